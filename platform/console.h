@@ -1,0 +1,35 @@
+// The console: standard input and output for dialogue and progress lines,
+// and standard error as the local screen of the door program. Console lines
+// end with LF; a display sent to standard output keeps its own CR LF bytes.
+//
+// The streams can be swapped so that tests drive a dialogue from a string.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace tallix {
+
+struct ConsoleStreams {
+  std::istream* in;
+  std::ostream* out;
+  std::ostream* localScreen;
+};
+
+// The streams in use; std::cin, std::cout and std::cerr unless a test set
+// others.
+ConsoleStreams& consoleStreams();
+
+// Writes text without a line end (a question) and flushes it.
+void consoleWrite(const std::string& text);
+// Writes text and a line end.
+void consoleWriteLine(const std::string& text);
+// Writes a line on the local screen (standard error).
+void localScreenWriteLine(const std::string& text);
+
+// Reads one whole input line, without its line end (a CR before the LF is
+// dropped too). When standard input has ended, the program ends quietly
+// with status 0: an exhausted input must not leave a dialogue looping.
+std::string consoleReadLine();
+
+}  // namespace tallix

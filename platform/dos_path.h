@@ -1,0 +1,16 @@
+// DOS paths on the host. A configuration written for DOS uses "\" between
+// directories, and DOS names are case-insensitive, so a database copied over
+// as CALLS.TLX must still be found as "calls.tlx".
+#pragma once
+
+#include <string>
+
+namespace tallix {
+
+// The host path for a DOS path: every "\" becomes "/", and every component
+// that does not exist as written is replaced by the one entry of its
+// directory that matches it ignoring case, when there is exactly one. A
+// component with no match (a file about to be created) stays as written.
+std::string hostPath(const std::string& dosPath);
+
+}  // namespace tallix

@@ -1,0 +1,14 @@
+#include "platform/host_date.h"
+
+#include <ctime>
+
+namespace tallix {
+
+HostDate hostToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return HostDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace tallix

@@ -1,0 +1,73 @@
+#include "platform/run_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <new>
+
+namespace tallix {
+
+void failRun(int code, const std::string& operation, const std::string& file,
+             const std::string& reason) {
+  RunError error;
+  error.code = code;
+  error.message = "cannot " + operation + " " + file + ": " + reason;
+  error.location = operation + " " + file;
+  throw error;
+}
+
+int dosErrorFromErrno(int error, bool writing) {
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskWriteError;
+    default:
+      return writing ? kDiskWriteError : kDiskReadError;
+  }
+}
+
+void failRunFromErrno(const std::string& operation, const std::string& file, bool writing) {
+  const int error = errno;
+  failRun(dosErrorFromErrno(error, writing), operation, file, std::strerror(error));
+}
+
+void endQuietly() {
+  RunError end;
+  end.code = kQuietEnd;
+  throw end;
+}
+
+int runGuarded(const std::function<void()>& work) {
+  try {
+    work();
+    std::cout.flush();
+    return 0;
+  } catch (const RunError& error) {
+    std::cout.flush();
+    if (error.code == kQuietEnd) return 0;
+    std::cerr << error.message << "\n"
+              << "Runtime error " << error.code << " at " << error.location << ".\n";
+    std::cerr.flush();
+    return error.code;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    // DOS's number for a heap that cannot hold the program's tables.
+    std::cerr << "not enough memory for the program's tables\n"
+              << "Runtime error 203 at allocate tables.\n";
+    return 203;
+  }
+}
+
+}  // namespace tallix

@@ -1,0 +1,53 @@
+// The run-time error that ends a program: a failure to open, read, write,
+// create, delete or rename a file, or a number that cannot be read, stops
+// the program at once with a DOS error number as its exit status.
+//
+// Code anywhere throws RunError through failRun(); each program's main runs
+// its work inside runGuarded(), which prints the error once and returns the
+// exit status. Nothing else ends a program abnormally.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tallix {
+
+// The DOS error numbers a program can end with.
+enum RunErrorCode : int {
+  kQuietEnd = 0,  // not an error: end now with status 0 (console input ran out)
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kInvalidNumericFormat = 106,
+};
+
+struct RunError {
+  int code = 0;
+  std::string message;   // plain words: the operation, the file, the reason
+  std::string location;  // short name of the operation and the file
+};
+
+// Throws the run-time error. `operation` is a verb such as "open" or
+// "write", `file` the path as the program named it, `reason` the system's
+// words ("No such file or directory").
+[[noreturn]] void failRun(int code, const std::string& operation, const std::string& file,
+                          const std::string& reason);
+
+// The error number for the C library's errno after a failed operation;
+// `writing` picks 101 over 100 for errors that have no closer DOS number.
+int dosErrorFromErrno(int error, bool writing);
+
+// Throws the run-time error for the current errno.
+[[noreturn]] void failRunFromErrno(const std::string& operation, const std::string& file,
+                                   bool writing);
+
+// Ends the program now with exit status 0 and no message.
+[[noreturn]] void endQuietly();
+
+// Runs `work`; on a RunError writes the message line and "Runtime error N at
+// LOC." to standard error and returns N; otherwise returns 0.
+int runGuarded(const std::function<void()>& work);
+
+}  // namespace tallix

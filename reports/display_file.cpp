@@ -1,0 +1,10 @@
+#include "reports/display_file.h"
+
+namespace tallix {
+
+TextWriter createDisplayFile(const std::string& configuredPath) {
+  if (configuredPath.empty()) return TextWriter::standardOutput();
+  return TextWriter::create(configuredPath);
+}
+
+}  // namespace tallix

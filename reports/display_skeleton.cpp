@@ -1,0 +1,69 @@
+#include "reports/display_skeleton.h"
+
+#include "shared/dates.h"
+#include "shared/records.h"
+
+namespace tallix {
+
+DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText) {
+  DisplayRun run;
+  run.configuration = readConfiguration(configFileName);
+  run.colours = readColourFile(run.configuration.dataPath);
+  resolvePeriod(periodText);
+  return run;
+}
+
+bool readDatabaseLine(DisplayRun& run, TextReader& file) {
+  std::string line;
+  if (!file.readLine(line, kRecordLineWidth)) return false;
+  run.lineBuffer = std::move(line);
+  return true;
+}
+
+bool lineInPeriod(const DisplayRun& run) {
+  return inPeriod(run.lineBuffer, reportPeriod().startDate);
+}
+
+void armFirstRecord(DisplayRun& run) { run.firstRecordArmed = true; }
+
+void noteCounted(DisplayRun& run) {
+  if (!run.firstRecordArmed) return;
+  run.shownFrom = toShownDate(takeField(run.lineBuffer, kDateColumn));
+  run.firstRecordArmed = false;
+}
+
+std::string shownTo(const DisplayRun& run) {
+  return toShownDate(takeField(run.lineBuffer, kDateColumn));
+}
+
+void writeHeader(TextWriter& out, const DisplayRun& run, const std::string& title,
+                 const std::string& shownToText, const std::string& topFrameLine) {
+  const ColourSet& colours = run.colours;
+  out.writeLine(colours.openingText);
+  out.writeLine(colours.titleColour + title + run.shownFrom + " to " + shownToText);
+  // The "Prepared by" line carries the colour string alone.
+  out.writeLine(colours.preparedColour);
+  writeFrameLine(out, colours, topFrameLine);
+}
+
+void writeFrameLine(TextWriter& out, const ColourSet& colours, const std::string& frameLine) {
+  out.writeLine(colours.frameColour + frameLine);
+}
+
+std::string tableRow(const ColourSet& colours, std::initializer_list<Cell> cells) {
+  std::string row;
+  for (const Cell& cell : cells) {
+    row += colours.frameBar;
+    row += cell.colour;
+    row += cell.text;
+  }
+  row += colours.frameBar;
+  return row;
+}
+
+void writeFooter(TextWriter& out, const ColourSet& colours, const std::string& bottomFrameLine) {
+  writeFrameLine(out, colours, bottomFrameLine);
+  out.writeLine(colours.closingText);
+}
+
+}  // namespace tallix

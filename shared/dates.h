@@ -1,0 +1,62 @@
+// Dates and the reporting period.
+//
+// Dates are 8-character texts: stored form YY/MM/DD (every database record's
+// date; comparing two as texts orders them within one century) and shown
+// form MM/DD/YY (titles, and what the sysop types).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tallix {
+
+// The period state of one run of a program. `today` is read at start-up and
+// moved back a day by the month form on the first of a month, for the rest
+// of the run; `startDate` is set by every resolvePeriod.
+struct ReportPeriod {
+  std::string today;      // MM/DD/YY
+  std::string startDate;  // YY/MM/DD, or empty for the whole database
+};
+
+// The one ReportPeriod of this program run.
+ReportPeriod& reportPeriod();
+
+// Sets reportPeriod().today from the host's date.
+void readToday();
+// The `today` text of a calendar date: 1993-01-05 gives "01/05/93".
+std::string todayText(int year, int month, int day);
+
+// Asks "Enter beginning date, number of days, or M for this month..." and
+// returns the first 8 characters of the answer.
+std::string promptPeriod();
+
+// Turns a period text into reportPeriod().startDate (and, for "M" on the
+// first of a month, moves `today` back a day). May write one console line.
+void resolvePeriod(std::string_view periodText);
+
+// Whether a database line lies in the period: its first eight characters
+// compare, as text, at least the start date. An empty start date lets
+// everything in.
+bool inPeriod(std::string_view line, std::string_view startDate);
+
+// Characters 4 to 8, "/", characters 1 and 2 (missing ones left out):
+// "93/01/15" gives "01/15/93", the empty text gives "/".
+std::string toShownDate(std::string_view text);
+// Characters 7 and 8, "/", characters 1 to 5: "01/15/93" gives "93/01/15".
+std::string toStoredDate(std::string_view text);
+
+using DayNumber = std::int32_t;
+struct CalendarDate {
+  std::int16_t day;
+  std::int16_t month;
+  std::int16_t year;  // two digits, 0 to 99
+};
+DayNumber dayNumber(std::int16_t day, std::int16_t month, std::int16_t year);
+CalendarDate dateOfDayNumber(DayNumber number);
+CalendarDate addDays(std::int16_t day, std::int16_t month, std::int16_t year, std::int16_t days);
+
+// Minutes as H:MM: 125 gives "2:05", -65 gives "-1:-5".
+std::string formatMinutes(std::int32_t minutes);
+
+}  // namespace tallix

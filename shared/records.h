@@ -1,0 +1,154 @@
+// The five database records. Each is one line of fixed columns; the tables
+// below give every column once, and both the import (which writes records)
+// and every reader (which takes fields out by column) use them.
+//
+// Text fields are right-aligned (padded on the left); securityLevel alone is
+// padded on the right to at least ten characters so that it stands
+// left-aligned. A value wider than its column is written whole; the import
+// keeps its values inside their columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tallix {
+
+// A field's place in a line: first column (1-based) and width.
+struct Column {
+  std::size_t first;
+  std::size_t width;
+};
+
+// The text of a field, clipped at the end of the line (a short line gives a
+// short or empty field).
+std::string_view takeField(std::string_view line, Column column);
+
+// Every database line is read into a buffer of this width.
+inline constexpr std::size_t kRecordLineWidth = 100;
+
+// Common to all five records: date and time first, callerName and
+// securityLevel last.
+inline constexpr Column kDateColumn{1, 8};
+inline constexpr Column kTimeColumn{9, 5};
+
+namespace callColumns {
+inline constexpr Column date = kDateColumn;
+inline constexpr Column time = kTimeColumn;
+inline constexpr Column minutes{14, 3};
+inline constexpr Column logoffKind{17, 1};
+inline constexpr Column fastLogin{18, 1};
+inline constexpr Column newFilesScan{19, 1};
+inline constexpr Column packetUpload{20, 1};
+inline constexpr Column packetDownload{21, 1};
+inline constexpr Column sysopPaged{22, 1};
+inline constexpr Column callerName{23, 20};
+inline constexpr Column securityLevel{43, 10};
+}  // namespace callColumns
+
+namespace messageColumns {
+inline constexpr Column date = kDateColumn;
+inline constexpr Column time = kTimeColumn;
+inline constexpr Column messageArea{14, 4};
+inline constexpr Column callerName{18, 20};
+inline constexpr Column securityLevel{38, 10};
+}  // namespace messageColumns
+
+namespace downloadColumns {
+inline constexpr Column date = kDateColumn;
+inline constexpr Column time = kTimeColumn;
+inline constexpr Column baud{14, 5};
+inline constexpr Column mnp{19, 1};
+inline constexpr Column cps{20, 4};
+inline constexpr Column fileName{24, 12};
+inline constexpr Column protocol{36, 10};
+inline constexpr Column area{46, 3};
+inline constexpr Column callerName{49, 20};
+inline constexpr Column securityLevel{69, 10};
+}  // namespace downloadColumns
+
+namespace uploadColumns {
+inline constexpr Column date = kDateColumn;
+inline constexpr Column time = kTimeColumn;
+inline constexpr Column baud{14, 5};
+inline constexpr Column mnp{19, 1};
+inline constexpr Column fileName{20, 12};
+inline constexpr Column protocol{32, 10};
+inline constexpr Column area{42, 3};
+inline constexpr Column callerName{45, 20};
+inline constexpr Column securityLevel{65, 10};
+}  // namespace uploadColumns
+
+namespace doorColumns {
+inline constexpr Column date = kDateColumn;
+inline constexpr Column time = kTimeColumn;
+inline constexpr Column doorMinutes{14, 2};
+inline constexpr Column doorNumber{16, 3};
+inline constexpr Column callerName{19, 20};
+inline constexpr Column securityLevel{39, 10};
+}  // namespace doorColumns
+
+struct CallRecord {
+  std::string date;  // YY/MM/DD
+  std::string time;  // HH:MM
+  std::int32_t minutes = 0;
+  std::string logoffKind;  // "N", "D", "E" or "A"
+  int fastLogin = 0;
+  int newFilesScan = 0;
+  int packetUpload = 0;
+  int packetDownload = 0;
+  int sysopPaged = 0;
+  std::string callerName;
+  std::string securityLevel;
+};
+
+struct MessageRecord {
+  std::string date;
+  std::string time;
+  std::string messageArea;
+  std::string callerName;
+  std::string securityLevel;
+};
+
+struct DownloadRecord {
+  std::string date;
+  std::string time;
+  std::string baud;
+  std::string mnp;  // "Y", "N" or empty (no MNP line before the transfer)
+  std::string cps;
+  std::string fileName;
+  std::string protocol;
+  std::string area;
+  std::string callerName;
+  std::string securityLevel;
+};
+
+struct UploadRecord {
+  std::string date;
+  std::string time;
+  std::string baud;
+  std::string mnp;
+  std::string fileName;
+  std::string protocol;
+  std::string area;  // always "1"
+  std::string callerName;
+  std::string securityLevel;
+};
+
+struct DoorRecord {
+  std::string date;
+  std::string time;  // when the door program was started
+  std::int32_t doorMinutes = 0;
+  std::int32_t doorNumber = 0;
+  std::string callerName;
+  std::string securityLevel;
+};
+
+// The line of each record, without its line end.
+std::string formatRecord(const CallRecord& record);
+std::string formatRecord(const MessageRecord& record);
+std::string formatRecord(const DownloadRecord& record);
+std::string formatRecord(const UploadRecord& record);
+std::string formatRecord(const DoorRecord& record);
+
+}  // namespace tallix

@@ -1,0 +1,57 @@
+// Text and number helpers used by every job.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallix {
+
+// A text variable holds at most `maximum` characters: a longer value keeps
+// its first characters.
+std::string bounded(std::string_view value, std::size_t maximum);
+
+// A value written into a field of `width`: padded on the left with blanks,
+// never cut; a value already that long or longer is written whole.
+std::string field(std::string_view value, std::size_t width);
+std::string field(std::int64_t value, std::size_t width);
+// Padded on the right with blanks to at least `width`.
+std::string padRight(std::string_view value, std::size_t width);
+
+// Letters a to z become A to Z; every other byte (CP437 accented letters
+// included) is left alone.
+std::string upperCase(std::string_view text);
+
+// Without its leading blanks / trailing blanks.
+std::string_view withoutLeadingBlanks(std::string_view text);
+std::string_view withoutTrailingBlanks(std::string_view text);
+
+// The whole-number rule of database and log fields: leading blanks, an
+// optional sign, digits and nothing after them. An empty text, anything
+// after the digits (a trailing blank too), or a value outside [low, high]
+// reads 0.
+std::int64_t readWholeNumber(std::string_view text, std::int64_t low, std::int64_t high);
+inline std::int16_t readInt16(std::string_view text) {
+  return static_cast<std::int16_t>(readWholeNumber(text, -32768, 32767));
+}
+inline std::int32_t readInt32(std::string_view text) {
+  return static_cast<std::int32_t>(
+      readWholeNumber(text, std::numeric_limits<std::int32_t>::min(),
+                      std::numeric_limits<std::int32_t>::max()));
+}
+
+// The first word of a line as a number typed at the console or written in
+// the configuration: blanks before it are skipped and the rest of the line
+// after the word is ignored. nullopt when there is no word (an empty or
+// blank line); `valid` false when the word is not a whole number within
+// [low, high].
+struct NumberWord {
+  bool present = false;
+  bool valid = false;
+  std::int64_t value = 0;
+};
+NumberWord readNumberWord(std::string_view line, std::int64_t low, std::int64_t high);
+
+}  // namespace tallix
