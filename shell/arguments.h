@@ -1,0 +1,48 @@
+// The command line of tallix: each argument that begins with "-" names one
+// job and its values, any other argument names the configuration file for
+// the arguments after it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/jobs.h"
+
+namespace tallix {
+
+inline constexpr std::size_t kConfigFileNameWidth = 100;
+inline constexpr std::size_t kArgumentPieceWidth = 100;
+
+// One "-" argument split at its dashes, upper-cased.
+struct ArgumentPieces {
+  std::string option;
+  std::string value1;
+  std::string value2;
+};
+
+// Splits one argument. An argument that does not begin with "-" becomes
+// `configFileName` instead (cut to 100 characters, case kept) and gives
+// empty pieces. Pieces after the third are ignored.
+ArgumentPieces splitArgument(std::string_view argument, std::string& configFileName);
+
+// The program's arguments as the command tail gives them: the list ends at
+// the first empty one.
+std::vector<std::string> argumentList(const std::vector<std::string>& arguments);
+std::vector<std::string> argumentList(int argc, char** argv);
+
+// Command-line mode when argument 1 names an option or a second argument
+// follows; otherwise the menu. `firstPieces` is the split of argument 1.
+bool isCommandLineMode(const std::vector<std::string>& arguments, const ArgumentPieces& firstPieces);
+
+// Takes the arguments in turn and runs the job each one names.
+void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
+                    const JobTable& jobs);
+
+// Acts on one split argument by the options table.
+void runOption(const ArgumentPieces& pieces, const std::string& configFileName, const JobTable& jobs);
+
+// The four lines that -h and -? write.
+void writeUsage();
+
+}  // namespace tallix

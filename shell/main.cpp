@@ -1,0 +1,9 @@
+#include "platform/run_error.h"
+#include "shell/arguments.h"
+#include "shell/jobs.h"
+#include "shell/start_up.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = tallix::argumentList(argc, argv);
+  return tallix::runGuarded([&] { tallix::runTallix(arguments, tallix::realJobs()); });
+}

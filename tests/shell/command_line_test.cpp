@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recording_jobs.h"
+#include "shared/dates.h"
+#include "shell/arguments.h"
+
+namespace tallix::test {
+namespace {
+
+const std::string kUsage =
+    "usage is as follows\n"
+    "TALLIX [config name] -r -d[-days-no] -t[-days] -s[-days-sortoption]\n"
+    "  -f-filename[-days] -c-callername[-days] -o[-days] -tf[-days-exclude.fil]\n"
+    "  -a[-days-exclude.fil] -g[-days-sortoption] -tc[-days] -td[-days] -cfg \n";
+
+const std::string kMenuHead = "\nUsing configuration file ";
+
+// --- splitArgument -------------------------------------------------------
+
+struct SplitCase {
+  std::string argument;
+  std::string option, value1, value2;
+  std::string configFileName;  // after the split, starting from "tallix.cfg"
+};
+
+class SplitArgumentTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitArgumentTest, GivesPiecesOrConfigurationName) {
+  const SplitCase& c = GetParam();
+  std::string configFileName = "tallix.cfg";
+  const ArgumentPieces pieces = splitArgument(c.argument, configFileName);
+  EXPECT_EQ(pieces.option, c.option);
+  EXPECT_EQ(pieces.value1, c.value1);
+  EXPECT_EQ(pieces.value2, c.value2);
+  EXPECT_EQ(configFileName, c.configFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SplitArgumentTest,
+    ::testing::Values(
+        SplitCase{"-tc-7", "TC", "7", "", "tallix.cfg"},
+        SplitCase{"-f-game.zip-30", "F", "GAME.ZIP", "30", "tallix.cfg"},
+        SplitCase{"-tf--mine.fil", "TF", "", "MINE.FIL", "tallix.cfg"},
+        SplitCase{"-", "", "", "", "tallix.cfg"},
+        SplitCase{"--7", "", "7", "", "tallix.cfg"},
+        SplitCase{"-c-john_smith", "C", "JOHN_SMITH", "", "tallix.cfg"},
+        // Only a to z are upper-cased; CP437 letters stay as they are.
+        SplitCase{"-c-j\x84rg", "C", "J\x84RG", "", "tallix.cfg"},
+        // Pieces after the third are ignored.
+        SplitCase{"-s-30-dl-x-y", "S", "30", "DL", "tallix.cfg"},
+        SplitCase{"-d-30-no-", "D", "30", "NO", "tallix.cfg"},
+        // Without "-" the argument is the configuration name, case kept.
+        SplitCase{"Other.CFG", "", "", "", "Other.CFG"},
+        SplitCase{"x-tc", "", "", "", "x-tc"},
+        SplitCase{std::string(150, 'n'), "", "", "", std::string(100, 'n')}));
+
+TEST(SplitArgumentTest, PieceKeepsAtMostOneHundredCharacters) {
+  std::string configFileName = "tallix.cfg";
+  const ArgumentPieces pieces = splitArgument("-c-" + std::string(120, 'a') + "-7", configFileName);
+  EXPECT_EQ(pieces.value1, std::string(100, 'A'));
+  EXPECT_EQ(pieces.value2, "7");
+}
+
+// --- the options table -------------------------------------------------
+
+struct OptionCase {
+  std::vector<std::string> arguments;
+  std::vector<JobCall> calls;
+};
+
+class OptionsTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionsTest, RunsTheJobWithItsTexts) {
+  const OptionCase& c = GetParam();
+  const ShellRun run = runShell(c.arguments);
+  EXPECT_EQ(run.calls, c.calls);
+  EXPECT_EQ(run.output, "");
+  EXPECT_FALSE(run.inputEnded) << "command-line mode reads no input";
+  EXPECT_EQ(run.errorCode, 0);
+}
+
+const std::string kCfg = "tallix.cfg";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsTest,
+    ::testing::Values(
+        OptionCase{{"-r"}, {{"runLogImport", {kCfg, ""}}}},
+        OptionCase{{"-r-255"}, {{"runLogImport", {kCfg, "255"}}}},
+        OptionCase{{"-r-355"}, {{"runLogImport", {kCfg, "355"}}}},
+        OptionCase{{"-t-7"}, {{"buildTimeOfDayDisplay", {kCfg, "7"}}}},
+        OptionCase{{"-T"}, {{"buildTimeOfDayDisplay", {kCfg, ""}}}},
+        OptionCase{{"-d-30"}, {{"buildTransferRateDisplay", {kCfg, "30", ""}}}},
+        OptionCase{{"-d-30-no"}, {{"buildTransferRateDisplay", {kCfg, "30", "NO"}}}},
+        OptionCase{{"-d-30-x"}, {{"buildTransferRateDisplay", {kCfg, "30", "X"}}}},
+        OptionCase{{"-o-01/01/93"}, {{"reorganizeDatabase", {kCfg, "01/01/93"}}}},
+        OptionCase{{"-s-30-dl"}, {{"buildSecurityLevelDisplay", {kCfg, "30", "DL"}}}},
+        OptionCase{{"-g-m-u"}, {{"buildDoorUsageDisplay", {kCfg, "M", "U"}}}},
+        OptionCase{{"-f-game.zip-30"}, {{"buildFileDownloadsDisplay", {kCfg, "GAME.ZIP", "30"}}}},
+        OptionCase{{"-tf-7-mine.fil"}, {{"buildTopFilesDisplay", {kCfg, "7", "MINE.FIL"}}}},
+        OptionCase{{"-tf--mine.fil"}, {{"buildTopFilesDisplay", {kCfg, "", "MINE.FIL"}}}},
+        OptionCase{{"-tc-m"}, {{"buildTopCallersDisplay", {kCfg, "M"}}}},
+        OptionCase{{"-TC-7"}, {{"buildTopCallersDisplay", {kCfg, "7"}}}},
+        OptionCase{{"-td-7"}, {{"buildTopDownloadersDisplay", {kCfg, "7"}}}},
+        OptionCase{{"-a-30-exclude.fil"}, {{"buildAreaStatisticsDisplay", {kCfg, "30", "EXCLUDE.FIL"}}}},
+        OptionCase{{"-cfg"}, {{"editConfiguration", {kCfg}}}},
+        OptionCase{{"-CFG-7"}, {{"editConfiguration", {kCfg}}}},
+        OptionCase{{"-c-john_smith"}, {{"buildCallerDisplay", {kCfg, "JOHN_SMITH", ""}}}},
+        OptionCase{{"-c-john_smith-30"}, {{"buildCallerDisplay", {kCfg, "JOHN_SMITH", "30"}}}},
+        // Words not in the table, and an empty option, do nothing.
+        OptionCase{{"-tcx"}, {}}, OptionCase{{"-x"}, {}}, OptionCase{{"-cf"}, {}},
+        OptionCase{{"--7", "-"}, {}},
+        // Chains run in their order, each job to its end.
+        OptionCase{{"-r", "-tc-M", "-td-M"},
+                   {{"runLogImport", {kCfg, ""}},
+                    {"buildTopCallersDisplay", {kCfg, "M"}},
+                    {"buildTopDownloadersDisplay", {kCfg, "M"}}}},
+        // The configuration name holds for the arguments after it only.
+        OptionCase{{"-tc-7", "other.cfg", "-td-7"},
+                   {{"buildTopCallersDisplay", {kCfg, "7"}}, {"buildTopDownloadersDisplay", {"other.cfg", "7"}}}},
+        OptionCase{{"my.cfg", "-tc", "b.cfg", "-cfg"},
+                   {{"buildTopCallersDisplay", {"my.cfg", ""}}, {"editConfiguration", {"b.cfg"}}}},
+        // The list ends at the first empty argument.
+        OptionCase{{"-tc", "", "-td"}, {{"buildTopCallersDisplay", {kCfg, ""}}}}));
+
+TEST(UsageTest, HelpOptionsWriteTheFourLines) {
+  for (const char* option : {"-h", "-H", "-?"}) {
+    const ShellRun run = runShell({option});
+    EXPECT_EQ(run.output, kUsage) << option;
+    EXPECT_TRUE(run.calls.empty()) << option;
+  }
+}
+
+TEST(UsageTest, TheRunGoesOnAfterTheUsage) {
+  const ShellRun run = runShell({"-?", "-tc", "-h"});
+  EXPECT_EQ(run.output, kUsage + kUsage);
+  EXPECT_EQ(run.calls, (std::vector<JobCall>{{"buildTopCallersDisplay", {kCfg, ""}}}));
+}
+
+// --- the mode rule -------------------------------------------------------
+
+struct ModeCase {
+  std::vector<std::string> arguments;
+  bool menu;
+  std::string menuConfigFileName;   // when the menu is shown
+  std::vector<JobCall> calls;       // when the command line runs
+};
+
+class ModeRuleTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeRuleTest, ChoosesMenuOrCommandLine) {
+  const ModeCase& c = GetParam();
+  const ShellRun run = runShell(c.arguments, "x\n");
+  if (c.menu) {
+    EXPECT_EQ(run.output.rfind(kMenuHead + c.menuConfigFileName + "\n\n", 0), 0u) << run.output;
+    EXPECT_TRUE(run.calls.empty());
+  } else {
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.calls, c.calls);
+  }
+  EXPECT_FALSE(run.inputEnded);
+  EXPECT_EQ(run.errorCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ModeRuleTest,
+    ::testing::Values(ModeCase{{}, true, "tallix.cfg", {}},
+                      ModeCase{{"my.cfg"}, true, "my.cfg", {}},
+                      ModeCase{{"my.cfg", "-tc"}, false, "", {{"buildTopCallersDisplay", {"my.cfg", ""}}}},
+                      ModeCase{{"-tc"}, false, "", {{"buildTopCallersDisplay", {"tallix.cfg", ""}}}},
+                      ModeCase{{"-"}, true, "tallix.cfg", {}},
+                      ModeCase{{"-x"}, false, "", {}},
+                      // A second argument makes even "-" command-line mode.
+                      ModeCase{{"-", "-td"}, false, "", {{"buildTopDownloadersDisplay", {"tallix.cfg", ""}}}},
+                      ModeCase{{"a.cfg", "b.cfg"}, false, "", {}},
+                      ModeCase{{"", "-tc"}, true, "tallix.cfg", {}},
+                      ModeCase{{"-", ""}, true, "tallix.cfg", {}}));
+
+TEST(StartUpTest, ReadsTodayFirst) {
+  reportPeriod().today = "xx/xx/xx";
+  runShell({"-x"});
+  EXPECT_NE(reportPeriod().today, "xx/xx/xx");
+  EXPECT_EQ(reportPeriod().today.size(), 8u);
+  EXPECT_EQ(reportPeriod().today[2], '/');
+  EXPECT_EQ(reportPeriod().today[5], '/');
+}
+
+TEST(ArgumentListTest, EndsAtTheFirstEmptyArgument) {
+  char program[] = "tallix", a[] = "-tc", empty[] = "", b[] = "-td";
+  char* argv[] = {program, a, empty, b, nullptr};
+  EXPECT_EQ(argumentList(4, argv), (std::vector<std::string>{"-tc"}));
+  char* none[] = {program, nullptr};
+  EXPECT_TRUE(argumentList(1, none).empty());
+}
+
+}  // namespace
+}  // namespace tallix::test

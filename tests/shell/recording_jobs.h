@@ -1,0 +1,45 @@
+// A JobTable whose every entry records its name and the texts it was given,
+// and the shell run against it with a scripted console.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/jobs.h"
+
+namespace tallix::test {
+
+struct JobCall {
+  std::string job;
+  std::vector<std::string> texts;
+  bool operator==(const JobCall&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const JobCall& call) {
+  out << call.job << "(";
+  for (std::size_t i = 0; i < call.texts.size(); ++i) out << (i ? ", " : "") << '"' << call.texts[i] << '"';
+  return out << ")";
+}
+
+class RecordingJobs {
+ public:
+  // Every entry bound, recording into this object.
+  JobTable table();
+  const std::vector<JobCall>& calls() const { return calls_; }
+
+ private:
+  std::vector<JobCall> calls_;
+};
+
+struct ShellRun {
+  std::vector<JobCall> calls;
+  std::string output;
+  bool inputEnded = false;  // ended because standard input ran out
+  int errorCode = 0;        // a run-time error that ended the run
+};
+
+// Runs tallix with `arguments` and `input` on its console.
+ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input = "");
+
+}  // namespace tallix::test
