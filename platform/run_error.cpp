@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <stdexcept>
+#include <system_error>
 
 namespace tallix {
 
@@ -67,6 +69,17 @@ int runGuarded(const std::function<void()>& work) {
     std::cerr << "not enough memory for the program's tables\n"
               << "Runtime error 203 at allocate tables.\n";
     return 203;
+  } catch (const std::system_error& error) {
+    std::cout.flush();
+    const int code = dosErrorFromErrno(error.code().value(), false);
+    std::cerr << error.what() << "\n" << "Runtime error " << code << " at system call.\n";
+    return code;
+  } catch (const std::exception& error) {
+    // Nothing may end a program by an abort: an unexpected failure still
+    // ends it with a run-time error.
+    std::cout.flush();
+    std::cerr << error.what() << "\n" << "Runtime error " << kDiskReadError << " at unknown.\n";
+    return kDiskReadError;
   }
 }
 

@@ -46,13 +46,15 @@ std::optional<std::int64_t> parseSignedDigits(std::string_view text, std::int64_
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == text.size()) return std::nullopt;
-  // Large enough to see any 64-bit bound passed without overflowing.
+  // Above every bound a caller passes; checked before each digit is added,
+  // so a long run of digits never wraps round to a small value.
   constexpr std::int64_t kCeiling = std::int64_t{1} << 62;
   std::int64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > kCeiling) return std::nullopt;
+    const int digit = text[i] - '0';
+    if (magnitude > (kCeiling - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
   }
   std::int64_t value = negative ? -magnitude : magnitude;
   if (value < low || value > high) return std::nullopt;

@@ -1,0 +1,358 @@
+#include "shared/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ctime>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+const char* const kRefusedDateSuffix = "....please use  MM/DD/YY \n";
+
+TEST(TodayText, WritesTwoDigitsForEachPart) {
+  EXPECT_EQ(todayText(1993, 1, 5), "01/05/93");
+  EXPECT_EQ(todayText(1999, 12, 31), "12/31/99");
+  EXPECT_EQ(todayText(2000, 3, 1), "03/01/00");
+  EXPECT_EQ(todayText(2005, 10, 9), "10/09/05");
+  EXPECT_EQ(todayText(2026, 12, 22), "12/22/26");
+}
+
+TEST(ReadToday, SetsTodayFromTheHostsLocalDate) {
+  const auto expected = [] {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return todayText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  };
+  const std::string before = expected();
+  readToday();
+  const std::string today = reportPeriod().today;
+  const std::string after = expected();
+  EXPECT_TRUE(today == before || today == after) << today;
+  ASSERT_EQ(today.size(), 8u);
+  for (std::size_t i : {0, 1, 3, 4, 6, 7})
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(today[i]))) << today;
+  EXPECT_EQ(today[2], '/');
+  EXPECT_EQ(today[5], '/');
+}
+
+struct PeriodCase {
+  const char* today;
+  const char* text;
+  const char* startDate;
+  const char* todayAfter;
+  std::string console;
+};
+
+class ResolvePeriod : public ::testing::Test {
+ protected:
+  void expectCases(std::initializer_list<PeriodCase> cases) {
+    for (const auto& c : cases) {
+      test::ConsoleCapture console;
+      reportPeriod().today = c.today;
+      reportPeriod().startDate = "stale";
+      resolvePeriod(c.text);
+      EXPECT_EQ(reportPeriod().startDate, c.startDate) << "\"" << c.text << "\" on " << c.today;
+      EXPECT_EQ(reportPeriod().today, c.todayAfter) << "\"" << c.text << "\" on " << c.today;
+      EXPECT_EQ(console.output(), c.console) << "\"" << c.text << "\" on " << c.today;
+    }
+  }
+};
+
+TEST_F(ResolvePeriod, EmptyTextCoversTheWholeDatabase) {
+  expectCases({{"03/15/93", "", "", "03/15/93", ""}});
+}
+
+TEST_F(ResolvePeriod, MonthFormStartsAtTheFirstOfTheMonth) {
+  expectCases({
+      {"03/15/93", "M", "93/03/01", "03/15/93", ""},
+      {"03/15/93", "m", "93/03/01", "03/15/93", ""},
+      {"12/31/99", "M", "99/12/01", "12/31/99", ""},
+      {"03/02/93", "M", "93/03/01", "03/02/93", ""},
+  });
+}
+
+TEST_F(ResolvePeriod, MonthFormOnTheFirstCoversThePreviousMonth) {
+  expectCases({
+      {"03/01/93", "M", "93/02/01", "02/28/93", ""},
+      {"03/01/93", "m", "93/02/01", "02/28/93", ""},
+      {"03/01/92", "M", "92/02/01", "02/29/92", ""},
+      {"01/01/93", "M", "92/12/01", "12/31/92", ""},
+      {"05/01/93", "M", "93/04/01", "04/30/93", ""},
+      {"08/01/93", "M", "93/07/01", "07/31/93", ""},
+      {"11/01/26", "M", "26/10/01", "10/31/26", ""},
+  });
+}
+
+// A year below ten keeps its leading zero, in `today` and in the start date
+// alike: "5/..." would compare above every stored date of 2005 and count
+// nothing.
+TEST_F(ResolvePeriod, YearsBelowTenKeepTwoDigits) {
+  expectCases({
+      {"03/01/05", "M", "05/02/01", "02/28/05", ""},
+      {"01/01/10", "M", "09/12/01", "12/31/09", ""},
+      {"01/15/05", "7", "05/01/08", "01/15/05", ""},
+      {"01/15/10", "30", "09/12/16", "01/15/10", ""},
+  });
+}
+
+TEST_F(ResolvePeriod, NumberOfDaysCountsBackFromToday) {
+  expectCases({
+      {"01/15/93", "7", "93/01/08", "01/15/93", ""},
+      {"01/15/93", "0", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "1", "93/01/14", "01/15/93", ""},
+      {"01/15/93", "15", "92/12/31", "01/15/93", ""},
+      {"03/01/92", "1", "92/02/29", "03/01/92", ""},
+      {"03/10/93", "10", "93/02/28", "03/10/93", ""},
+      {"01/15/93", "999", "90/04/22", "01/15/93", ""},
+      {"01/15/93", "007", "93/01/08", "01/15/93", ""},
+  });
+}
+
+TEST_F(ResolvePeriod, DaysThatAreNotANumberMeanTodayOnly) {
+  expectCases({
+      {"01/15/93", "abc", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "MM", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "Mx", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "-5", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "+5", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "7 ", "93/01/15", "01/15/93", ""},
+      {"01/15/93", " 7", "93/01/15", "01/15/93", ""},
+  });
+}
+
+TEST_F(ResolvePeriod, BeginningDateWithinTheLimitsBecomesTheStartDate) {
+  expectCases({
+      {"01/15/93", "12/31/99", "99/12/31", "01/15/93", ""},
+      {"01/15/93", "01/01/92", "92/01/01", "01/15/93", ""},
+      {"01/15/93", "06/15/92", "92/06/15", "01/15/93", ""},
+      // Only the order of the text is checked, not the parts.
+      {"01/15/93", "1/5/93", "/1/5/9", "01/15/93", ""},
+      {"01/15/93", "02/30/93", "93/02/30", "01/15/93", ""},
+      {"01/15/93", "12/31/91", "91/12/31", "01/15/93", ""},
+      // A longer text from the command line: characters 1 to 8 make the date.
+      {"01/15/93", "01/15/93XYZ", "93/01/15", "01/15/93", ""},
+  });
+}
+
+TEST_F(ResolvePeriod, BeginningDateOutsideTheLimitsIsRefusedWithAMessage) {
+  expectCases({
+      {"01/15/93", "13/01/93", "", "01/15/93", std::string("invalid date format 13/01/93") + kRefusedDateSuffix},
+      {"01/15/93", "01/01/91", "", "01/15/93", std::string("invalid date format 01/01/91") + kRefusedDateSuffix},
+      {"01/15/93", "00/12/95", "", "01/15/93", std::string("invalid date format 00/12/95") + kRefusedDateSuffix},
+      {"01/15/93", "ABCD", "", "01/15/93", std::string("invalid date format ABCD") + kRefusedDateSuffix},
+  });
+}
+
+TEST_F(ResolvePeriod, MonthFormOnTheFirstMovesTodayForLaterJobs) {
+  test::ConsoleCapture console;
+  reportPeriod().today = "03/01/93";
+  resolvePeriod("M");
+  EXPECT_EQ(reportPeriod().startDate, "93/02/01");
+  resolvePeriod("7");
+  EXPECT_EQ(reportPeriod().startDate, "93/02/21");
+  // The month form on a day that is not the first leaves today alone.
+  resolvePeriod("M");
+  EXPECT_EQ(reportPeriod().startDate, "93/02/01");
+  EXPECT_EQ(reportPeriod().today, "02/28/93");
+  resolvePeriod("");
+  EXPECT_EQ(reportPeriod().startDate, "");
+}
+
+TEST(PromptPeriod, AsksAndKeepsTheFirstEightCharacters) {
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"03/15/93\n", "03/15/93"},
+      {"03/15/93 and more\n", "03/15/93"},
+      {"7\n", "7"},
+      {"M\r\n", "M"},
+      {"\n", ""},
+      {"30", "30"},
+  };
+  for (const auto& c : cases) {
+    test::ConsoleCapture console(c.input);
+    EXPECT_EQ(promptPeriod(), c.expected) << c.input;
+    EXPECT_EQ(console.output(), "Enter beginning date, number of days, or M for this month...");
+  }
+}
+
+TEST(PromptPeriod, ReadsOneLineOnly) {
+  test::ConsoleCapture console("7\nM\n");
+  EXPECT_EQ(promptPeriod(), "7");
+  EXPECT_EQ(promptPeriod(), "M");
+}
+
+TEST(InPeriod, ComparesTheDateAsTextAgainstTheStart) {
+  struct Case {
+    std::string line;
+    std::string startDate;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"93/01/1514:30 25N10010", "93/01/15", true},
+      {"93/01/1614:30 25N10010", "93/01/15", true},
+      {"93/01/1414:30 25N10010", "93/01/15", false},
+      {"92/12/3123:59 25N10010", "93/01/01", false},
+      {"99/12/3100:00", "93/01/15", true},
+      {"93/01/15", "", true},
+      {"", "", true},
+      {"93/01", "93/01/15", false},
+      {"92/01/01", "/1/5/9", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(inPeriod(c.line, c.startDate), c.expected) << '"' << c.line << "\" from \"" << c.startDate << '"';
+}
+
+TEST(DateForms, ShownDateTakesCharactersFourToEightThenTheYear) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"93/01/15", "01/15/93"},
+      {"93/01/1514:30 25N10010", "01/15/93"},
+      {"", "/"},
+      {"9", "/9"},
+      {"93/0", "0/93"},
+      {"93/01/1", "01/1/93"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toShownDate(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(DateForms, StoredDateTakesTheYearThenCharactersOneToFive) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"01/15/93", "93/01/15"},
+      {"12/31/99", "99/12/31"},
+      {"1/5/93", "/1/5/9"},
+      {"01/15/9", "9/01/15"},
+      {"01/15/93XYZ", "93/01/15"},
+      {"", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toStoredDate(c.text), c.expected) << '"' << c.text << '"';
+}
+
+struct Date {
+  int day;
+  int month;
+  int year;
+};
+
+TEST(DayArithmetic, GivesTheDayNumbersOfKnownDates) {
+  struct Case {
+    Date date;
+    DayNumber number;
+  };
+  const Case cases[] = {
+      {{1, 3, 0}, 1},         {{2, 3, 0}, 2},          {{29, 2, 92}, 33603},
+      {{1, 3, 92}, 33604},    {{31, 12, 92}, 33909},   {{1, 1, 93}, 33910},
+      {{15, 1, 93}, 33924},   {{28, 2, 93}, 33968},    {{1, 3, 93}, 33969},
+      {{22, 4, 90}, 32925},   {{31, 12, 99}, 36465},
+  };
+  for (const auto& c : cases) {
+    const auto& d = c.date;
+    EXPECT_EQ(dayNumber(d.day, d.month, d.year), c.number) << d.month << '/' << d.day << '/' << d.year;
+    const CalendarDate back = dateOfDayNumber(c.number);
+    EXPECT_EQ(back.day, d.day) << c.number;
+    EXPECT_EQ(back.month, d.month) << c.number;
+    EXPECT_EQ(back.year, d.year) << c.number;
+  }
+}
+
+bool isLeap(int year) { return year % 4 == 0; }  // the year 00 is 2000
+
+int daysIn(int month, int year) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
+}
+
+// Walks the calendar a day at a time from 03/01/00 to 12/31/99: every date
+// gets the next day number and the number gives the date back.
+TEST(DayArithmetic, CountsEveryDayOfTheCenturyOnceAndInOrder) {
+  Date date{1, 3, 0};
+  for (DayNumber n = 1; n <= 36465; ++n) {
+    const DayNumber number = dayNumber(date.day, date.month, date.year);
+    const CalendarDate back = dateOfDayNumber(n);
+    if (number != n || back.day != date.day || back.month != date.month || back.year != date.year) {
+      ADD_FAILURE() << date.month << '/' << date.day << '/' << date.year << " has number " << number
+                    << ", expected " << n << "; number " << n << " gives " << back.month << '/'
+                    << back.day << '/' << back.year;
+      return;
+    }
+    if (++date.day > daysIn(date.month, date.year)) {
+      date.day = 1;
+      if (++date.month > 12) {
+        date.month = 1;
+        ++date.year;
+      }
+    }
+  }
+  EXPECT_EQ(date.year, 100);  // the walk ended on 12/31/99
+}
+
+TEST(DayArithmetic, AddsAndSubtractsDays) {
+  struct Case {
+    Date from;
+    int days;
+    Date expected;
+  };
+  const Case cases[] = {
+      {{1, 3, 92}, -1, {29, 2, 92}},
+      {{1, 1, 93}, -1, {31, 12, 92}},
+      {{15, 1, 93}, -7, {8, 1, 93}},
+      {{15, 1, 93}, 0, {15, 1, 93}},
+      {{15, 1, 93}, -999, {22, 4, 90}},
+      {{28, 2, 93}, 1, {1, 3, 93}},
+      {{20, 2, 96}, 10, {1, 3, 96}},
+      {{1, 3, 92}, 365, {1, 3, 93}},
+      {{31, 1, 93}, 28, {28, 2, 93}},
+      {{1, 3, 0}, 3652, {1, 3, 10}},
+      {{1, 1, 99}, -32768, {15, 4, 9}},
+  };
+  for (const auto& c : cases) {
+    const CalendarDate got = addDays(c.from.day, c.from.month, c.from.year, c.days);
+    const auto label = std::to_string(c.from.month) + "/" + std::to_string(c.from.day) + "/" +
+                       std::to_string(c.from.year) + " + " + std::to_string(c.days);
+    EXPECT_EQ(got.day, c.expected.day) << label;
+    EXPECT_EQ(got.month, c.expected.month) << label;
+    EXPECT_EQ(got.year, c.expected.year) << label;
+  }
+}
+
+TEST(FormatMinutes, WritesHoursAndMinutes) {
+  struct Case {
+    std::int32_t minutes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "0:00"},
+      {5, "0:05"},
+      {59, "0:59"},
+      {60, "1:00"},
+      {61, "1:01"},
+      {70, "1:10"},
+      {125, "2:05"},
+      {6000, "100:00"},
+      {-65, "-1:-5"},
+      {-60, "-1:00"},
+      {-5, "0:-5"},
+      {-75, "-1:-15"},
+      {-600, "-10:00"},
+      {2147483647, "35791394:07"},
+      {-2147483647 - 1, "-35791394:-8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatMinutes(c.minutes), c.expected) << c.minutes;
+}
+
+}  // namespace
+}  // namespace tallix

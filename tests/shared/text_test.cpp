@@ -1,0 +1,189 @@
+#include "shared/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace tallix {
+namespace {
+
+TEST(BoundedText, KeepsTheFirstCharactersOfALongerValue) {
+  EXPECT_EQ(bounded("abcdef", 3), "abc");
+  EXPECT_EQ(bounded("abc", 3), "abc");
+  EXPECT_EQ(bounded("ab", 3), "ab");
+  EXPECT_EQ(bounded("", 3), "");
+  EXPECT_EQ(bounded("abc", 0), "");
+  // Code page 437 bytes are characters like any other.
+  EXPECT_EQ(bounded("\xCD\xCD\xCD\xBA", 2), "\xCD\xCD");
+}
+
+TEST(Field, PadsTextOnTheLeftAndNeverCuts) {
+  struct Case {
+    std::string value;
+    std::size_t width;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ab", 5, "   ab"},
+      {"abc", 3, "abc"},
+      {"abcdef", 3, "abcdef"},
+      {"", 4, "    "},
+      {"", 0, ""},
+      {"John Doe", 20, "            John Doe"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(field(c.value, c.width), c.expected) << '"' << c.value << "\" in " << c.width;
+}
+
+TEST(Field, WritesNumbersRightAlignedAndWhole) {
+  struct Case {
+    std::int64_t value;
+    std::size_t width;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {42, 5, "   42"},
+      {-1, 3, " -1"},
+      {0, 1, "0"},
+      {0, 3, "  0"},
+      {999, 3, "999"},
+      {1234, 3, "1234"},
+      {-100, 3, "-100"},
+      // Sums are wider than 16 bits and are written whole.
+      {100000, 4, "100000"},
+      {5000000000LL, 4, "5000000000"},
+      {std::numeric_limits<std::int32_t>::min(), 5, "-2147483648"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(field(c.value, c.width), c.expected) << c.value << " in " << c.width;
+}
+
+TEST(PadRight, PadsOnTheRightToAtLeastTheWidth) {
+  EXPECT_EQ(padRight("10", 10), "10        ");
+  EXPECT_EQ(padRight("", 3), "   ");
+  EXPECT_EQ(padRight("0123456789", 10), "0123456789");
+  EXPECT_EQ(padRight("Sysop level", 10), "Sysop level");
+}
+
+TEST(Blanks, AreRemovedFromOneEndOnly) {
+  EXPECT_EQ(withoutLeadingBlanks("  a b  "), "a b  ");
+  EXPECT_EQ(withoutTrailingBlanks("  a b  "), "  a b");
+  EXPECT_EQ(withoutLeadingBlanks("    "), "");
+  EXPECT_EQ(withoutTrailingBlanks("    "), "");
+  EXPECT_EQ(withoutLeadingBlanks(""), "");
+  EXPECT_EQ(withoutTrailingBlanks("x"), "x");
+}
+
+TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
+  EXPECT_EQ(upperCase("john doe 123"), "JOHN DOE 123");
+  EXPECT_EQ(upperCase("MiXeD"), "MIXED");
+  // The neighbours of the letters in code order stay as they are.
+  EXPECT_EQ(upperCase("`az{@[Z"), "`AZ{@[Z");
+  // Accented letters of code page 437 (u umlaut, a umlaut, n tilde, e acute).
+  EXPECT_EQ(upperCase("\x81\x84\xA4\x82"), "\x81\x84\xA4\x82");
+  EXPECT_EQ(upperCase(""), "");
+}
+
+struct WholeNumberCase {
+  std::string text;
+  std::int64_t expected;
+};
+
+TEST(WholeNumberRule, ReadsSixteenBitFields) {
+  const WholeNumberCase cases[] = {
+      {"5", 5},
+      {"  5", 5},
+      {"-5", -5},
+      {"+5", 5},
+      {"   -12", -12},
+      {"007", 7},
+      {"0", 0},
+      {"-0", 0},
+      {"000000000000000000000000000001", 1},
+      {"32767", 32767},
+      {"-32768", -32768},
+      // Anything that is not blanks, a sign and digits reads 0.
+      {"", 0},
+      {"   ", 0},
+      {"5 ", 0},
+      {"5a", 0},
+      {"a5", 0},
+      {"1 2", 0},
+      {"- 5", 0},
+      {"--5", 0},
+      {"+-5", 0},
+      {"-", 0},
+      {"+", 0},
+      {"1.5", 0},
+      {"0x10", 0},
+      // Outside the 16-bit range.
+      {"32768", 0},
+      {"-32769", 0},
+      {"99999999999999999999999", 0},
+      // 2 to the 64th plus 5: a reader that lets the digits wrap around sees 5.
+      {"18446744073709551621", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readInt16(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(WholeNumberRule, ReadsThirtyTwoBitFields) {
+  const WholeNumberCase cases[] = {
+      {"32768", 32768},
+      {"  100000", 100000},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"2147483648", 0},
+      {"-2147483649", 0},
+      {"9223372036854775808", 0},
+      {"-9223372036854775809", 0},
+      {"123456789012345678901234567890", 0},
+      {"12 ", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readInt32(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(WholeNumberRule, HonoursTheRangeItIsGiven) {
+  EXPECT_EQ(readWholeNumber("3", 0, 3), 3);
+  EXPECT_EQ(readWholeNumber("4", 0, 3), 0);
+  EXPECT_EQ(readWholeNumber("-1", 0, 3), 0);
+  EXPECT_EQ(readWholeNumber("0", 0, 3), 0);
+}
+
+TEST(NumberWord, TakesTheFirstWordOfALine) {
+  struct Case {
+    std::string line;
+    bool present;
+    bool valid;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"10", true, true, 10},
+      {"  10  ", true, true, 10},
+      {"10 percent", true, true, 10},
+      {"  -7 x y", true, true, -7},
+      {"+3", true, true, 3},
+      {"32767", true, true, 32767},
+      {"-32768", true, true, -32768},
+      {"", false, false, 0},
+      {"    ", false, false, 0},
+      {"abc", true, false, 0},
+      {"12abc 5", true, false, 0},
+      {"- 5", true, false, 0},
+      {"32768", true, false, 0},
+      {"-32769", true, false, 0},
+      {"18446744073709551621", true, false, 0},
+  };
+  for (const auto& c : cases) {
+    const NumberWord word = readNumberWord(c.line, -32768, 32767);
+    EXPECT_EQ(word.present, c.present) << '"' << c.line << '"';
+    EXPECT_EQ(word.valid, c.valid) << '"' << c.line << '"';
+    if (c.valid) {
+      EXPECT_EQ(word.value, c.value) << '"' << c.line << '"';
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallix
