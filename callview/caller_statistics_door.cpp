@@ -1,0 +1,57 @@
+#include "callview/caller_statistics_door.h"
+
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "reports/caller_statistics.h"
+#include "shared/configuration.h"
+#include "shared/text.h"
+
+namespace tallix {
+namespace {
+
+constexpr std::size_t kDropNameWidth = 20;
+constexpr std::size_t kPortNameWidth = 10;
+constexpr std::size_t kDeviceNameWidth = 4;  // "COM1:" names the device COM1
+
+// The first line of a drop file, empty when the file is empty.
+std::string firstLine(const std::string& fileName, std::size_t width) {
+  TextReader file = TextReader::open(fileName);
+  std::string line;
+  file.readLine(line, width);
+  file.close();
+  return line;
+}
+
+}  // namespace
+
+void runCallerStatisticsDoor(const DoorSettings& settings) {
+  localScreenWriteLine("preparing individual caller display file...");
+  localScreenWriteLine("reading statistics...");
+  const Configuration configuration = readConfiguration(settings.configFileName);
+  CallerTotals totals;
+
+  std::string name = firstLine("USERINFO.DAT", kDropNameWidth);
+  const std::string portName = firstLine("DOOR.SYS", kPortNameWidth);
+  TextWriter out =
+      openCallerDevice(bounded(portName, kDeviceNameWidth), settings.serialPorts);
+
+  // Every record counts, whatever its date.
+  CallerPassState state;
+  countCallerCalls(configuration, "", name, totals, state);
+  countCallerRecords(configuration, name, totals, state);
+
+  out.writeLine("Statistics for " + name);
+  out.writeLine("");
+  out.writeLine(callerTotalsHeading());
+  out.writeLine(callerTotalsLine(totals, std::to_string(totals.totalMinutes)));
+
+  localScreenWriteLine("reading uploads and downloads...");
+  writeCallerListings(out, configuration, name);
+  out.close();
+
+  std::this_thread::sleep_for(settings.pause);
+}
+
+}  // namespace tallix

@@ -1,0 +1,25 @@
+// The callview door: finds the online caller in the BBS's drop files, tallies
+// the caller's records over the whole database and sends the caller's
+// statistics and transfers to the caller's port. Progress lines go to the
+// local screen, never to the caller.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace tallix {
+
+struct DoorSettings {
+  std::string configFileName;  // empty: the configuration reader's default
+  SerialPortDevices serialPorts = hostSerialPorts();
+  // Lets the caller read the screen before the BBS takes the line back.
+  std::chrono::milliseconds pause{10000};
+};
+
+// One run of the door, in the current directory, where the BBS wrote
+// "USERINFO.DAT" (the caller's name) and "DOOR.SYS" (the caller's port).
+void runCallerStatisticsDoor(const DoorSettings& settings);
+
+}  // namespace tallix

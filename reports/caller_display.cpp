@@ -1,0 +1,45 @@
+#include "reports/caller_display.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "reports/caller_statistics.h"
+#include "reports/display_file.h"
+#include "shared/configuration.h"
+#include "shared/dates.h"
+#include "shared/records.h"
+#include "shared/text.h"
+
+namespace tallix {
+
+void buildCallerDisplay(const std::string& configFileName, const std::string& callerName,
+                        const std::string& periodText) {
+  consoleWriteLine("preparing individual caller display file...");
+  consoleWriteLine("reading statistics...");
+  const Configuration configuration = readConfiguration(bounded(configFileName, 255));
+  CallerTotals totals;
+  TextWriter out = createDisplayFile(configuration.callerDisplayPath);
+
+  resolvePeriod(bounded(periodText, 255));
+  std::string name = bounded(callerName, 255);
+  std::replace(name.begin(), name.end(), '_', ' ');
+
+  CallerPassState state;
+  countCallerCalls(configuration, reportPeriod().startDate, name, totals, state);
+  countCallerRecords(configuration, name, totals, state);
+
+  // The period runs from the caller's first call in it to the date of the
+  // last line read, which is the last record of download.tlx.
+  const std::string shownFrom = state.callCounted ? toShownDate(state.firstCallDate) : "";
+  const std::string shownTo = toShownDate(takeField(state.lineBuffer, kDateColumn));
+  out.writeLine("    Statistics for " + name + " from " + shownFrom + " to " + shownTo);
+  out.writeLine("     ");
+  out.writeLine(callerTotalsHeading());
+  out.writeLine(callerTotalsLine(totals, formatMinutes(totals.totalMinutes)));
+
+  consoleWriteLine("reading uploads and downloads...");
+  writeCallerListings(out, configuration, name);
+  out.close();
+}
+
+}  // namespace tallix

@@ -1,0 +1,131 @@
+#include "reports/caller_statistics.h"
+
+#include "shared/dates.h"
+#include "shared/records.h"
+#include "shared/text.h"
+
+namespace tallix {
+namespace {
+
+constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
+
+void addTo(std::int32_t& total, std::int32_t amount) { total += amount; }
+
+bool flagSet(std::string_view line, Column column) { return takeField(line, column) == "1"; }
+
+// An empty name is nobody's, not even that of a line too short to hold a
+// name.
+bool isCallers(std::string_view nameField, const std::string& name) {
+  return !name.empty() && nameField == name;
+}
+
+// Counts the records of one database file whose name field is the caller's.
+void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
+                       std::int32_t& total, std::string& lineBuffer) {
+  TextReader file = TextReader::open(path);
+  std::string line;
+  while (file.readLine(line, kRecordLineWidth)) {
+    lineBuffer = line;
+    if (isCallers(takeField(line, nameColumn), name)) addTo(total, 1);
+  }
+  file.close();
+}
+
+}  // namespace
+
+std::string resolveCallerName(const std::string& name, std::string_view nameField) {
+  if (name.size() >= kFullNameWidth) return name;
+  if (!name.empty() && nameField.find(name) != std::string_view::npos)
+    return std::string(nameField);
+  return name;
+}
+
+std::string uploadListingLine(std::string_view line) {
+  using namespace uploadColumns;
+  return field(toShownDate(takeField(line, date)), 8) + " " + field(takeField(line, time), 5) +
+         " " + field(takeField(line, baud), 5) + "  " + field(takeField(line, mnp), 1) + " " +
+         field(takeField(line, protocol), 10) + " " + field(takeField(line, fileName), 12);
+}
+
+std::string downloadListingLine(std::string_view line) {
+  using namespace downloadColumns;
+  return field(toShownDate(takeField(line, date)), 8) + " " + field(takeField(line, time), 5) +
+         " " + field(takeField(line, baud), 5) + "  " + field(takeField(line, mnp), 1) + " " +
+         field(takeField(line, cps), 4) + " " + field(takeField(line, protocol), 10) + "   " +
+         field(takeField(line, fileName), 12);
+}
+
+void countCallerCalls(const Configuration& configuration, std::string_view startDate,
+                      std::string& name, CallerTotals& totals, CallerPassState& state) {
+  TextReader file = TextReader::open(configuration.callsPath);
+  std::string line;
+  while (file.readLine(line, kRecordLineWidth)) {
+    state.lineBuffer = line;
+    if (!inPeriod(line, startDate)) continue;
+    const std::string_view nameField = takeField(line, callColumns::callerName);
+    // The first record that holds a short name fixes the caller for good.
+    name = resolveCallerName(name, nameField);
+    if (!isCallers(nameField, name)) continue;
+    if (!state.callCounted) state.firstCallDate = std::string(takeField(line, kDateColumn));
+    state.callCounted = true;
+    addTo(totals.calls, 1);
+    if (flagSet(line, callColumns::fastLogin)) addTo(totals.fastLogins, 1);
+    if (flagSet(line, callColumns::newFilesScan)) addTo(totals.newFileScans, 1);
+    if (flagSet(line, callColumns::packetUpload)) addTo(totals.packetUploads, 1);
+    if (flagSet(line, callColumns::packetDownload)) addTo(totals.packetDownloads, 1);
+    if (flagSet(line, callColumns::sysopPaged)) addTo(totals.sysopPages, 1);
+    addTo(totals.totalMinutes, readInt16(takeField(line, callColumns::minutes)));
+  }
+  file.close();
+}
+
+void countCallerRecords(const Configuration& configuration, const std::string& name,
+                        CallerTotals& totals, CallerPassState& state) {
+  countNamedRecords(configuration.messagesPath, messageColumns::callerName, name, totals.messages,
+                    state.lineBuffer);
+  countNamedRecords(configuration.doorsPath, doorColumns::callerName, name, totals.doorRuns,
+                    state.lineBuffer);
+  countNamedRecords(configuration.uploadPath, uploadColumns::callerName, name, totals.uploads,
+                    state.lineBuffer);
+  countNamedRecords(configuration.downloadPath, downloadColumns::callerName, name,
+                    totals.downloads, state.lineBuffer);
+}
+
+std::string callerTotalsHeading() {
+  return std::string("calls msgs uloads dloads doors pages fastlog newfiles") +
+         " TCups TCdowns tot time";
+}
+
+std::string callerTotalsLine(const CallerTotals& totals, const std::string& timeOnline) {
+  return field(totals.calls, 4) + field(totals.messages, 5) + field(totals.uploads, 6) +
+         field(totals.downloads, 7) + field(totals.doorRuns, 7) + field(totals.sysopPages, 6) +
+         field(totals.fastLogins, 7) + field(totals.newFileScans, 9) +
+         field(totals.packetUploads, 7) + field(totals.packetDownloads, 8) + field(timeOnline, 8);
+}
+
+void writeCallerListings(TextWriter& out, const Configuration& configuration,
+                         const std::string& name) {
+  std::string line;
+
+  out.writeLine("");
+  out.writeLine("Uploads for " + name);
+  out.writeLine("");
+  out.writeLine("  Date    Time  Baud MNP   Protocol      Filename ");
+  TextReader uploads = TextReader::open(configuration.uploadPath);
+  while (uploads.readLine(line, kRecordLineWidth))
+    if (isCallers(takeField(line, uploadColumns::callerName), name))
+      out.writeLine(uploadListingLine(line));
+  uploads.close();
+
+  out.writeLine("");
+  out.writeLine("Downloads for " + name);
+  out.writeLine("");
+  out.writeLine("  Date    Time  Baud MNP CPS   Protocol      Filename ");
+  TextReader downloads = TextReader::open(configuration.downloadPath);
+  while (downloads.readLine(line, kRecordLineWidth))
+    if (isCallers(takeField(line, downloadColumns::callerName), name))
+      out.writeLine(downloadListingLine(line));
+  downloads.close();
+}
+
+}  // namespace tallix

@@ -1,0 +1,79 @@
+// One caller's statistics: the totals of the caller's calls, messages, door
+// runs and transfers, the completion of a partial caller name, and the
+// listing of the caller's uploads and downloads.
+//
+// Both the individual caller display of tallix and the callview door are
+// built from these pieces, so this file depends on nothing but the records,
+// the configuration and the text files; a door that links it pulls in no
+// display job.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text_file.h"
+#include "shared/configuration.h"
+
+namespace tallix {
+
+// Kept in 32 bits, so that a busy caller's totals never wrap round to a
+// negative number; a value wider than its column is written whole.
+struct CallerTotals {
+  std::int32_t calls = 0;
+  std::int32_t fastLogins = 0;
+  std::int32_t newFileScans = 0;
+  std::int32_t packetUploads = 0;
+  std::int32_t packetDownloads = 0;
+  std::int32_t sysopPages = 0;
+  std::int32_t totalMinutes = 0;
+  std::int32_t messages = 0;
+  std::int32_t doorRuns = 0;
+  std::int32_t uploads = 0;
+  std::int32_t downloads = 0;
+};
+
+// The name to use from now on, given the current name and the callerName
+// field of a call record: a name shorter than 20 characters that occurs in
+// the field (exactly, case included) becomes the whole field, leading blanks
+// and all; any other name stays as it is.
+std::string resolveCallerName(const std::string& name, std::string_view nameField);
+
+// The listing line of an upload record (47 characters) and of a download
+// record (54 characters), each field written right-aligned in its width.
+std::string uploadListingLine(std::string_view uploadLine);
+std::string downloadListingLine(std::string_view downloadLine);
+
+// What the counting passes share with their caller: the line buffer (the
+// most recently read database line of any pass) and the date of the
+// caller's first counted call.
+struct CallerPassState {
+  std::string lineBuffer;
+  bool callCounted = false;
+  std::string firstCallDate;  // stored form, set by the first call counted
+};
+
+// The calls pass over calls.tlx: each record on or after `startDate` (an
+// empty one lets every record in) completes `name` by resolveCallerName
+// and, when it is the caller's, is counted: calls, the five flags and the
+// minutes online.
+void countCallerCalls(const Configuration& configuration, std::string_view startDate,
+                      std::string& name, CallerTotals& totals, CallerPassState& state);
+
+// One pass over each of messages.tlx, doors.tlx, upload.tlx and download.tlx,
+// in that order, counting the caller's records whatever their date.
+void countCallerRecords(const Configuration& configuration, const std::string& name,
+                        CallerTotals& totals, CallerPassState& state);
+
+// The column headings of the totals line.
+std::string callerTotalsHeading();
+// The totals, each right-aligned in its width with nothing between them;
+// the time online comes last, already written as the caller wants it.
+std::string callerTotalsLine(const CallerTotals& totals, const std::string& timeOnline);
+
+// The two listings: every upload and every download of the caller, in file
+// order, each under its heading.
+void writeCallerListings(TextWriter& out, const Configuration& configuration,
+                         const std::string& name);
+
+}  // namespace tallix

@@ -1,0 +1,336 @@
+#include "callview/caller_statistics_door.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/run_error.h"
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+using std::chrono::milliseconds;
+using test::ConsoleCapture;
+using test::crlf;
+using test::readBytes;
+using test::writeBytes;
+
+// A pseudo-terminal pair standing in for the caller's serial port: what the
+// door writes to the slave device is read from the master. The slave is set
+// raw, as a BBS sets its port up, so that CR LF passes unchanged, and held
+// open so that the master keeps the data after the door has closed the port.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    slavePath_ = ::ptsname(master_);
+    slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+    termios settings;
+    if (slave_ < 0 || ::tcgetattr(slave_, &settings) != 0) return;
+    ::cfmakeraw(&settings);
+    ::tcsetattr(slave_, TCSANOW, &settings);
+  }
+  ~PseudoTerminal() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool ready() const { return slave_ >= 0; }
+  const std::string& devicePath() const { return slavePath_; }
+
+  // Everything the door sent.
+  std::string received() {
+    std::string bytes;
+    char buffer[4096];
+    pollfd fd{master_, POLLIN, 0};
+    while (::poll(&fd, 1, 200) > 0 && (fd.revents & POLLIN)) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slavePath_;
+};
+
+std::string right(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+std::string left(const std::string& text, std::size_t width) {
+  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+std::string callLine(const std::string& date, const std::string& minutes,
+                     const std::string& flags, const std::string& name) {
+  return date + "10:00" + right(minutes, 3) + flags + right(name, 20) + left("10", 10);
+}
+std::string messageLine(const std::string& date, const std::string& name) {
+  return date + "10:00" + right("1", 4) + right(name, 20) + left("10", 10);
+}
+std::string doorLine(const std::string& date, const std::string& name) {
+  return date + "10:05" + "12" + "  3" + right(name, 20) + left("10", 10);
+}
+std::string uploadLine(const std::string& date, const std::string& time, const std::string& baud,
+                       const std::string& mnp, const std::string& file,
+                       const std::string& protocol, const std::string& name) {
+  return date + time + right(baud, 5) + mnp + right(file, 12) + right(protocol, 10) + "  1" +
+         right(name, 20) + left("10", 10);
+}
+std::string downloadLine(const std::string& date, const std::string& time,
+                         const std::string& baud, const std::string& mnp, const std::string& cps,
+                         const std::string& file, const std::string& protocol,
+                         const std::string& name) {
+  return date + time + right(baud, 5) + mnp + right(cps, 4) + right(file, 12) +
+         right(protocol, 10) + " 12" + right(name, 20) + left("10", 10);
+}
+
+// JOHN DOE: a call years back (which completes the name), two calls in 1993
+// (20 + 30 + 45 minutes), and a JOHN DOESKIN who is somebody else.
+void writeJohnDoeDatabase(const std::filesystem::path& dir) {
+  writeBytes(dir / "calls.tlx", crlf({
+      callLine("85/06/01", "20", "N10000", "JOHN DOE"),
+      callLine("93/01/05", "30", "N01000", "JOHN DOE"),
+      callLine("93/01/05", "10", "N00000", "JOHN DOESKIN"),
+      callLine("93/01/06", "45", "D00001", "JOHN DOE"),
+  }));
+  writeBytes(dir / "messages.tlx", crlf({
+      messageLine("85/06/01", "JOHN DOE"),
+      messageLine("93/01/05", "JOHN DOESKIN"),
+  }));
+  writeBytes(dir / "doors.tlx", crlf({
+      doorLine("93/01/05", "JOHN DOE"),
+      doorLine("93/01/06", "JOHN DOE"),
+  }));
+  writeBytes(dir / "upload.tlx", crlf({
+      uploadLine("93/01/05", "11:00", "2400", " ", "UP.ZIP", "Zmodem", "JOHN DOE"),
+  }));
+  writeBytes(dir / "download.tlx", crlf({
+      downloadLine("85/06/01", "10:00", "1200", "N", "110", "OLD.ARC", "Xmodem", "JOHN DOE"),
+      downloadLine("93/01/06", "12:00", "14400", "Y", "1650", "DOOM.ZIP", "Zmodem",
+                   "JOHN DOESKIN"),
+  }));
+}
+
+const std::string kJohnDoeStatistics = crlf({
+    "Statistics for             JOHN DOE",
+    "",
+    "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+    "   3    1     1      1      2     1      1        1      0       0      95",
+    "",
+    "Uploads for             JOHN DOE",
+    "",
+    "  Date    Time  Baud MNP   Protocol      Filename ",
+    "01/05/93 11:00  2400        Zmodem       UP.ZIP",
+    "",
+    "Downloads for             JOHN DOE",
+    "",
+    "  Date    Time  Baud MNP CPS   Protocol      Filename ",
+    "06/01/85 10:00  1200  N  110     Xmodem        OLD.ARC",
+});
+
+const char* const kProgressLines =
+    "preparing individual caller display file...\n"
+    "reading statistics...\n"
+    "reading uploads and downloads...\n";
+
+class CallerStatisticsDoorTest : public test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    writeJohnDoeDatabase(dir());
+    writeBytes(file("USERINFO.DAT"), crlf({"JOHN DOE", "SOMEWHERE, USA"}));
+  }
+
+  DoorSettings settings() const {
+    DoorSettings door;
+    door.serialPorts = {"", "", "", ""};
+    door.pause = milliseconds(0);
+    return door;
+  }
+};
+
+TEST_F(CallerStatisticsDoorTest, WritesToTheCallersSerialPort) {
+  PseudoTerminal line;
+  ASSERT_TRUE(line.ready());
+  writeBytes(file("DOOR.SYS"), crlf({"COM2:", "19200", "8"}));
+  DoorSettings door = settings();
+  door.serialPorts[1] = line.devicePath();
+  ConsoleCapture console;
+  runCallerStatisticsDoor(door);
+  EXPECT_EQ(line.received(), kJohnDoeStatistics);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(console.localScreen(), kProgressLines);
+}
+
+TEST_F(CallerStatisticsDoorTest, LocalCallerReadsStandardOutput) {
+  writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  // The progress lines stay on the local screen, apart from the caller.
+  EXPECT_EQ(console.output(), kJohnDoeStatistics);
+  EXPECT_EQ(console.localScreen(), kProgressLines);
+}
+
+TEST_F(CallerStatisticsDoorTest, LowerCaseComZeroIsAFile) {
+  // The BBS's drop files are found whatever the case of their names.
+  std::filesystem::rename(file("USERINFO.DAT"), file("userinfo.dat"));
+  writeBytes(file("door.sys"), crlf({"com0"}));
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  EXPECT_EQ(readBytes(file("com0")), kJohnDoeStatistics);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(CallerStatisticsDoorTest, OnlyTwentyCharactersOfTheNameAreRead) {
+  writeBytes(file("USERINFO.DAT"), crlf({"JOHN JACOB JINGLEHEIMERSC"}));
+  writeBytes(file("calls.tlx"), crlf({
+      callLine("93/01/05", "7", "N00000", "JOHN JACOB JINGLEHEI"),
+      callLine("93/01/06", "9", "N00000", "JOHN JACOB JINGLEHE"),
+  }));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  const std::string head = crlf({
+      "Statistics for JOHN JACOB JINGLEHEI",
+      "",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "   1    0     0      0      0     0      0        0      0       0       7",
+  });
+  EXPECT_EQ(console.output().substr(0, head.size()), head);
+}
+
+TEST_F(CallerStatisticsDoorTest, EmptyUserInfoMatchesNobody) {
+  writeBytes(file("USERINFO.DAT"), "");
+  // A line too short to hold a name must not count as the empty name's.
+  writeBytes(file("messages.tlx"), crlf({"", messageLine("93/01/05", "JOHN DOE")}));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  EXPECT_EQ(console.output(), crlf({
+      "Statistics for ",
+      "",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "   0    0     0      0      0     0      0        0      0       0       0",
+      "",
+      "Uploads for ",
+      "",
+      "  Date    Time  Baud MNP   Protocol      Filename ",
+      "",
+      "Downloads for ",
+      "",
+      "  Date    Time  Baud MNP CPS   Protocol      Filename ",
+  }));
+}
+
+TEST_F(CallerStatisticsDoorTest, DatabaseFoundThroughTheConfiguration) {
+  std::filesystem::create_directory(file("data"));
+  for (const char* name : {"calls.tlx", "messages.tlx", "doors.tlx", "upload.tlx", "download.tlx"})
+    std::filesystem::rename(file(name), file("data") / name);
+  std::vector<std::string> configuration(32);
+  configuration[0] = "DATA\\";
+  configuration[21] = "0";
+  configuration[22] = "0";
+  writeBytes(file("door.cfg"), crlf(configuration));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
+  DoorSettings door = settings();
+  door.configFileName = "door.cfg";
+  ConsoleCapture console;
+  runCallerStatisticsDoor(door);
+  EXPECT_EQ(console.output(), kJohnDoeStatistics);
+}
+
+TEST_F(CallerStatisticsDoorTest, PausesBeforeTheNormalEnd) {
+  writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
+  DoorSettings door = settings();
+  door.pause = milliseconds(300);
+  ConsoleCapture console;
+  const auto start = std::chrono::steady_clock::now();
+  runCallerStatisticsDoor(door);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(300));
+}
+
+TEST_F(CallerStatisticsDoorTest, FailuresEndAtOnceWithoutThePause) {
+  struct Case {
+    const char* missing;
+    bool outputOpened;
+  } cases[] = {{"USERINFO.DAT", false}, {"DOOR.SYS", false}, {"upload.tlx", true}};
+  for (const Case& c : cases) {
+    writeJohnDoeDatabase(dir());
+    writeBytes(file("USERINFO.DAT"), crlf({"JOHN DOE"}));
+    writeBytes(file("DOOR.SYS"), crlf({"PORT"}));
+    std::filesystem::remove(file("PORT"));
+    std::filesystem::remove(file(c.missing));
+    DoorSettings door = settings();
+    door.pause = milliseconds(5000);
+    ConsoleCapture console;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      runCallerStatisticsDoor(door);
+      ADD_FAILURE() << "a missing " << c.missing << " must end the door";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, kFileNotFound) << c.missing;
+      EXPECT_NE(error.message.find(c.missing), std::string::npos) << error.message;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2000)) << c.missing;
+    EXPECT_EQ(std::filesystem::exists(file("PORT")), c.outputOpened) << c.missing;
+  }
+}
+
+TEST_F(CallerStatisticsDoorTest, MissingSerialPortIsAnError) {
+  writeBytes(file("DOOR.SYS"), crlf({"COM4:"}));
+  DoorSettings door = settings();
+  door.serialPorts[3] = (dir() / "no-such-port").string();
+  ConsoleCapture console;
+  try {
+    runCallerStatisticsDoor(door);
+    FAIL() << "a missing port must end the door";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kFileNotFound);
+  }
+  EXPECT_FALSE(std::filesystem::exists(door.serialPorts[3]));
+}
+
+#ifdef CALLVIEW_PROGRAM
+// The program itself: its argument names the configuration, and it waits
+// ten seconds before it hands the caller back.
+TEST_F(CallerStatisticsDoorTest, ProgramRunsTheDoorAndPauses) {
+  std::vector<std::string> configuration(32);
+  configuration[21] = "0";
+  configuration[22] = "0";
+  writeBytes(file("door.cfg"), crlf(configuration));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = test::runProgram(CALLVIEW_PROGRAM, {"door.cfg"}, dir());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(10000));
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, kJohnDoeStatistics);
+  EXPECT_EQ(result.err, kProgressLines);
+}
+
+TEST_F(CallerStatisticsDoorTest, ProgramEndsWithTheRunTimeError) {
+  std::filesystem::remove(file("calls.tlx"));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = test::runProgram(CALLVIEW_PROGRAM, {}, dir());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(5000));
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
+}
+#endif
+
+}  // namespace
+}  // namespace tallix

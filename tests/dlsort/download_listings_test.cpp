@@ -1,0 +1,242 @@
+#include "dlsort/download_listings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/run_error.h"
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+using test::ConsoleCapture;
+using test::crlf;
+using test::readBytes;
+using test::writeBytes;
+
+std::string right(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string downloadLine(const std::string& date, const std::string& file,
+                         const std::string& name) {
+  return date + "10:00" + right("2400", 5) + "Y" + right("230", 4) + right(file, 12) +
+         right("Zmodem", 10) + " 12" + right(name, 20) + "10        ";
+}
+
+// Five downloads whose sorts show the rules: upper case before lower case,
+// names compared without their leading blanks, JOHN DOE and JANE DOE sharing
+// the key DOE, ADAMS keyed by the whole name and BILLY JOE ZED by JOE ZED.
+const std::string kFiveDownloads = crlf({
+    downloadLine("93/01/05", "B.ZIP", "JANE DOE"),
+    downloadLine("93/01/06", "C.ZIP", "ADAMS"),
+    downloadLine("93/01/07", "A.ZIP", "JOHN DOE"),
+    downloadLine("93/01/08", "a.zip", "SYSOP"),
+    downloadLine("93/01/09", "ZIP.ZIP", "BILLY JOE ZED"),
+});
+
+const std::string kByFileName = crlf({
+    "     Files downloaded sorted by Filename",
+    "  Filename            Caller Name     Date",
+    "",
+    "       A.ZIP             JOHN DOE  01/07/93",
+    "       B.ZIP             JANE DOE  01/05/93",
+    "       C.ZIP                ADAMS  01/06/93",
+    "     ZIP.ZIP        BILLY JOE ZED  01/09/93",
+    "       a.zip                SYSOP  01/08/93",
+    "",
+});
+
+// The caller sort starts from the file name order. Its first exchange moves
+// JOHN DOE behind JANE DOE, and an equal key never moves the choice, so the
+// two stay in that order.
+const std::string kByCaller = crlf({
+    "     Files downloaded sorted by Caller name",
+    "  Filename            Caller Name     Date",
+    "",
+    "       C.ZIP                ADAMS  01/06/93",
+    "       B.ZIP             JANE DOE  01/05/93",
+    "       A.ZIP             JOHN DOE  01/07/93",
+    "     ZIP.ZIP        BILLY JOE ZED  01/09/93",
+    "       a.zip                SYSOP  01/08/93",
+    "",
+});
+
+const char* const kConsoleLines =
+    "preparing topfiles display...\n"
+    "reading database...\n"
+    "sorting...\n"
+    "writing output file...\n"
+    "sorting...\n"
+    "writing output file...\n";
+
+class DownloadListingsTest : public test::ScratchDirTest {};
+
+TEST_F(DownloadListingsTest, SortsByFileNameThenByCaller) {
+  writeBytes(file("download.tlx"), kFiveDownloads);
+  ConsoleCapture console;
+  runDownloadListings("", "");
+  EXPECT_EQ(readBytes(file("filename.txt")), kByFileName);
+  EXPECT_EQ(readBytes(file("caller.txt")), kByCaller);
+  EXPECT_EQ(console.output(), kConsoleLines);
+}
+
+TEST_F(DownloadListingsTest, EmptyDownloadFileGivesEmptyListings) {
+  writeBytes(file("download.tlx"), "");
+  ConsoleCapture console;
+  runDownloadListings("", "");
+  EXPECT_EQ(readBytes(file("filename.txt")), crlf({
+      "     Files downloaded sorted by Filename",
+      "  Filename            Caller Name     Date",
+      "",
+      "",
+  }));
+  EXPECT_EQ(readBytes(file("caller.txt")), crlf({
+      "     Files downloaded sorted by Caller name",
+      "  Filename            Caller Name     Date",
+      "",
+      "",
+  }));
+}
+
+TEST_F(DownloadListingsTest, MissingDownloadFileCreatesNoListing) {
+  ConsoleCapture console;
+  try {
+    runDownloadListings("", "");
+    FAIL() << "a missing download.tlx must end the run";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kFileNotFound);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file("filename.txt")));
+  EXPECT_FALSE(std::filesystem::exists(file("caller.txt")));
+}
+
+TEST_F(DownloadListingsTest, ShortLinesAreStillListed) {
+  writeBytes(file("download.tlx"), crlf({"", "93/01/05", downloadLine("93/01/06", "A.ZIP", "X")}));
+  ConsoleCapture console;
+  runDownloadListings("", "");
+  EXPECT_EQ(readBytes(file("filename.txt")), crlf({
+      "     Files downloaded sorted by Filename",
+      "  Filename            Caller Name     Date",
+      "",
+      std::string(35, ' ') + "/",
+      std::string(35, ' ') + "01/05/93",
+      "       A.ZIP                    X  01/06/93",
+      "",
+  }));
+}
+
+std::string numbered(const char* format, int i) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, i);
+  return text;
+}
+
+TEST(DownloadListTable, KeepsTheLastThreeThousandAsARing) {
+  DownloadListTable table;
+  for (int i = 1; i <= 3005; ++i)
+    addDownload(table, downloadLine("93/01/05", numbered("F%04d.ZIP", i), "X"));
+  EXPECT_TRUE(table.wrapped);
+  EXPECT_EQ(table.n, 5u);
+  EXPECT_EQ(entriesInUse(table), 3000u);
+  EXPECT_EQ(table.entries[0].fileName, "F3001.ZIP");
+  EXPECT_EQ(table.entries[4].fileName, "F3005.ZIP");
+  EXPECT_EQ(table.entries[5].fileName, "F0006.ZIP");
+  EXPECT_EQ(table.entries[2999].fileName, "F3000.ZIP");
+}
+
+TEST(DownloadListTable, KeysCompareByteByByte) {
+  DownloadListTable table;
+  const std::vector<std::string> names = {"b", "\x80X", "B", "a", "AB", "A"};
+  for (std::size_t i = 0; i < names.size(); ++i) table.entries[i].fileName = names[i];
+  table.n = names.size();
+  ConsoleCapture console;
+  sortByFileName(table);
+  std::vector<std::string> sorted;
+  for (std::size_t i = 0; i < table.n; ++i) sorted.push_back(table.entries[i].fileName);
+  // A prefix sorts first; a CP437 letter such as 0x80 after every ASCII one.
+  EXPECT_EQ(sorted, (std::vector<std::string>{"A", "AB", "B", "a", "b", "\x80X"}));
+}
+
+TEST(DownloadListTable, SurnameKeyIsEverythingAfterTheFirstBlank) {
+  EXPECT_EQ(surnameKey("JOHN DOE"), "DOE");
+  EXPECT_EQ(surnameKey("MARY ANN SMITH"), "ANN SMITH");
+  EXPECT_EQ(surnameKey("SYSOP"), "SYSOP");
+  EXPECT_EQ(surnameKey("JOHN "), "");
+  EXPECT_EQ(surnameKey(""), "");
+}
+
+#ifdef DLSORT_PROGRAM
+class DlsortProgramTest : public test::ScratchDirTest {};
+
+TEST_F(DlsortProgramTest, TwoNamedListings) {
+  writeBytes(file("download.tlx"), kFiveDownloads);
+  const auto result = test::runProgram(DLSORT_PROGRAM, {"byfile.lst", "bycaller.lst"}, dir());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, kConsoleLines);
+  EXPECT_EQ(readBytes(file("byfile.lst")), kByFileName);
+  EXPECT_EQ(readBytes(file("bycaller.lst")), kByCaller);
+}
+
+TEST_F(DlsortProgramTest, OneParameterNamesTheFirstListingOnly) {
+  writeBytes(file("download.tlx"), kFiveDownloads);
+  const auto result = test::runProgram(DLSORT_PROGRAM, {"first.lst"}, dir());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(readBytes(file("first.lst")), kByFileName);
+  EXPECT_EQ(readBytes(file("caller.txt")), kByCaller);
+  EXPECT_FALSE(std::filesystem::exists(file("filename.txt")));
+}
+
+TEST_F(DlsortProgramTest, DefaultNamesReplaceAnExistingListing) {
+  writeBytes(file("DOWNLOAD.TLX"), kFiveDownloads);
+  writeBytes(file("filename.txt"), std::string(5000, 'x'));
+  const auto result = test::runProgram(DLSORT_PROGRAM, {}, dir());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(readBytes(file("filename.txt")), kByFileName);
+  EXPECT_EQ(readBytes(file("caller.txt")), kByCaller);
+}
+
+TEST_F(DlsortProgramTest, ListsTheLastThreeThousandOf3005) {
+  std::string records;
+  for (int i = 1; i <= 3005; ++i)
+    records += downloadLine("93/01/05", numbered("F%04d.ZIP", i), numbered("USER %04d", i)) +
+               "\r\n";
+  writeBytes(file("download.tlx"), records);
+  const auto result = test::runProgram(DLSORT_PROGRAM, {}, dir());
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  std::vector<std::string> byFile = {"     Files downloaded sorted by Filename",
+                                     "  Filename            Caller Name     Date", ""};
+  std::vector<std::string> byCaller = {"     Files downloaded sorted by Caller name",
+                                       "  Filename            Caller Name     Date", ""};
+  for (int i = 6; i <= 3005; ++i) {
+    const std::string line =
+        "   " + numbered("F%04d.ZIP", i) + "            " + numbered("USER %04d", i) + "  01/05/93";
+    byFile.push_back(line);
+    byCaller.push_back(line);
+  }
+  byFile.push_back("");
+  byCaller.push_back("");
+  EXPECT_EQ(readBytes(file("filename.txt")), crlf(byFile));
+  EXPECT_EQ(readBytes(file("caller.txt")), crlf(byCaller));
+}
+
+TEST_F(DlsortProgramTest, MissingDownloadFileIsError2) {
+  const auto result = test::runProgram(DLSORT_PROGRAM, {}, dir());
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(file("filename.txt")));
+}
+
+TEST_F(DlsortProgramTest, SecondListingThatCannotBeCreatedLeavesTheFirstComplete) {
+  writeBytes(file("download.tlx"), kFiveDownloads);
+  const auto result = test::runProgram(DLSORT_PROGRAM, {"first.lst", "nodir/second.lst"}, dir());
+  EXPECT_EQ(result.exitStatus, 3) << result.err;
+  EXPECT_EQ(readBytes(file("first.lst")), kByFileName);
+}
+#endif
+
+}  // namespace
+}  // namespace tallix
