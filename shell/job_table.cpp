@@ -2,6 +2,10 @@
 #include "shell/config_editor.h"
 #include "reports/caller_display.h"
 #include "reports/file_downloads.h"
+#include "reports/door_usage.h"
+#include "reports/security_levels.h"
+#include "reports/time_of_day.h"
+#include "reports/transfer_rates.h"
 
 namespace tallix {
 
@@ -10,6 +14,10 @@ JobTable realJobs() {
   jobs.editConfiguration = editConfiguration;
   jobs.buildCallerDisplay = buildCallerDisplay;
   jobs.buildFileDownloadsDisplay = buildFileDownloadsDisplay;
+  jobs.buildTimeOfDayDisplay = buildTimeOfDayDisplay;
+  jobs.buildDoorUsageDisplay = buildDoorUsageDisplay;
+  jobs.buildSecurityLevelDisplay = buildSecurityLevelDisplay;
+  jobs.buildTransferRateDisplay = buildTransferRateDisplay;
   return jobs;
 }
 

@@ -1,0 +1,139 @@
+#include "reports/door_usage.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "reports/display_file.h"
+#include "reports/display_skeleton.h"
+#include "reports/frame_rule.h"
+#include "shared/dates.h"
+#include "shared/records.h"
+#include "shared/text.h"
+
+namespace tallix {
+namespace {
+
+// A door first met when the table is full is not counted at all.
+constexpr std::size_t kDoorRows = 48;
+constexpr std::size_t kCellWidth = 10;
+constexpr std::array<std::size_t, 4> kCellWidths{kCellWidth, kCellWidth, kCellWidth, kCellWidth};
+
+struct DoorTable {
+  std::vector<DoorRow> rows;  // in order of first use until sorted
+  DoorRow totals;
+};
+
+void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
+  armFirstRecord(run);
+  while (readDatabaseLine(run, file)) {
+    if (!lineInPeriod(run)) continue;
+    // The first door of the period dates the title even when the table has
+    // no room for it.
+    noteCounted(run);
+    const std::string_view door = takeField(run.lineBuffer, doorColumns::doorNumber);
+    DoorRow* row = nullptr;
+    for (DoorRow& candidate : table.rows)
+      if (candidate.doorNumber == door) {
+        row = &candidate;
+        break;
+      }
+    if (row == nullptr) {
+      if (table.rows.size() == kDoorRows) continue;
+      row = &table.rows.emplace_back(DoorRow{std::string(door)});
+    }
+    row->totalMinutes += readInt16(takeField(run.lineBuffer, doorColumns::doorMinutes));
+    ++row->timesUsed;
+  }
+}
+
+std::int32_t averageOf(std::int32_t totalMinutes, std::int32_t times) {
+  return times == 0 ? 0 : totalMinutes / times;
+}
+
+// Whether row `a` must follow row `b`, the row after it, under the sort code.
+bool mustFollow(const DoorRow& a, const DoorRow& b, const std::string& sortCode) {
+  if (sortCode.empty()) return a.doorNumber > b.doorNumber;
+  if (sortCode == "U" || sortCode == "u") return a.timesUsed < b.timesUsed;
+  if (sortCode == "T" || sortCode == "t") return a.totalMinutes < b.totalMinutes;
+  if (sortCode == "A" || sortCode == "a") return a.averageMinutes < b.averageMinutes;
+  return false;
+}
+
+// A bubble sort that never exchanges equal keys, so ties keep their order
+// of first use.
+void sortDoors(DoorTable& table, const std::string& sortCode) {
+  std::vector<DoorRow>& rows = table.rows;
+  bool swapped = true;
+  while (swapped) {
+    for (DoorRow& row : rows) row.averageMinutes = averageOf(row.totalMinutes, row.timesUsed);
+    swapped = false;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+      if (mustFollow(rows[i], rows[i + 1], sortCode)) {
+        std::swap(rows[i], rows[i + 1]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+void addTotals(DoorTable& table) {
+  for (const DoorRow& row : table.rows) {
+    table.totals.timesUsed += row.timesUsed;
+    table.totals.totalMinutes += row.totalMinutes;
+  }
+  table.totals.averageMinutes = averageOf(table.totals.totalMinutes, table.totals.timesUsed);
+}
+
+void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& shownToText,
+                  const DoorTable& table) {
+  const ColourSet& c = run.colours;
+  const auto& h = c.headingColour;
+  const auto& d = c.dataColour;
+  writeHeader(out, run, "Door usage statistics for the period from ", shownToText, topRule(kCellWidths));
+  out.writeLine(
+      tableRow(c, {{h[0], "   Door   "}, {h[1], "   Times  "}, {h[2], "  average "}, {h[3], "   Total  "}}));
+  out.writeLine(
+      tableRow(c, {{h[0], "  Number  "}, {h[1], "  entered "}, {h[2], "  minutes "}, {h[3], "   time   "}}));
+  writeFrameLine(out, c, separatorRule(kCellWidths));
+  for (const DoorRow& row : table.rows)
+    out.writeLine(tableRow(c, {{d[0], field(row.doorNumber, kCellWidth)},
+                               {d[1], field(row.timesUsed, kCellWidth)},
+                               {d[2], field(row.averageMinutes, kCellWidth)},
+                               {d[3], field(formatMinutes(row.totalMinutes), kCellWidth)}}));
+  writeFrameLine(out, c, separatorRule(kCellWidths));
+  const DoorRow& totals = table.totals;
+  out.writeLine(tableRow(c, {{h[4], "  Totals  "},
+                             {d[4], field(totals.timesUsed, kCellWidth)},
+                             {d[5], field(totals.averageMinutes, kCellWidth)},
+                             {d[0], field(formatMinutes(totals.totalMinutes), kCellWidth)}}));
+  writeFooter(out, c, bottomRule(kCellWidths));
+}
+
+}  // namespace
+
+void buildDoorUsageDisplay(const std::string& configFileName, const std::string& periodText,
+                           const std::string& sortCode) {
+  consoleWriteLine("preparing door statistics...");
+  DisplayRun run = startDisplayRun(configFileName, periodText);
+  TextWriter out = createDisplayFile(run.configuration.doorsDisplayPath);
+  DoorTable table;
+  table.rows.reserve(kDoorRows);
+
+  TextReader doors = TextReader::open(run.configuration.doorsPath);
+  countDoors(run, doors, table);
+  const std::string shownToText = shownTo(run);
+
+  consoleWriteLine("sorting...");
+  sortDoors(table, sortCode);
+  addTotals(table);
+
+  consoleWriteLine("writing door usage display file...");
+  writeDisplay(out, run, shownToText, table);
+  doors.close();
+  out.close();
+}
+
+}  // namespace tallix

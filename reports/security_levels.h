@@ -1,0 +1,37 @@
+// The security level display: one row per security level met in the
+// period, with what the callers of that level did (transfers, logins, scans,
+// mail packets, pages, messages, doors, calls and time online), and a totals
+// row. Levels listed in "EXCLUDE.SEC" in the data directory are left out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tallix {
+
+struct SecurityLevelRow {
+  std::string level;  // the stored ten-character field, left-aligned
+  std::int32_t downloads = 0;
+  std::int32_t uploads = 0;
+  std::int32_t fastLogins = 0;
+  std::int32_t newFileScans = 0;
+  std::int32_t packetUploads = 0;
+  std::int32_t packetDownloads = 0;
+  std::int32_t sysopPages = 0;
+  std::int32_t messages = 0;
+  std::int32_t doorRuns = 0;
+  std::int32_t calls = 0;
+  std::int32_t totalMinutes = 0;
+  std::int32_t averageMinutes = 0;  // totalMinutes per call; 0 without calls
+};
+
+// Reads the five database files and writes the display at the
+// configuration's securityDisplayPath. The sort code ("DL", "UL", "FL",
+// "NF", "TU", "TD", "P", "M", "G", "TC", "AV", "TM", wholly upper or wholly
+// lower case) orders the rows by that count, largest first; the empty code
+// orders them by level text; any other code keeps the order of first
+// appearance.
+void buildSecurityLevelDisplay(const std::string& configFileName, const std::string& periodText,
+                               const std::string& sortCode);
+
+}  // namespace tallix

@@ -1,0 +1,172 @@
+#include "reports/time_of_day.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "reports/display_file.h"
+#include "reports/display_skeleton.h"
+#include "reports/frame_rule.h"
+#include "shared/records.h"
+#include "shared/text.h"
+
+namespace tallix {
+namespace {
+
+constexpr int kHours = 24;
+
+// The ten columns, in display order.
+enum HourColumn : std::size_t {
+  kCalls,
+  kDoors,
+  kMessages,
+  kUploads,
+  kDownloads,
+  kSysopPages,
+  kFastLogins,
+  kNewFileScans,
+  kPacketUploads,
+  kPacketDownloads,
+  kHourColumns
+};
+
+// Counts are kept wider than the 16 bits a sysop's period could need, so a
+// busy database never wraps a total.
+using HourRow = std::array<std::int32_t, kHourColumns>;
+
+struct HourTable {
+  std::array<HourRow, kHours> hours{};
+  HourRow totals{};
+};
+
+constexpr std::array<std::size_t, 11> kCellWidths{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+constexpr std::size_t kCountWidth = 5;
+
+// The hour part of a record's time, columns 9 and 10, as a whole number. A
+// record whose hour is no number from 0 to 23 has no row and is skipped.
+std::optional<int> recordHour(std::string_view line) {
+  const std::string_view hourText = takeField(line, Column{kTimeColumn.first, 2});
+  std::string_view digits = withoutLeadingBlanks(hourText);
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  const std::int64_t hour = readWholeNumber(hourText, 0, kHours - 1);
+  if (hour == 0 && digits.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
+  return static_cast<int>(hour);
+}
+
+// Adds every record of the period in `file` to one column of its hour row.
+void countFile(DisplayRun& run, TextReader& file, HourTable& table, HourColumn column) {
+  while (readDatabaseLine(run, file)) {
+    if (!lineInPeriod(run)) continue;
+    if (auto hour = recordHour(run.lineBuffer)) ++table.hours[*hour][column];
+  }
+}
+
+bool flagSet(std::string_view line, Column flag) { return takeField(line, flag) == "1"; }
+
+// The calls pass also sets the title's start date: only calls count for it.
+void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
+  armFirstRecord(run);
+  while (readDatabaseLine(run, file)) {
+    if (!lineInPeriod(run)) continue;
+    const std::string& line = run.lineBuffer;
+    auto hour = recordHour(line);
+    if (!hour) continue;
+    HourRow& row = table.hours[*hour];
+    ++row[kCalls];
+    noteCounted(run);
+    if (flagSet(line, callColumns::fastLogin)) ++row[kFastLogins];
+    if (flagSet(line, callColumns::newFilesScan)) ++row[kNewFileScans];
+    if (flagSet(line, callColumns::packetUpload)) ++row[kPacketUploads];
+    if (flagSet(line, callColumns::packetDownload)) ++row[kPacketDownloads];
+    if (flagSet(line, callColumns::sysopPaged)) ++row[kSysopPages];
+  }
+}
+
+std::string hourLabel(const ColourSet& colours, int hour) {
+  if (hour == 0) return colours.headingColour[0] + "12 AM";
+  if (hour == 12) return colours.headingColour[0] + " Noon";
+  if (hour < 12) return colours.headingColour[1] + field(hour, 2) + colours.headingColour[2] + " AM";
+  return colours.headingColour[3] + field(hour - 12, 2) + colours.headingColour[4] + " PM";
+}
+
+std::string countsRow(const ColourSet& colours, const std::string& firstCell, const HourRow& counts,
+                      const std::string& countColour) {
+  std::string row = colours.frameBar + firstCell;
+  for (std::int32_t count : counts) row += colours.frameBar + countColour + field(count, kCountWidth);
+  return row + colours.frameBar;
+}
+
+void writeDisplay(TextWriter& out, const DisplayRun& run, const HourTable& table) {
+  const ColourSet& c = run.colours;
+  const auto& h = c.headingColour;
+  writeHeader(out, run, "Time of Day statistics for the period from ", shownTo(run), topRule(kCellWidths));
+  out.writeLine(tableRow(c, {{h[0], "  HR "},
+                             {h[1], "calls"},
+                             {h[2], "doors"},
+                             {h[3], " msgs"},
+                             {h[4], "  up "},
+                             {h[5], " down"},
+                             {h[0], "pages"},
+                             {h[1], " fast"},
+                             {h[2], " new "},
+                             {h[3], "TC up"},
+                             {h[4], "TC dn"}}));
+  // The first four cells of the second heading line are empty and drawn in
+  // the frame colour.
+  out.writeLine(c.frameColour + "\xBA     \xBA     \xBA     \xBA     \xBA" + h[4] + "loads" +
+                tableRow(c, {{h[5], "loads"},
+                             {h[0], "     "},
+                             {h[1], "login"},
+                             {h[2], "files"},
+                             {h[3], "loads"},
+                             {h[4], "loads"}}));
+  writeFrameLine(out, c, separatorRule(kCellWidths));
+  for (int hour = 0; hour < kHours; ++hour)
+    out.writeLine(countsRow(c, hourLabel(c, hour), table.hours[hour], c.dataColour[0]));
+  writeFrameLine(out, c, separatorRule(kCellWidths));
+  out.writeLine(countsRow(c, h[2] + "Total", table.totals, c.dataColour[1]));
+  writeFooter(out, c, bottomRule(kCellWidths));
+}
+
+}  // namespace
+
+void buildTimeOfDayDisplay(const std::string& configFileName, const std::string& periodText) {
+  consoleWriteLine("preparing time of day statistics...");
+  consoleWriteLine("reading statistics...");
+  HourTable table;
+  DisplayRun run = startDisplayRun(configFileName, periodText);
+  const Configuration& config = run.configuration;
+
+  TextReader downloads = TextReader::open(config.downloadPath);
+  TextReader uploads = TextReader::open(config.uploadPath);
+  TextReader doors = TextReader::open(config.doorsPath);
+  TextReader calls = TextReader::open(config.callsPath);
+  TextReader messages = TextReader::open(config.messagesPath);
+  TextWriter out = createDisplayFile(config.timeOfDayDisplayPath);
+
+  countFile(run, downloads, table, kDownloads);
+  countFile(run, uploads, table, kUploads);
+  countFile(run, doors, table, kDoors);
+  countFile(run, messages, table, kMessages);
+  countCalls(run, calls, table);
+
+  for (const HourRow& row : table.hours)
+    for (std::size_t column = 0; column < kHourColumns; ++column) table.totals[column] += row[column];
+
+  consoleWriteLine("writing output file...");
+  writeDisplay(out, run, table);
+  downloads.close();
+  uploads.close();
+  doors.close();
+  calls.close();
+  messages.close();
+  out.close();
+}
+
+}  // namespace tallix
