@@ -1,23 +1,31 @@
-#include "shell/jobs.h"
-#include "shell/config_editor.h"
+#include "reports/area_statistics.h"
 #include "reports/caller_display.h"
-#include "reports/file_downloads.h"
 #include "reports/door_usage.h"
+#include "reports/file_downloads.h"
 #include "reports/security_levels.h"
 #include "reports/time_of_day.h"
+#include "reports/top_callers.h"
+#include "reports/top_downloaders.h"
+#include "reports/top_files.h"
 #include "reports/transfer_rates.h"
+#include "shell/config_editor.h"
+#include "shell/jobs.h"
 
 namespace tallix {
 
 JobTable realJobs() {
   JobTable jobs;
+  jobs.buildTimeOfDayDisplay = buildTimeOfDayDisplay;
+  jobs.buildTransferRateDisplay = buildTransferRateDisplay;
+  jobs.buildSecurityLevelDisplay = buildSecurityLevelDisplay;
+  jobs.buildDoorUsageDisplay = buildDoorUsageDisplay;
+  jobs.buildFileDownloadsDisplay = buildFileDownloadsDisplay;
+  jobs.buildTopFilesDisplay = buildTopFilesDisplay;
+  jobs.buildTopCallersDisplay = buildTopCallersDisplay;
+  jobs.buildTopDownloadersDisplay = buildTopDownloadersDisplay;
+  jobs.buildAreaStatisticsDisplay = buildAreaStatisticsDisplay;
   jobs.editConfiguration = editConfiguration;
   jobs.buildCallerDisplay = buildCallerDisplay;
-  jobs.buildFileDownloadsDisplay = buildFileDownloadsDisplay;
-  jobs.buildTimeOfDayDisplay = buildTimeOfDayDisplay;
-  jobs.buildDoorUsageDisplay = buildDoorUsageDisplay;
-  jobs.buildSecurityLevelDisplay = buildSecurityLevelDisplay;
-  jobs.buildTransferRateDisplay = buildTransferRateDisplay;
   return jobs;
 }
 

@@ -1,0 +1,113 @@
+#include "reports/top_files.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "reports/display_file.h"
+#include "reports/display_skeleton.h"
+#include "reports/tally_table.h"
+#include "shared/records.h"
+#include "shared/text.h"
+
+namespace tallix {
+namespace {
+
+constexpr std::size_t kCapacity = 5000;
+constexpr std::size_t kNameWidth = 12;
+constexpr std::size_t kCountWidth = 10;
+constexpr std::size_t kMostAreas = 30;
+constexpr std::size_t kAreaWidth = 3;
+constexpr std::size_t kBlocks = 3;
+constexpr std::size_t kMostRows = 15;
+
+// The areas whose downloads are left out. A line is padded on the left to
+// three characters so that it matches the right-aligned area of a download
+// record: "7" stands for the area stored as two blanks and 7.
+std::vector<std::string> readExclusionList(const std::string& path) {
+  std::vector<std::string> areas;
+  auto file = TextReader::tryOpen(path);
+  if (!file) return areas;
+  std::string line;
+  while (areas.size() < kMostAreas && file->readLine(line, kAreaWidth)) {
+    areas.push_back(field(line, kAreaWidth));
+  }
+  file->close();
+  return areas;
+}
+
+// One line of the three blocks: for each block the same cells.
+std::string blockLine(const std::string& block) {
+  std::string line;
+  for (std::size_t b = 0; b < kBlocks; ++b) line += block;
+  return line;
+}
+
+}  // namespace
+
+void buildTopFilesDisplay(const std::string& configFileName, const std::string& periodText,
+                          const std::string& excludeFileName) {
+  TallyTable table = makeTallyTable(kCapacity, kNameWidth, "sorting...");
+  consoleWriteLine("preparing topfiles display...");
+  consoleWriteLine("reading database...");
+  DisplayRun run = startDisplayRun(configFileName, periodText);
+  const ColourSet& colours = run.colours;
+  const Configuration& configuration = run.configuration;
+  TextWriter out = createDisplayFile(configuration.topFilesDisplayPath);
+
+  const std::vector<std::string> excluded = readExclusionList(
+      configuration.dataPath + (excludeFileName.empty() ? "EXCLUDE.FIL" : excludeFileName));
+
+  TextReader file = TextReader::open(configuration.downloadPath);
+  startTallyPass(table);
+  armFirstRecord(run);
+  while (readDatabaseLine(run, file)) {
+    if (!lineInPeriod(run)) continue;
+    const std::string_view area = takeField(run.lineBuffer, downloadColumns::area);
+    if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) continue;
+    noteCounted(run);
+    countKey(table, takeField(run.lineBuffer, downloadColumns::fileName));
+  }
+  sortTallyTable(table);
+  file.close();
+
+  consoleWriteLine("writing output file...");
+  // Block b, row r shows place (b - 1) * rows + r; places beyond the
+  // table's entries are empty cells with a count of 0.
+  const std::size_t rows = table.n >= kBlocks * kMostRows ? kMostRows : table.n / kBlocks + 1;
+
+  out.writeLine(colours.openingText);
+  out.writeLine(colours.titleColour + "Top files downloaded for the period from " + run.shownFrom +
+                " to " + shownTo(run));
+  out.writeLine(colours.preparedColour);
+  out.writeLine(blockLine(colours.frameColour +
+                          "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+                          "\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB "));
+  const std::string& bar = colours.frameBar;
+  const auto& heading = colours.headingColour;
+  out.writeLine(blockLine(bar + heading[0] + "   File     " + bar + heading[1] + "   times  " +
+                          bar + " "));
+  out.writeLine(blockLine(bar + heading[0] + "   Name     " + bar + heading[1] + "downloaded" +
+                          bar + " "));
+  out.writeLine(blockLine(colours.frameColour +
+                          "\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+                          "\xCE\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB9 "));
+  const auto& data = colours.dataColour;
+  for (std::size_t r = 1; r <= rows; ++r) {
+    std::string line;
+    for (std::size_t b = 0; b < kBlocks; ++b) {
+      const std::size_t place = b * rows + r;
+      line += bar + data[0] + field(tallyKey(table, place), kNameWidth) + bar + data[1] +
+              field(tallyCount(table, place), kCountWidth) + bar + " ";
+    }
+    out.writeLine(line);
+  }
+  out.writeLine(blockLine(colours.frameColour +
+                          "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+                          "\xCA\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC "));
+  out.writeLine(colours.closingText);
+  out.close();
+}
+
+}  // namespace tallix

@@ -1,0 +1,220 @@
+#include "reports/display_skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/colour_file.h"
+#include "reports/display_skeleton_golden.h"
+#include "shared/dates.h"
+
+namespace tallix::test {
+namespace {
+
+using ColourFileTest = ScratchDirTest;
+
+TEST_F(ColourFileTest, MissingFileLeavesEveryStringEmptyAndTheBarAlone) {
+  const ColourSet colours = readColourFile("");
+  EXPECT_EQ(colours.titleColour, "");
+  EXPECT_EQ(colours.frameColour, "");
+  EXPECT_EQ(colours.openingText, "");
+  EXPECT_EQ(colours.closingText, "");
+  EXPECT_EQ(colours.frameBar, "\xBA");
+}
+
+TEST_F(ColourFileTest, EachLineFillsItsMember) {
+  std::vector<std::string> lines = {"<t>", "<p>", "<f>"};
+  for (int i = 1; i <= 6; ++i) lines.push_back("<h" + std::to_string(i) + ">");
+  for (int i = 1; i <= 6; ++i) lines.push_back("<d" + std::to_string(i) + ">");
+  lines.push_back("opening");
+  lines.push_back("closing");
+  writeBytes(file("display.clr"), crlf(lines));
+  const ColourSet colours = readColourFile("");
+  EXPECT_EQ(colours.titleColour, "<t>");
+  EXPECT_EQ(colours.preparedColour, "<p>");
+  EXPECT_EQ(colours.frameColour, "<f>");
+  EXPECT_EQ(colours.headingColour[0], "<h1>");
+  EXPECT_EQ(colours.headingColour[5], "<h6>");
+  EXPECT_EQ(colours.dataColour[0], "<d1>");
+  EXPECT_EQ(colours.dataColour[5], "<d6>");
+  EXPECT_EQ(colours.openingText, "opening");
+  EXPECT_EQ(colours.closingText, "closing");
+  EXPECT_EQ(colours.frameBar, "<f>\xBA");
+}
+
+// frameBar is line 3 and the bar, cut to ten characters.
+TEST_F(ColourFileTest, FrameBarKeepsTheBarOnlyWhenLineThreeIsShort) {
+  struct Case {
+    std::string line3;
+    std::string frameColour;
+    std::string frameBar;
+  };
+  const Case cases[] = {
+      {"", "", "\xBA"},
+      {"123456789", "123456789", "123456789\xBA"},
+      {"1234567890", "1234567890", "1234567890"},
+      {"1234567890abcdefghij1234567890abcdefghij", "1234567890", "1234567890"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line3);
+    writeBytes(file("display.clr"), crlf({"", "", c.line3}));
+    const ColourSet colours = readColourFile("");
+    EXPECT_EQ(colours.frameColour, c.frameColour);
+    EXPECT_EQ(colours.frameBar, c.frameBar);
+  }
+}
+
+TEST_F(ColourFileTest, LongLinesKeepTenOrTwentyCharacters) {
+  std::vector<std::string> lines(17, "abcdefghijklmnopqrstuvwxyz0123456789ABCD");
+  writeBytes(file("display.clr"), crlf(lines));
+  const ColourSet colours = readColourFile("");
+  EXPECT_EQ(colours.titleColour, "abcdefghij");
+  EXPECT_EQ(colours.dataColour[5], "abcdefghij");
+  EXPECT_EQ(colours.openingText, "abcdefghijklmnopqrst");
+  EXPECT_EQ(colours.closingText, "abcdefghijklmnopqrst");
+}
+
+TEST_F(ColourFileTest, IsReadFromTheDataPath) {
+  std::filesystem::create_directory(file("stats"));
+  writeBytes(file("stats") / "DISPLAY.CLR", crlf({"<t>"}));
+  EXPECT_EQ(readColourFile("stats\\").titleColour, "<t>");
+  EXPECT_EQ(readColourFile("").titleColour, "");
+}
+
+TEST(TableRowTest, BarBeforeEveryCellAndAtTheEnd) {
+  ColourSet colours;
+  colours.frameBar = "F\xBA";
+  EXPECT_EQ(tableRow(colours, {{"<a>", "one"}, {"", "two"}}), "F\xBA<a>oneF\xBAtwoF\xBA");
+}
+
+// The shown dates come from the line buffer: shownFrom from the first
+// record counted since the flag was armed, shownTo from the last line read.
+using DisplayRunTest = ScratchDirTest;
+
+TEST_F(DisplayRunTest, ShownDatesFollowTheLineBuffer) {
+  writeBytes(file("calls.tlx"), crlf({callLine("93/01/03", "A"), callLine("93/01/09", "B"),
+                                      callLine("93/01/12", "C"), callLine("92/12/31", "D")}));
+  reportPeriod().startDate = "93/01/05";
+  DisplayRun run;
+  EXPECT_EQ(shownTo(run), "/");
+  TextReader reader = TextReader::open("calls.tlx");
+  armFirstRecord(run);
+  std::vector<std::string> counted;
+  while (readDatabaseLine(run, reader)) {
+    if (!lineInPeriod(run)) continue;
+    noteCounted(run);
+    counted.push_back(run.lineBuffer.substr(0, 8));
+  }
+  EXPECT_EQ(counted, (std::vector<std::string>{"93/01/09", "93/01/12"}));
+  EXPECT_EQ(run.shownFrom, "01/09/93");
+  EXPECT_EQ(shownTo(run), "12/31/92");
+  reportPeriod().startDate.clear();
+}
+
+// The colour file through a whole display: the one-row top downloaders
+// display of one caller.
+using ColourDisplayTest = DisplayJobTest;
+
+TEST_F(ColourDisplayTest, ColourStringsStandWhereTheyBelong) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> colourLines;  // none: no colour file
+    std::string expected;
+  };
+  std::vector<std::string> full = {"<t>", "<p>", "<f>"};
+  for (int i = 1; i <= 6; ++i) full.push_back("<h" + std::to_string(i) + ">");
+  for (int i = 1; i <= 6; ++i) full.push_back("<d" + std::to_string(i) + ">");
+  full.push_back("opening text");
+  full.push_back("closing text");
+  std::vector<std::string> tenLine3 = full;
+  tenLine3[2] = "[frame-10]";
+  const std::string forty = "1234567890abcdefghijKLMNOPQRSTuvwxyzABCD";
+  const std::vector<std::string> fortyEach(17, forty);
+
+  const Case cases[] = {
+      {"no colour file", {},
+       display({"",
+                "Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "",
+                "╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
+                "║         Name       ║  # ║         Name       ║  # ║         Name       ║  # ║",
+                "╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
+                "║          John Smith║   1║                    ║   0║                    ║   0║",
+                "╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                ""})},
+      {"every line", full,
+       display({"opening text",
+                "<t>Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "<p>",
+                "<f>╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
+                "<f>║<h1>         Name       <f>║<h2>  # <f>║<h3>         Name       <f>║<h4>  # "
+                "<f>║<h5>         Name       <f>║<h6>  # <f>║",
+                "<f>╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
+                "<f>║<d1>          John Smith<f>║<d2>   1<f>║<d3>                    <f>║<d4>   0"
+                "<f>║<d5>                    <f>║<d6>   0<f>║",
+                "<f>╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                "closing text"})},
+      {"line 3 of ten characters", tenLine3,
+       display({"opening text",
+                "<t>Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "<p>",
+                "[frame-10]╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
+                "[frame-10]<h1>         Name       [frame-10]<h2>  # [frame-10]<h3>         Name       "
+                "[frame-10]<h4>  # [frame-10]<h5>         Name       [frame-10]<h6>  # [frame-10]",
+                "[frame-10]╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
+                "[frame-10]<d1>          John Smith[frame-10]<d2>   1[frame-10]<d3>                    "
+                "[frame-10]<d4>   0[frame-10]<d5>                    [frame-10]<d6>   0[frame-10]",
+                "[frame-10]╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                "closing text"})},
+      {"lines of 40 characters", fortyEach,
+       display({"1234567890abcdefghij",
+                "1234567890Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "1234567890",
+                "1234567890╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
+                "12345678901234567890         Name       12345678901234567890  # "
+                "12345678901234567890         Name       12345678901234567890  # "
+                "12345678901234567890         Name       12345678901234567890  # 1234567890",
+                "1234567890╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
+                "12345678901234567890          John Smith12345678901234567890   1"
+                "12345678901234567890                    12345678901234567890   0"
+                "12345678901234567890                    12345678901234567890   01234567890",
+                "1234567890╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                "1234567890abcdefghij"})},
+      {"five lines", {"<t>", "<p>", "<f>", "<h1>", "<h2>"},
+       display({"",
+                "<t>Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "<p>",
+                "<f>╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
+                "<f>║<h1>         Name       <f>║<h2>  # <f>║         Name       <f>║  # "
+                "<f>║         Name       <f>║  # <f>║",
+                "<f>╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
+                "<f>║          John Smith<f>║   1<f>║                    <f>║   0"
+                "<f>║                    <f>║   0<f>║",
+                "<f>╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                ""})},
+  };
+  writeData("download.tlx", {downloadLine("93/01/05", "A.ZIP", "1", "John Smith")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file("data") / "display.clr");
+    if (!c.colourLines.empty()) writeData("display.clr", c.colourLines);
+    const ProgramResult result = runTallix({"-td"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(output("topdl.txt"), c.expected);
+  }
+}
+
+TEST_F(ColourDisplayTest, DisplayFileThatCannotBeCreatedEndsTheRun) {
+  std::vector<std::string> paths = displayPaths();
+  paths[8] = "nodir\\topdl.txt";
+  writeConfiguration(paths);
+  writeData("download.tlx", {downloadLine("93/01/05", "A.ZIP", "1", "John Smith")});
+  const ProgramResult result = runTallix({"-td"});
+  EXPECT_NE(result.exitStatus, 0);
+  EXPECT_NE(result.err.find("Runtime error "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("topdl.txt"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace tallix::test

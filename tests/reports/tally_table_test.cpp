@@ -1,0 +1,184 @@
+#include "reports/tally_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+using test::ConsoleCapture;
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+Entries entriesOf(const TallyTable& table) {
+  Entries entries;
+  for (std::size_t i = 1; i <= table.n; ++i) {
+    entries.emplace_back(std::string(tallyKey(table, i)), tallyCount(table, i));
+  }
+  return entries;
+}
+
+// The counting procedure written out plainly: a linear search, and a
+// selection sort that moves only on a strictly larger count.
+struct PlainTally {
+  std::size_t capacity;
+  std::size_t keyWidth;
+  Entries entries;
+
+  void sort() {
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+      std::size_t m = i;
+      for (std::size_t j = i + 1; j < entries.size(); ++j) {
+        if (entries[j].second > entries[m].second) m = j;
+      }
+      std::swap(entries[i], entries[m]);
+    }
+  }
+
+  void count(const std::string& rawKey) {
+    const std::string key = rawKey.substr(0, keyWidth);
+    for (auto& entry : entries) {
+      if (entry.first == key) {
+        ++entry.second;
+        return;
+      }
+    }
+    entries.emplace_back(key, 1);
+    if (entries.size() == capacity) {
+      sort();
+      entries.resize(capacity - 100);
+    }
+  }
+};
+
+TEST(TallyTableTest, SortBreaksTiesAsTheSelectionSortDoes) {
+  ConsoleCapture console;
+  TallyTable table = makeTallyTable(3000, 20, "sorting callers...");
+  startTallyPass(table);
+  for (const auto& [key, times] : Entries{{"A", 5}, {"B", 7}, {"C", 5}, {"D", 7}}) {
+    for (int i = 0; i < times; ++i) countKey(table, key);
+  }
+  sortTallyTable(table);
+  EXPECT_EQ(entriesOf(table), (Entries{{"B", 7}, {"D", 7}, {"C", 5}, {"A", 5}}));
+  EXPECT_EQ(console.output(), "sorting callers...\n");
+}
+
+TEST(TallyTableTest, TwoEntriesComeOutLargestFirst) {
+  ConsoleCapture console;
+  TallyTable table = makeTallyTable(3000, 20, "sorting...");
+  startTallyPass(table);
+  countKey(table, "one");
+  for (int i = 0; i < 5; ++i) countKey(table, "five");
+  sortTallyTable(table);
+  EXPECT_EQ(entriesOf(table), (Entries{{"five", 5}, {"one", 1}}));
+}
+
+TEST(TallyTableTest, KeysAreExactAndCutToTheirWidth) {
+  ConsoleCapture console;
+  TallyTable table = makeTallyTable(3000, 4, "sorting...");
+  startTallyPass(table);
+  for (const char* key : {"John", "JOHN", " 12", "12", "Johnny", "John"}) countKey(table, key);
+  EXPECT_EQ(entriesOf(table), (Entries{{"John", 3}, {"JOHN", 1}, {" 12", 1}, {"12", 1}}));
+  EXPECT_EQ(tallyKey(table, 5), "");
+  EXPECT_EQ(tallyCount(table, 5), 0);
+}
+
+TEST(TallyTableTest, FillingUpSortsAndDropsTheLastHundred) {
+  ConsoleCapture console;
+  TallyTable table = makeTallyTable(3000, 20, "sorting callers...");
+  startTallyPass(table);
+  // "keep" is counted twice so that it survives; key 2999 is the 3000th
+  // distinct key and fills the table.
+  countKey(table, "keep");
+  countKey(table, "keep");
+  for (int i = 1; i < 3000; ++i) countKey(table, "k" + std::to_string(i));
+  ASSERT_EQ(table.n, 2900u);
+  EXPECT_EQ(console.output(), "sorting callers...\n");
+  EXPECT_EQ(entriesOf(table).front(), (std::pair<std::string, int>{"keep", 2}));
+
+  // Every key left holds its count; the hundred dropped ones start afresh.
+  Entries before = entriesOf(table);
+  std::vector<std::string> dropped;
+  for (int i = 1; i < 3000; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    bool kept = false;
+    for (const auto& entry : before) kept = kept || entry.first == key;
+    if (!kept) dropped.push_back(key);
+  }
+  ASSERT_EQ(dropped.size(), 100u);
+  countKey(table, dropped.front());
+  EXPECT_EQ(table.n, 2901u);
+  EXPECT_EQ(entriesOf(table).back(), (std::pair<std::string, int>{dropped.front(), 1}));
+}
+
+TEST(TallyTableTest, StartingAPassEmptiesTheTable) {
+  ConsoleCapture console;
+  TallyTable table = makeTallyTable(200, 20, "sorting...");
+  startTallyPass(table);
+  for (int i = 0; i < 250; ++i) countKey(table, "x" + std::to_string(i % 230));
+  startTallyPass(table);
+  EXPECT_EQ(table.n, 0u);
+  countKey(table, "x1");
+  EXPECT_EQ(entriesOf(table), (Entries{{"x1", 1}}));
+}
+
+// A key met more often than a 16-bit count holds keeps counting and stays
+// on top instead of wrapping round to a negative count.
+TEST(TallyTableTest, CountGoesPastSixteenBitsWithoutWrapping) {
+  ConsoleCapture console;
+  TallyTable table = makeTallyTable(3000, 20, "sorting...");
+  startTallyPass(table);
+  countKey(table, "quiet");
+  for (int i = 0; i < 32770; ++i) countKey(table, "busy");
+  sortTallyTable(table);
+  EXPECT_EQ(entriesOf(table), (Entries{{"busy", 32770}, {"quiet", 1}}));
+}
+
+// Random keys from a small or large alphabet, with few distinct counts so
+// that ties are everywhere, and capacities small enough to prune often.
+TEST(TallyTableTest, AgreesWithThePlainProcedureOnRandomInput) {
+  ConsoleCapture console;
+  std::mt19937 random(5);
+  struct Case {
+    std::size_t capacity;
+    int distinctKeys;
+    int events;
+  };
+  const Case cases[] = {{101, 130, 4000}, {150, 400, 6000}, {120, 2000, 5000},
+                        {300, 320, 20000}, {3000, 3500, 30000}, {110, 105, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    TallyTable table = makeTallyTable(c.capacity, 6, "sorting...");
+    PlainTally plain{c.capacity, 6, {}};
+    startTallyPass(table);
+    // Skewed keys: a few popular ones among many rare ones.
+    std::uniform_int_distribution<int> pick(0, c.distinctKeys - 1);
+    std::uniform_int_distribution<int> skew(0, 3);
+    for (int e = 0; e < c.events; ++e) {
+      int k = pick(random);
+      if (skew(random) == 0) k %= 7;
+      const std::string key = "key" + std::to_string(k) + (k % 5 == 0 ? "long" : "");
+      countKey(table, key);
+      plain.count(key);
+      if (e % 997 == 0) {
+        sortTallyTable(table);
+        plain.sort();
+      }
+      ASSERT_EQ(table.n, plain.entries.size());
+    }
+    EXPECT_EQ(entriesOf(table), plain.entries);
+    sortTallyTable(table);
+    plain.sort();
+    EXPECT_EQ(entriesOf(table), plain.entries);
+  }
+}
+
+}  // namespace
+}  // namespace tallix
