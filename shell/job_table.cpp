@@ -1,3 +1,5 @@
+#include "import/log_import.h"
+#include "maintenance/reorganize.h"
 #include "reports/area_statistics.h"
 #include "reports/caller_display.h"
 #include "reports/door_usage.h"
@@ -15,6 +17,8 @@ namespace tallix {
 
 JobTable realJobs() {
   JobTable jobs;
+  jobs.runLogImport = runLogImport;
+  jobs.reorganizeDatabase = reorganizeDatabase;
   jobs.buildTimeOfDayDisplay = buildTimeOfDayDisplay;
   jobs.buildTransferRateDisplay = buildTransferRateDisplay;
   jobs.buildSecurityLevelDisplay = buildSecurityLevelDisplay;

@@ -1,0 +1,101 @@
+// The lines of the BBS activity log and the fields cut out of them.
+//
+// The BBS writes one block per call: a connect line, event lines, and a
+// separator of ten dashes. Lines are recognised by fixed key texts
+// (case-sensitive substring tests) and each field is cut out by the
+// positions of further key texts. The 3.55 and 2.55 logs differ only in the
+// key texts around some fields.
+//
+// Positions are 1-based: positionOf gives 0 for a key the line lacks, and a
+// cut from a position below 1 starts at column 1, so a missing key gives an
+// empty or short field rather than a failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tallix {
+
+enum class LogFormat { bbs355, bbs255 };
+
+// Exactly "255" selects the 2.55 log; any other text, the empty one
+// included, the 3.55 log.
+LogFormat logFormatOf(std::string_view versionText);
+
+// 1-based position of the first occurrence of `key` in `line`; 0 when absent.
+long positionOf(std::string_view line, std::string_view key);
+// `count` characters of `line` from column `first`: a first column below 1
+// counts as 1, a count of 0 or less or a first column beyond the end gives
+// the empty text, and the cut is clipped at the end of the line.
+std::string cutAt(std::string_view line, long first, long count);
+
+inline constexpr std::string_view kBlockSeparator = "----------";
+
+// "baud on", "bps on" or "locally".
+bool isConnectLine(std::string_view line);
+
+struct ConnectFields {
+  std::string date;           // MM/DD/YY as the log writes it: the line's last eight characters
+  std::string time;           // HH:MM, the line's first five characters
+  std::string callerName;     // up to 20
+  std::string securityLevel;  // up to 20, padded on the right to at least 10
+  std::string baud;           // up to 5; empty when the line gives no speed
+};
+ConnectFields cutConnectLine(std::string_view line, LogFormat format);
+
+// The kinds of block lines, in the order in which they are tested: a line
+// is of the first kind whose key it contains.
+enum class BlockLineKind {
+  mnpNo,           // "MNP:NO"
+  mnpYes,          // "MNP:YES"
+  upload,          // "UPLOADED"
+  download,        // "downloaded"
+  timeLogged,      // "Time Logged"
+  messageLeft,     // "message left"
+  fastLogin,       // "Fast Login"
+  packetDownload,  // "packet download"
+  packetUpload,    // "packet upload"
+  newFilesScan,    // "new files" or "New Files"
+  sysopPaged,      // "Paged sysop" or "Sysop paged"
+  doorStart,       // "DOOR #" or "DOOR ("
+  doorReturn,      // "returned", only while a door is open
+  other,
+};
+BlockLineKind blockLineKind(std::string_view line, bool doorOpen);
+
+struct UploadFields {
+  std::string fileName;  // up to 12
+  std::string protocol;  // up to 10
+};
+UploadFields cutUploadLine(std::string_view line, LogFormat format);
+
+struct DownloadFields {
+  std::string fileName;  // up to 12
+  std::string area;      // up to 3
+  std::string protocol;  // up to 10
+};
+DownloadFields cutDownloadLine(std::string_view line, LogFormat format);
+// The transfer rate: from the download line itself in the 3.55 log, from the
+// line after it in the 2.55 log. Up to 4 characters.
+std::string cutTransferRate(std::string_view line, LogFormat format);
+
+struct TimeLoggedFields {
+  std::int16_t minutes = 0;
+  char logoffKind = 0;  // 'N', 'D' or 'E'; 0 when the line names none of them
+};
+TimeLoggedFields cutTimeLoggedLine(std::string_view line);
+
+// Up to 10 characters, as the log names the area.
+std::string cutMessageArea(std::string_view line, LogFormat format);
+
+std::int16_t cutDoorNumber(std::string_view line, LogFormat format);
+// The HH:MM after " at ": when a door was started or returned from.
+std::string cutTimeAfterAt(std::string_view line);
+
+// Minutes between a door's start and end times (HH:MM each). A run across
+// midnight comes out negative and gets a day added; a longer stay than 99
+// minutes counts as 99.
+std::int16_t doorRunMinutes(std::string_view start, std::string_view end);
+
+}  // namespace tallix

@@ -1,0 +1,20 @@
+// The reorganize job: rewrites the five database files without the records
+// dated before a cut-off date and without records that repeat the record
+// kept just before them. Repeats that stand apart (a stretch of log imported
+// twice, before the files were sorted) are all kept.
+//
+// Each file is copied line by line into a ".tl1" file beside it, which is
+// then renamed over the database file, so the records are always held by a
+// file of the database's name.
+#pragma once
+
+#include <string>
+
+namespace tallix {
+
+// `periodText` gives the cut-off date as a report period does (a beginning
+// date, a number of days back from today, "M" for this month); an empty text
+// drops nothing by age.
+void reorganizeDatabase(const std::string& configFileName, const std::string& periodText);
+
+}  // namespace tallix

@@ -1,0 +1,371 @@
+#include "import/log_import.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "import/golden_355.h"
+#include "import/import_fixture.h"
+#include "platform/run_error.h"
+
+namespace tallix {
+namespace {
+
+using test::crlf;
+using test::readBytes;
+using test::writeBytes;
+using test::kLog355;
+using test::kOldCall;
+using test::kCalls355;
+using test::kDownloads355;
+using test::kUploads355;
+using test::kMessages355;
+using test::kDoors355;
+
+class LogImportTest : public test::ImportTest {
+ protected:
+  std::string runImport(const std::string& version = "") {
+    test::ConsoleCapture console;
+    runLogImport("tallix.cfg", version);
+    return console.output();
+  }
+  void expectDatabase(const std::string& calls, const std::string& messages, const std::string& downloads,
+                      const std::string& uploads, const std::string& doors) {
+    EXPECT_EQ(database("calls.tlx"), calls);
+    EXPECT_EQ(database("messages.tlx"), messages);
+    EXPECT_EQ(database("download.tlx"), downloads);
+    EXPECT_EQ(database("upload.tlx"), uploads);
+    EXPECT_EQ(database("doors.tlx"), doors);
+  }
+};
+
+TEST_F(LogImportTest, Imports355LogIntoTheFiveFiles) {
+  writeLog(kLog355);
+  writeBytes(file("data/calls.tlx"), crlf({kOldCall}));
+
+  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n");
+
+  expectDatabase(kCalls355, kMessages355, kDownloads355, kUploads355, kDoors355);
+  EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
+  EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG.new")));
+}
+
+TEST_F(LogImportTest, ResumesAfterTheLastCallImported) {
+  writeLog(kLog355);
+  writeBytes(file("data/calls.tlx"), crlf({kOldCall}));
+  runImport();
+
+  // Unchanged log: nothing is added and the stamp stays.
+  runImport();
+  expectDatabase(kCalls355, kMessages355, kDownloads355, kUploads355, kDoors355);
+  EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
+
+  // The sysop's call had no separator; the log grows after it, and only the
+  // new call is imported.
+  appendLog({
+      "09:00 John Smith [10] at 2400 bps on 01/16/93",
+      "09:05 message left in 3 - to Sysop",
+      "09:20 Time Logged: 20 with caller logging off NORMALLY",
+      "----------",
+  });
+  runImport();
+  expectDatabase(kCalls355 + crlf({"93/01/16" "09:00" " 20" "N" "00000" "          John Smith" "10        "}),
+                 kMessages355 + crlf({"93/01/16" "09:00" "   3" "          John Smith" "10        "}),
+                 kDownloads355, kUploads355, kDoors355);
+  EXPECT_EQ(lastLine(), crlf({"93/01/1609:00"}));
+}
+
+TEST_F(LogImportTest, OnlyCallsNewerThanTheStoredStampAreImported) {
+  writeLog(kLog355);
+  writeBytes(file("lastline.LOG"), crlf({"93/01/1512:00"}));
+  runImport();
+  EXPECT_EQ(database("calls.tlx"),
+            crlf({"93/01/15" "23:50" "999" "E" "00000" "           Night Owl" "30        ",
+                  "93/01/16" "08:00" "  0" "A" "00001" "               Sysop" "255       "}));
+  EXPECT_EQ(database("upload.tlx"), "");
+  EXPECT_EQ(database("messages.tlx"), "");
+  EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
+}
+
+TEST_F(LogImportTest, Imports255Log) {
+  writeLog({
+      "10:45 John Smith [10] at 2400 baud on 01/15/93",
+      "10:45 [GAME.ZIP] UPLOADED Zmodem in 45 seconds",
+      "10:46 MNP:YES",
+      "10:47 [DOOM.ZIP] downloaded from area [3] using Ymodem",
+      "10:48 CPS: 232.50 bytes 123456",
+      "10:49 message left in \"12\" - to All",
+      "10:50 DOOR (C:\\BBS\\DOOR3.BAT) at 10:50",
+      "11:05 returned from door at 11:05",
+      "11:06 Time Logged: 21 with caller logging off NORMALLY",
+      "----------",
+      // The line after a download is its rate line, even when it is the
+      // separator: then the rate is empty and the block ends there.
+      "12:00 Mary Jones [20] at 9600 baud on 01/15/93",
+      "12:01 [LAST.ZIP] downloaded from area [12] using Zmodem",
+      "----------",
+      "12:30 Peter Pan [5] at 1200 baud on 01/15/93",
+      "12:31 Time Logged: 3 with caller logging off NORMALLY",
+  });
+  runImport("255");
+  expectDatabase(
+      crlf({
+          "93/01/15" "10:45" " 21" "N" "00000" "          John Smith" "10        ",
+          "93/01/15" "12:00" "  0" "A" "00000" "          Mary Jones" "20        ",
+          "93/01/15" "12:30" "  3" "N" "00000" "           Peter Pan" "5         ",
+      }),
+      crlf({"93/01/15" "10:45" "  12" "          John Smith" "10        "}),
+      crlf({
+          "93/01/15" "10:45" " 2400" "Y" " 232" "    DOOM.ZIP" "    Ymodem" "  3" "          John Smith" "10        ",
+          "93/01/15" "12:00" " 9600" " " "    " "    LAST.ZIP" "    Zmodem" " 12" "          Mary Jones" "20        ",
+      }),
+      crlf({"93/01/15" "10:45" " 2400" " " "    GAME.ZIP" "    Zmodem" "  1" "          John Smith" "10        "}),
+      crlf({"93/01/15" "10:50" "15" "  3" "          John Smith" "10        "}));
+  EXPECT_EQ(lastLine(), crlf({"93/01/1512:30"}));
+}
+
+TEST_F(LogImportTest, A355LogReadAs255KeepsOnlyWhatTheOldKeysFind) {
+  writeLog({
+      "10:45 John Smith [10] at 2400 bps on 01/15/93",
+      "10:48 message left in 12 - to All",
+      "11:06 Time Logged: 21 with caller logging off NORMALLY",
+      "----------",
+  });
+  runImport("255");
+  // No quoted area: the area is cut from column 1, and the call is still
+  // recorded.
+  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:45" " 21" "N" "00000" "          John Smith" "10        "}));
+  EXPECT_EQ(database("messages.tlx"), crlf({"93/01/15" "10:45" "10:4" "          John Smith" "10        "}));
+}
+
+TEST_F(LogImportTest, ConnectLineInsideABlockBelongsToThatBlock) {
+  writeLog({
+      "10:00 First Caller [10] at 2400 bps on 01/15/93",
+      "10:02 message left in 1 - to All",
+      "10:30 Second Caller [20] at 2400 bps on 01/15/93",
+      "10:32 message left in 2 - to All",
+      "10:40 Time Logged: 40 with caller logging off NORMALLY",
+      "----------",
+  });
+  runImport();
+  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:00" " 40" "N" "00000" "        First Caller" "10        "}));
+  EXPECT_EQ(database("messages.tlx"), crlf({
+                                          "93/01/15" "10:00" "   1" "        First Caller" "10        ",
+                                          "93/01/15" "10:00" "   2" "        First Caller" "10        ",
+                                      }));
+  EXPECT_EQ(lastLine(), crlf({"93/01/1510:00"}));
+}
+
+TEST_F(LogImportTest, ExcludedLevelsLeaveNoMessages) {
+  writeBytes(file("data/exclude.net"), crlf({"  5", "255 sysop"}));
+  writeLog({
+      "10:00 Low Level [5] at 2400 bps on 01/15/93",
+      "10:01 [A.ZIP] UPLOADED via Zmodem in 3 seconds",
+      "10:02 message left in 1 - to All",
+      "10:03 Time Logged: 3 with caller logging off NORMALLY",
+      "----------",
+      "11:00 Fifty [50] at 2400 bps on 01/15/93",
+      "11:02 message left in 2 - to All",
+      "----------",
+      "12:00 Sysop [255] logged on locally 01/15/93",
+      "12:02 message left in 3 - to All",
+      "----------",
+      "13:00 Twenty Five [25] at 2400 bps on 01/15/93",
+      "13:02 message left in 4 - to All",
+      "----------",
+  });
+  runImport();
+  EXPECT_EQ(database("messages.tlx"), crlf({
+                                          "93/01/15" "11:00" "   2" "               Fifty" "50        ",
+                                          "93/01/15" "13:00" "   4" "         Twenty Five" "25        ",
+                                      }));
+  // Everything else of an excluded call is recorded.
+  EXPECT_EQ(database("upload.tlx"),
+            crlf({"93/01/15" "10:00" " 2400" " " "       A.ZIP" "    Zmodem" "  1" "           Low Level" "5         "}));
+  EXPECT_EQ(database("calls.tlx"), crlf({
+                                       "93/01/15" "10:00" "  3" "N" "00000" "           Low Level" "5         ",
+                                       "93/01/15" "11:00" "  0" "A" "00000" "               Fifty" "50        ",
+                                       "93/01/15" "12:00" "  0" "A" "00000" "               Sysop" "255       ",
+                                       "93/01/15" "13:00" "  0" "A" "00000" "         Twenty Five" "25        ",
+                                   }));
+}
+
+TEST_F(LogImportTest, ValuesStayInsideTheirColumns) {
+  writeLog({
+      "10:00 Wide Values [10] at 2400 bps on 01/15/93",
+      "10:01 DOOR #: -500 executed at 10:01",
+      "10:20 returned from door at 10:20",
+      "10:21 message left in ABCDEFGHIJKLMN - to All",
+      "10:30 Time Logged: -400 with caller logging off NORMALLY",
+      "----------",
+  });
+  runImport();
+  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:00" "-99" "N" "00000" "         Wide Values" "10        "}));
+  EXPECT_EQ(database("doors.tlx"), crlf({"93/01/15" "10:01" "19" "-99" "         Wide Values" "10        "}));
+  EXPECT_EQ(database("messages.tlx"), crlf({"93/01/15" "10:00" "ABCD" "         Wide Values" "10        "}));
+}
+
+TEST_F(LogImportTest, EmptyLogCreatesEmptyFilesAndAnEmptyStamp) {
+  writeLog({});
+  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n");
+  expectDatabase("", "", "", "", "");
+  EXPECT_EQ(lastLine(), "\r\n");
+}
+
+TEST_F(LogImportTest, MissingLogEndsTheRunAndCreatesNothing) {
+  test::ConsoleCapture console;
+  try {
+    runLogImport("tallix.cfg", "");
+    FAIL() << "the import ran without its log";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kFileNotFound);
+    EXPECT_NE(error.message.find("ACTIVITY.LOG"), std::string::npos) << error.message;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(file("data")));
+  EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG")));
+}
+
+TEST_F(LogImportTest, WithoutConfigurationEverythingIsInTheWorkingDirectory) {
+  std::filesystem::remove(file("tallix.cfg"));
+  // An empty log path: the last-line file is "lastline." and the log cannot
+  // be opened.
+  test::ConsoleCapture console;
+  EXPECT_THROW(runLogImport("tallix.cfg", ""), RunError);
+  EXPECT_EQ(lastLineFileName(""), "lastline.");
+  EXPECT_EQ(lastLineFileName("C:\\BBS\\ACTIVITY.LOG"), "lastline.LOG");
+  EXPECT_EQ(lastLineFileName("AB"), "lastline.AB");
+}
+
+// Runs the import expecting it to fail, and returns the error.
+RunError failingImport(const std::string& version = "") {
+  test::ConsoleCapture console;
+  try {
+    runLogImport("tallix.cfg", version);
+  } catch (const RunError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "the import did not fail";
+  return {};
+}
+
+class ImportRollbackTest : public LogImportTest {
+ protected:
+  void SetUp() override {
+    LogImportTest::SetUp();
+    writeBytes(file("data/calls.tlx"), crlf({kOldCall}));
+    writeBytes(file("data/messages.tlx"), crlf({"92/12/3123:00   1           Old Timer10        "}));
+    writeBytes(file("data/download.tlx"), kDownloads355);
+    // upload.tlx does not exist before the import.
+    writeBytes(file("lastline.LOG"), crlf({"93/01/0100:00"}));
+  }
+  void expectUntouched() {
+    EXPECT_EQ(database("calls.tlx"), crlf({kOldCall}));
+    EXPECT_EQ(database("messages.tlx"), crlf({"92/12/3123:00   1           Old Timer10        "}));
+    EXPECT_EQ(database("download.tlx"), kDownloads355);
+    EXPECT_EQ(database("upload.tlx"), "");
+    EXPECT_EQ(lastLine(), crlf({"93/01/0100:00"}));
+    EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG.new")));
+  }
+};
+
+TEST_F(ImportRollbackTest, FullDiskCutsEveryFileBack) {
+  std::filesystem::create_symlink("/dev/full", file("data/doors.tlx"));
+  // A short log fails when the files are closed; a long one while the doors
+  // file's buffer is written out in the middle of the log.
+  std::vector<std::string> longLog = kLog355;
+  for (int hour = 0; hour < 24; ++hour)
+    for (int minute = 0; minute < 60; ++minute) {
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d", hour, minute);
+      longLog.push_back(std::string(time) + " Door Player [10] at 2400 bps on 02/01/93");
+      longLog.push_back(std::string(time) + " [X.ZIP] UPLOADED via Zmodem in 3 seconds");
+      for (int run = 0; run < 10; ++run) {
+        longLog.push_back(std::string(time) + " DOOR #: 7 executed at " + time);
+        longLog.push_back(std::string(time) + " returned from door at " + time);
+      }
+      longLog.push_back("----------");
+    }
+  const std::vector<std::string>* logs[] = {&kLog355, &longLog};
+  for (const auto* log : logs) {
+    writeLog(*log);
+    const RunError error = failingImport();
+    EXPECT_EQ(error.code, kDiskWriteError) << error.message;
+    EXPECT_NE(error.message.find("doors.tlx"), std::string::npos) << error.message;
+    expectUntouched();
+  }
+}
+
+TEST_F(ImportRollbackTest, StampThatCannotBeStoredCutsEveryFileBack) {
+  writeLog(kLog355);
+  // The last-line file cannot be replaced: a directory holds its name.
+  std::filesystem::remove(file("lastline.LOG"));
+  std::filesystem::create_directory(file("lastline.LOG"));
+  const RunError error = failingImport();
+  EXPECT_NE(error.code, 0);
+  EXPECT_NE(error.message.find("lastline.LOG"), std::string::npos) << error.message;
+  EXPECT_EQ(database("calls.tlx"), crlf({kOldCall}));
+  EXPECT_EQ(database("download.tlx"), kDownloads355);
+  EXPECT_EQ(database("upload.tlx"), "");
+  EXPECT_EQ(database("doors.tlx"), "");
+  EXPECT_TRUE(std::filesystem::is_directory(file("lastline.LOG")));
+  EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG.new")));
+}
+
+// A log of a million lines imports in about a second when the program is
+// built optimised. Unoptimised (and sanitised) builds are many times slower
+// in the string handling alone, so they import a fifth of it; quadratic work
+// would still take far longer than the bound either way.
+#if defined(__OPTIMIZE__)
+constexpr int kLargeLogCalls = 100000;
+constexpr double kLargeLogSeconds = 5.0;
+#else
+constexpr int kLargeLogCalls = 20000;
+constexpr double kLargeLogSeconds = 10.0;
+#endif
+
+TEST_F(LogImportTest, LargeLogImportsInSeconds) {
+  // Ten lines a call, one call a minute from 01/02/92 on.
+  std::string log;
+  log.reserve(static_cast<std::size_t>(kLargeLogCalls) * 600);
+  int calls = 0;
+  for (int day = 1; calls < kLargeLogCalls; ++day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/92", (day / 28) % 12 + 1, day % 28 + 1);
+    for (int minute = 0; minute < 24 * 60 && calls < kLargeLogCalls; ++minute, ++calls) {
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
+      const std::string t(time);
+      log += t + " Caller Number " + std::to_string(calls % 500) + " [10] at 9600 bps on " + date + "\r\n";
+      log += t + " MNP:YES\r\n";
+      log += t + " [FILE" + std::to_string(calls % 97) + ".ZIP] downloaded from (area 3) via Zmodem (CPS = 950)\r\n";
+      log += t + " [UP.ZIP] UPLOADED via Zmodem in 30 seconds\r\n";
+      log += t + " message left in 12 - to All\r\n";
+      log += t + " DOOR #: 3 executed at " + t + "\r\n";
+      log += t + " returned from door at " + t + "\r\n";
+      log += t + " Scanned for new files\r\n";
+      log += t + " Time Logged: 21 with caller logging off NORMALLY\r\n";
+      log += "----------\r\n";
+    }
+  }
+  writeBytes(file("bbs/ACTIVITY.LOG"), log);
+
+  const auto started = std::chrono::steady_clock::now();
+  runImport();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(seconds, kLargeLogSeconds);
+  std::cout << "imported " << kLargeLogCalls * 10 << " lines in " << seconds << " s\n";
+
+  // Every call once, each record and its CR LF.
+  const auto count = static_cast<std::uintmax_t>(kLargeLogCalls);
+  EXPECT_EQ(std::filesystem::file_size(file("data/calls.tlx")), count * 54);
+  EXPECT_EQ(std::filesystem::file_size(file("data/download.tlx")), count * 80);
+  EXPECT_EQ(std::filesystem::file_size(file("data/upload.tlx")), count * 76);
+  EXPECT_EQ(std::filesystem::file_size(file("data/messages.tlx")), count * 49);
+  EXPECT_EQ(std::filesystem::file_size(file("data/doors.tlx")), count * 50);
+}
+
+}  // namespace
+}  // namespace tallix

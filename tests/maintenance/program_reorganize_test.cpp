@@ -1,0 +1,120 @@
+// The reorganize job run through the built tallix program. The program takes
+// today's date from the host, and dates compare as two-digit texts, so the
+// old records are dated 00/01/20 and the new ones 99/12/31: any cut-off
+// from a date of this century falls between them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+using test::crlf;
+using test::readBytes;
+using test::writeBytes;
+
+const std::string kOld = "00/01/2010:00 10N00000          John Smith10        ";
+const std::string kNew = "99/12/3110:00 10N00000          John Smith10        ";
+const std::string kNewer = "99/12/3111:00 25D00000          Mary Jones20        ";
+const std::string kDoor = "99/12/3110:5015  3          John Smith10        ";
+
+class ProgramReorganizeTest : public test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+#ifndef TALLIX_PROGRAM
+    GTEST_SKIP() << "tallix is not built";
+#else
+    ScratchDirTest::SetUp();
+    std::filesystem::create_directories(file("data"));
+    std::vector<std::string> configuration(32);
+    configuration[0] = "data\\";
+    configuration[21] = "0";
+    configuration[22] = "0";
+    writeBytes(file("tallix.cfg"), crlf(configuration));
+    writeBytes(file("data/calls.tlx"), crlf({kOld, kNew, kNew, kNew, kNewer, kNew}));
+    writeBytes(file("data/doors.tlx"), crlf({kOld, kDoor, kDoor}));
+#endif
+  }
+  test::ProgramResult tallix(const std::vector<std::string>& arguments, const std::string& input = "") {
+#ifdef TALLIX_PROGRAM
+    return test::runProgram(TALLIX_PROGRAM, arguments, dir(), input);
+#else
+    return {};
+#endif
+  }
+  std::string database(const std::string& name) { return readBytes(file("data/" + name)); }
+  void expectReorganized(bool byAge) {
+    EXPECT_EQ(database("calls.tlx"), byAge ? crlf({kNew, kNewer, kNew}) : crlf({kOld, kNew, kNewer, kNew}));
+    EXPECT_EQ(database("doors.tlx"), byAge ? crlf({kDoor}) : crlf({kOld, kDoor}));
+    // The three missing files stay missing, and no temporary file is left.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file("data")))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"calls.tlx", "doors.tlx"}));
+  }
+};
+
+TEST_F(ProgramReorganizeTest, OptionOWithDays) {
+  const test::ProgramResult result = tallix({"-o-30"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  expectReorganized(true);
+}
+
+TEST_F(ProgramReorganizeTest, OptionOWithoutPeriodDropsOnlyRepeats) {
+  const test::ProgramResult result = tallix({"-o"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  expectReorganized(false);
+}
+
+TEST_F(ProgramReorganizeTest, MenuChoiceOAsksForThePeriod) {
+  const test::ProgramResult result = tallix({}, "o\n30\nX\n");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("Enter beginning date, number of days, or M for this month..."
+                            "clearing old and duplicate records...\n"),
+            std::string::npos)
+      << result.out;
+  expectReorganized(true);
+}
+
+TEST_F(ProgramReorganizeTest, MenuChoiceOWithAnEmptyPeriodRunsNothing) {
+  const test::ProgramResult result = tallix({}, "O\n\nX\n");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.find("clearing"), std::string::npos) << result.out;
+  EXPECT_EQ(database("calls.tlx"), crlf({kOld, kNew, kNew, kNew, kNewer, kNew}));
+}
+
+TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
+  writeBytes(file("tallix.cfg"), [] {
+    std::vector<std::string> configuration(32);
+    configuration[0] = "data\\";
+    configuration[1] = "ACTIVITY.LOG";
+    configuration[21] = "0";
+    configuration[22] = "0";
+    return crlf(configuration);
+  }());
+  // The same stretch of log imported twice, with the last-line file lost in
+  // between: the repeats stand apart and are kept.
+  writeBytes(file("ACTIVITY.LOG"), crlf({
+                                       "10:45 John Smith [10] at 2400 bps on 12/31/99",
+                                       "11:06 Time Logged: 21 with caller logging off NORMALLY",
+                                       "----------",
+                                       "12:00 Mary Jones [20] at 9600 bps on 12/31/99",
+                                       "----------",
+                                   }));
+  std::filesystem::remove(file("data/calls.tlx"));
+  EXPECT_EQ(tallix({"-r"}).exitStatus, 0);
+  std::filesystem::remove(file("lastline.LOG"));
+  const test::ProgramResult result = tallix({"-r", "-o-30"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  const std::string john = "99/12/3110:45 21N00000          John Smith10        ";
+  const std::string mary = "99/12/3112:00  0A00000          Mary Jones20        ";
+  EXPECT_EQ(database("calls.tlx"), crlf({john, mary, john, mary}));
+}
+
+}  // namespace
+}  // namespace tallix

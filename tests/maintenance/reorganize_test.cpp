@@ -1,0 +1,198 @@
+#include "maintenance/reorganize.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/run_error.h"
+#include "shared/dates.h"
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+using test::crlf;
+using test::readBytes;
+using test::writeBytes;
+
+const char* const kBaseNames[] = {"calls", "messages", "download", "upload", "doors"};
+
+// Call records of one caller on the given date and time.
+std::string callOn(const std::string& date, const std::string& time) {
+  return date + time + " 10N00000          John Smith10        ";
+}
+
+class ReorganizeTest : public test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    std::filesystem::create_directories(file("data"));
+    std::vector<std::string> configuration(32);
+    configuration[0] = "data\\";
+    configuration[21] = "0";
+    configuration[22] = "0";
+    writeBytes(file("tallix.cfg"), crlf(configuration));
+    reportPeriod().today = "01/31/93";
+  }
+
+  std::string reorganize(const std::string& periodText) {
+    test::ConsoleCapture console;
+    reorganizeDatabase("tallix.cfg", periodText);
+    return console.output();
+  }
+  std::string database(const std::string& name) { return readBytes(file("data/" + name)); }
+  std::set<std::string> dataFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file("data")))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+};
+
+TEST_F(ReorganizeTest, DropsAdjacentRepeatsAndOldRecords) {
+  struct Case {
+    const char* name;
+    const char* period;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const std::string a = callOn("93/01/20", "10:00");
+  const std::string b = callOn("93/01/21", "11:00");
+  const std::string oldLine = callOn("93/01/01", "09:00");
+  const std::string cutOffDay = callOn("93/01/11", "00:00");
+  const std::string dayBefore = callOn("93/01/10", "23:59");
+  const Case cases[] = {
+      {"three identical lines leave one; a later repeat is kept", "", {a, a, a, b, a}, {a, b, a}},
+      {"an empty period drops nothing by age", "", {oldLine, oldLine, a}, {oldLine, a}},
+      // 20 days back from 01/31/93 is 93/01/11: that day is kept.
+      {"records before the cut-off day go", "20", {oldLine, dayBefore, cutOffDay, a}, {cutOffDay, a}},
+      // The old line is dropped, so the line after it is compared with a.
+      {"a dropped old line leaves the last kept line", "20", {a, oldLine, a, oldLine, b}, {a, b}},
+      {"old repeats before any kept line are dropped", "20", {oldLine, oldLine, a, a}, {a}},
+      // Lines written twice by a repeated import stand apart until sorted.
+      {"unsorted repeats are all kept", "", {a, b, a, b}, {a, b, a, b}},
+      {"the month form", "M", {oldLine, a}, {oldLine, a}},
+      {"a beginning date", "01/21/93", {a, b, callOn("93/02/01", "08:00")}, {b, callOn("93/02/01", "08:00")}},
+      {"an empty file stays empty", "30", {}, {}},
+  };
+  for (const Case& c : cases) {
+    writeBytes(file("data/calls.tlx"), crlf(c.before));
+    reorganize(c.period);
+    EXPECT_EQ(database("calls.tlx"), crlf(c.after)) << c.name;
+  }
+}
+
+TEST_F(ReorganizeTest, EveryFileIsReorganizedInPlace) {
+  const std::string oldCall = callOn("92/12/31", "10:00");
+  const std::string newCall = callOn("93/01/20", "10:00");
+  const std::string message = "93/01/2010:00  12          John Smith10        ";
+  const std::string download =
+      "93/01/2010:00 2400Y 232    DOOM.ZIP    Ymodem  3          John Smith10        ";
+  const std::string upload = "93/01/2010:00 2400    EARLY.ZIP    Zmodem  1          John Smith10        ";
+  const std::string door = "93/01/2010:5015  3          John Smith10        ";
+  writeBytes(file("data/calls.tlx"), crlf({oldCall, newCall, newCall}));
+  writeBytes(file("data/messages.tlx"), crlf({message, message}));
+  writeBytes(file("data/download.tlx"), crlf({download, download, download}));
+  writeBytes(file("data/upload.tlx"), crlf({upload}));
+  writeBytes(file("data/doors.tlx"), crlf({door, door}));
+
+  EXPECT_EQ(reorganize("30"), "clearing old and duplicate records...\n");
+
+  EXPECT_EQ(database("calls.tlx"), crlf({newCall}));
+  EXPECT_EQ(database("messages.tlx"), crlf({message}));
+  EXPECT_EQ(database("download.tlx"), crlf({download}));
+  EXPECT_EQ(database("upload.tlx"), crlf({upload}));
+  EXPECT_EQ(database("doors.tlx"), crlf({door}));
+  EXPECT_EQ(dataFiles(),
+            (std::set<std::string>{"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"}));
+}
+
+TEST_F(ReorganizeTest, CutOffAfterEveryRecordLeavesFiveEmptyFiles) {
+  for (const char* base : kBaseNames)
+    writeBytes(file(std::string("data/") + base + ".tlx"), crlf({callOn("93/01/20", "10:00")}));
+  reorganize("0");  // today only: 93/01/31
+  for (const char* base : kBaseNames) EXPECT_EQ(database(std::string(base) + ".tlx"), "") << base;
+  EXPECT_EQ(dataFiles().size(), 5u);
+}
+
+TEST_F(ReorganizeTest, OnlyTheFilesThatExistAreRewritten) {
+  writeBytes(file("data/calls.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+  reorganize("");
+  EXPECT_EQ(database("calls.tlx"), crlf({callOn("93/01/20", "10:00")}));
+  EXPECT_EQ(dataFiles(), std::set<std::string>{"calls.tlx"});
+}
+
+TEST_F(ReorganizeTest, FilesAreFoundWhateverTheirCase) {
+  writeBytes(file("data/CALLS.TLX"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+  reorganize("");
+  EXPECT_EQ(database("CALLS.TLX"), crlf({callOn("93/01/20", "10:00")}));
+  EXPECT_EQ(dataFiles(), std::set<std::string>{"CALLS.TLX"});
+}
+
+TEST_F(ReorganizeTest, LinesAreReadUpTo100Characters) {
+  const std::string longLine = callOn("93/01/20", "10:00") + std::string(60, 'x');
+  writeBytes(file("data/calls.tlx"), crlf({longLine, longLine.substr(0, 100) + "y"}) + "\x1A" "ignored\r\n");
+  reorganize("");
+  // Both lines read as the same 100 characters; nothing after Ctrl-Z counts.
+  EXPECT_EQ(database("calls.tlx"), crlf({longLine.substr(0, 100)}));
+}
+
+TEST_F(ReorganizeTest, RejectedBeginningDateDropsOnlyRepeats) {
+  const std::string oldLine = callOn("92/01/01", "09:00");
+  writeBytes(file("data/calls.tlx"), crlf({oldLine, oldLine}));
+  EXPECT_EQ(reorganize("13/01/93"),
+            "clearing old and duplicate records...\n"
+            "invalid date format 13/01/93....please use  MM/DD/YY \n");
+  EXPECT_EQ(database("calls.tlx"), crlf({oldLine}));
+}
+
+TEST_F(ReorganizeTest, TemporaryFileThatCannotBeCreatedLeavesTheDatabaseAlone) {
+  const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
+  writeBytes(file("data/calls.tlx"), before);
+  std::filesystem::create_directory(file("data/calls.tl1"));
+  test::ConsoleCapture console;
+  try {
+    reorganizeDatabase("tallix.cfg", "");
+    FAIL() << "the reorganize ran without its temporary file";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kAccessDenied);
+    EXPECT_NE(error.message.find("calls.tl1"), std::string::npos) << error.message;
+  }
+  EXPECT_EQ(database("calls.tlx"), before);
+  EXPECT_TRUE(std::filesystem::is_directory(file("data/calls.tl1")));
+}
+
+TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
+  const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/21", "10:00")});
+  writeBytes(file("data/calls.tlx"), before);
+  std::filesystem::create_symlink("/dev/full", file("data/calls.tl1"));
+  test::ConsoleCapture console;
+  try {
+    reorganizeDatabase("tallix.cfg", "");
+    FAIL() << "the reorganize wrote to a full disk";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kDiskWriteError);
+  }
+  EXPECT_EQ(database("calls.tlx"), before);
+}
+
+TEST_F(ReorganizeTest, DatabaseFileThatCannotBeReadIsAnError) {
+  // Only a file that is not there is passed over; a directory of that name
+  // cannot be read.
+  std::filesystem::create_directory(file("data/calls.tlx"));
+  writeBytes(file("data/doors.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+  test::ConsoleCapture console;
+  try {
+    reorganizeDatabase("tallix.cfg", "");
+    FAIL() << "the reorganize passed over an unreadable file";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kAccessDenied);
+    EXPECT_NE(error.message.find("calls.tlx"), std::string::npos) << error.message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
+  EXPECT_EQ(database("doors.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+}
+
+}  // namespace
+}  // namespace tallix
