@@ -25,6 +25,33 @@ constexpr std::size_t kPercentWidth = 5;
 // padding.
 constexpr std::string_view kAllOther = "All Other";
 
+// The display paths in the order the file holds them, with the editor's
+// lines for each; the last nine lines of the file follow this order too.
+struct DisplayPathQuestion {
+  std::string Configuration::*path;
+  const char* currentLine;
+  const char* question;
+};
+
+constexpr DisplayPathQuestion kDisplayPathQuestions[] = {
+    {&Configuration::securityDisplayPath, "current security display pathname = ",
+     "new security display pathname = "},
+    {&Configuration::fileNameDisplayPath, "current filename display pathname = ",
+     "new filename display pathname = "},
+    {&Configuration::callerDisplayPath, "current caller display pathname = ", "new caller display pathname = "},
+    {&Configuration::doorsDisplayPath, "current doors display pathname = ", "new doors display pathname = "},
+    {&Configuration::topFilesDisplayPath, "current topfiles display pathname = ",
+     "new topfiles display pathname = "},
+    {&Configuration::timeOfDayDisplayPath, "current time of day display pathname = ",
+     "new time of day display pathname = "},
+    {&Configuration::areaStatsDisplayPath, "current areastats display pathname = ",
+     "new areastats display pathname = "},
+    {&Configuration::topCallersDisplayPath, "current top callers display pathname = ",
+     "new top callers display pathname = "},
+    {&Configuration::topDownloadersDisplayPath, "current top downloaders display pathname = ",
+     "new top downloaders display pathname = "},
+};
+
 std::string askAnswer(const std::string& question) {
   consoleWrite(question);
   return readTextAnswer(kAnswerWidth);
@@ -130,32 +157,15 @@ void editConfiguration(const std::string& configFileName) {
   const std::string maxText =
       editPercent(c.maxPercent, "current maximum percentage = ", "new maximum percentage = ");
 
-  editText(c.securityDisplayPath, kPathWidth, "current security display pathname = ",
-           "new security display pathname = ");
-  editText(c.fileNameDisplayPath, kPathWidth, "current filename display pathname = ",
-           "new filename display pathname = ");
-  editText(c.callerDisplayPath, kPathWidth, "current caller display pathname = ",
-           "new caller display pathname = ");
-  editText(c.doorsDisplayPath, kPathWidth, "current doors display pathname = ",
-           "new doors display pathname = ");
-  editText(c.topFilesDisplayPath, kPathWidth, "current topfiles display pathname = ",
-           "new topfiles display pathname = ");
-  editText(c.timeOfDayDisplayPath, kPathWidth, "current time of day display pathname = ",
-           "new time of day display pathname = ");
-  editText(c.areaStatsDisplayPath, kPathWidth, "current areastats display pathname = ",
-           "new areastats display pathname = ");
-  editText(c.topCallersDisplayPath, kPathWidth, "current top callers display pathname = ",
-           "new top callers display pathname = ");
-  editText(c.topDownloadersDisplayPath, kPathWidth, "current top downloaders display pathname = ",
-           "new top downloaders display pathname = ");
+  for (const DisplayPathQuestion& display : kDisplayPathQuestions)
+    editText(c.*display.path, kPathWidth, display.currentLine, display.question);
 
   std::vector<std::string> lines{c.dataPath, c.logPath, c.cpsDisplayPath};
   lines.insert(lines.end(), c.baudRates.begin(), c.baudRates.end());
   lines.insert(lines.end(), c.protocols.begin(), c.protocols.end());
-  lines.insert(lines.end(), {minText, maxText, c.securityDisplayPath, c.fileNameDisplayPath,
-                             c.callerDisplayPath, c.doorsDisplayPath, c.topFilesDisplayPath,
-                             c.timeOfDayDisplayPath, c.areaStatsDisplayPath, c.topCallersDisplayPath,
-                             c.topDownloadersDisplayPath});
+  lines.push_back(minText);
+  lines.push_back(maxText);
+  for (const DisplayPathQuestion& display : kDisplayPathQuestions) lines.push_back(c.*display.path);
   writeConfigurationFile(fileName.empty() ? std::string(kDefaultConfigFileName) : fileName, lines);
 }
 
