@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
+#include "reports/rankings.h"
 #include "reports/tally_table.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -21,20 +22,6 @@ std::string sixTimes(const std::string& box) {
   std::string line;
   for (std::size_t b = 0; b < kBoxesPerLine; ++b) line += box;
   return line;
-}
-
-// Counts one field of every record of the file in the period.
-void tallyPass(DisplayRun& run, TallyTable& table, const std::string& path, Column area) {
-  TextReader file = TextReader::open(path);
-  startTallyPass(table);
-  armFirstRecord(run);
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
-    noteCounted(run);
-    countKey(table, takeField(run.lineBuffer, area));
-  }
-  sortTallyTable(table);
-  file.close();
 }
 
 // The entries in table order, six boxes to a line, at least one line; the
@@ -55,6 +42,18 @@ void writeBoxLines(TextWriter& out, const TallyTable& table) {
   } while (first <= table.n);
 }
 
+// A table's top line, its two heading lines (each one box, six times) and
+// separator, then its box lines. Its bottom line is left to the caller: the
+// last one of the file has no line end.
+void writeAreaTable(TextWriter& out, const std::string& headingBox1,
+                    const std::string& headingBox2, const TallyTable& table) {
+  out.writeLine(sixTimes("\xC9\xCD\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xCD\xBB  "));
+  out.writeLine(sixTimes(headingBox1));
+  out.writeLine(sixTimes(headingBox2));
+  out.writeLine(sixTimes("\xCC\xCD\xCD\xCD\xCD\xCE\xCD\xCD\xCD\xCD\xB9  "));
+  writeBoxLines(out, table);
+}
+
 }  // namespace
 
 void buildAreaStatisticsDisplay(const std::string& configFileName, const std::string& periodText,
@@ -69,30 +68,23 @@ void buildAreaStatisticsDisplay(const std::string& configFileName, const std::st
   // The download pass arms the first-record flag again, so the start date
   // shown is that of the first download counted, or, failing that, of the
   // first message.
-  tallyPass(run, messageAreas, run.configuration.messagesPath, messageColumns::messageArea);
-  tallyPass(run, fileAreas, run.configuration.downloadPath, downloadColumns::area);
+  const Configuration& configuration = run.configuration;
+  tallyDatabaseFile(run, messageAreas, configuration.messagesPath, messageColumns::messageArea);
+  tallyDatabaseFile(run, fileAreas, configuration.downloadPath, downloadColumns::area);
 
   consoleWriteLine("writing output file...");
   const std::string period = run.shownFrom + " to " + shownTo(run);
-  const std::string top = sixTimes("\xC9\xCD\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xCD\xBB  ");
-  const std::string middle = sixTimes("\xCC\xCD\xCD\xCD\xCD\xCE\xCD\xCD\xCD\xCD\xB9  ");
   const std::string bottom = sixTimes("\xC8\xCD\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xCD\xBC  ");
 
   out.writeLine(" Top files downloaded for the period from " + period);
   out.writeLine(" ");
-  out.writeLine(top);
-  out.writeLine(sixTimes("\xBA" "File" "\xBA" "  # " "\xBA" "  "));
-  out.writeLine(sixTimes("\xBA" "Area" "\xBA" " DL " "\xBA" "  "));
-  out.writeLine(middle);
-  writeBoxLines(out, fileAreas);
+  writeAreaTable(out, "\xBA" "File" "\xBA" "  # " "\xBA" "  ",
+                 "\xBA" "Area" "\xBA" " DL " "\xBA" "  ", fileAreas);
   out.writeLine(bottom);
 
   out.writeLine("  Top messages entered for the period from " + period);
-  out.writeLine(top);
-  out.writeLine(sixTimes("\xBA" " Msg" "\xBA" "  # " "\xBA" "  "));
-  out.writeLine(sixTimes("\xBA" "Area" "\xBA" " msg" "\xBA" "  "));
-  out.writeLine(middle);
-  writeBoxLines(out, messageAreas);
+  writeAreaTable(out, "\xBA" " Msg" "\xBA" "  # " "\xBA" "  ",
+                 "\xBA" "Area" "\xBA" " msg" "\xBA" "  ", messageAreas);
   // The last line of the file has no line end.
   out.write(bottom);
   out.close();

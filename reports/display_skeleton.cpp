@@ -4,7 +4,6 @@
 #include "shared/records.h"
 
 namespace tallix {
-
 DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText) {
   DisplayRun run;
   run.configuration = readConfiguration(configFileName);

@@ -1,4 +1,5 @@
 #include "reports/display_skeleton.h"
+#include "reports/rankings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "reports/colour_file.h"
 #include "reports/display_skeleton_golden.h"
+#include "reports/tally_table.h"
 #include "shared/dates.h"
 
 namespace tallix::test {
@@ -109,6 +111,38 @@ TEST_F(DisplayRunTest, ShownDatesFollowTheLineBuffer) {
   EXPECT_EQ(counted, (std::vector<std::string>{"93/01/09", "93/01/12"}));
   EXPECT_EQ(run.shownFrom, "01/09/93");
   EXPECT_EQ(shownTo(run), "12/31/92");
+  reportPeriod().startDate.clear();
+}
+
+// Every filling of a table arms the first-record flag anew: a pass that
+// counts nothing keeps the start date of the pass before, a later pass that
+// counts sets it again. The table holds only the last pass's keys.
+TEST_F(DisplayRunTest, EachTallyPassArmsTheFirstRecordFlag) {
+  ConsoleCapture console;
+  writeBytes(file("calls.tlx"), crlf({callLine("93/01/03", "Ann"), callLine("93/01/09", "Bob"),
+                                      callLine("93/01/12", "Bob")}));
+  writeBytes(file("early.tlx"), crlf({callLine("93/01/01", "Cy"), callLine("93/01/02", "Cy")}));
+  writeBytes(file("late.tlx"), crlf({callLine("92/12/01", "Di"), callLine("93/01/07", "Ed"),
+                                     callLine("93/01/08", "Di")}));
+  reportPeriod().startDate = "93/01/05";
+  DisplayRun run;
+  TallyTable table = makeTallyTable(3000, 20, "sorting...");
+
+  tallyDatabaseFile(run, table, "calls.tlx", callColumns::callerName);
+  EXPECT_EQ(run.shownFrom, "01/09/93");
+  EXPECT_EQ(table.n, 1u);
+  EXPECT_EQ(tallyCount(table, 1), 2);
+
+  tallyDatabaseFile(run, table, "early.tlx", callColumns::callerName);
+  EXPECT_EQ(run.shownFrom, "01/09/93");
+  EXPECT_EQ(table.n, 0u);
+  EXPECT_EQ(shownTo(run), "01/02/93");
+
+  tallyDatabaseFile(run, table, "late.tlx", callColumns::callerName);
+  EXPECT_EQ(run.shownFrom, "01/07/93");
+  EXPECT_EQ(tallyKey(table, 1), "                  Ed");
+  EXPECT_EQ(tallyKey(table, 2), "                  Di");
+  EXPECT_EQ(console.output(), "sorting...\nsorting...\nsorting...\n");
   reportPeriod().startDate.clear();
 }
 

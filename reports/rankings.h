@@ -1,0 +1,42 @@
+// What the rankings share: filling a tally table from one database file,
+// and the framed table of three name-and-count column pairs in which the
+// top callers and the top downloaders are shown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "reports/display_skeleton.h"
+#include "reports/tally_table.h"
+#include "shared/records.h"
+
+namespace tallix {
+
+// One filling of a ranking's table from a database file: starts a table
+// pass, arms the first-record flag, counts the `key` field of every line in
+// the period, then sorts the table and closes the file.
+void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key);
+
+// One place of a ranking; a place that no entry fills has an empty name
+// and a count of 0.
+struct RankedPlace {
+  std::string name;
+  std::int32_t count = 0;
+};
+using RankingRow = std::array<RankedPlace, 3>;
+
+// The display of one framed table of three name-and-count column pairs
+// (names in width 20, counts in width 4), as the top callers and top
+// downloaders displays show their rankings: the usual header with `title`,
+// the heading row naming each pair's name column, a separator, one table
+// row per entry of `rows`, and the usual footer.
+void writeRankingPairs(TextWriter& out, const DisplayRun& run, const std::string& title,
+                       const std::string& shownToText,
+                       const std::array<std::string_view, 3>& nameHeadings,
+                       const std::vector<RankingRow>& rows);
+
+}  // namespace tallix
