@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,40 @@ std::string uploadLine(const std::string& date, const std::string& time) {
 std::string downloadLine(const std::string& date, const std::string& time) {
   return date + time + " 2400" + "N" + " 230" + "    GAME.ZIP" + "    Zmodem" + "  3" +
          "            John Doe" + "20        ";
+}
+
+// The ten counts of a row in which nothing was counted.
+const std::string kZeros = "|    0|    0|    0|    0|    0|    0|    0|    0|    0|    0|";
+
+// A display written without colours for the given shown dates: the hours
+// that `counts` names show those counts after their label, every other
+// hour shows zeros.
+std::vector<std::string> plainDisplay(const std::string& dates, const std::map<int, std::string>& counts,
+                                      const std::string& totals) {
+  static const char* const kLabels[24] = {"12 AM", " 1 AM", " 2 AM", " 3 AM", " 4 AM", " 5 AM",
+                                          " 6 AM", " 7 AM", " 8 AM", " 9 AM", "10 AM", "11 AM",
+                                          " Noon", " 1 PM", " 2 PM", " 3 PM", " 4 PM", " 5 PM",
+                                          " 6 PM", " 7 PM", " 8 PM", " 9 PM", "10 PM", "11 PM"};
+  std::vector<std::string> lines{
+      "",
+      "Time of Day statistics for the period from " + dates,
+      "",
+      "[=====^=====^=====^=====^=====^=====^=====^=====^=====^=====^=====]",
+      "|  HR |calls|doors| msgs|  up | down|pages| fast| new |TC up|TC dn|",
+      "|     |     |     |     |loads|loads|     |login|files|loads|loads|",
+      "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
+  };
+  for (int hour = 0; hour < 24; ++hour) {
+    auto row = counts.find(hour);
+    lines.push_back(std::string("|") + kLabels[hour] + (row == counts.end() ? kZeros : row->second));
+  }
+  lines.insert(lines.end(), {
+                                "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
+                                "|Total" + totals,
+                                "{=====_=====_=====_=====_=====_=====_=====_=====_=====_=====_=====}",
+                                "",
+                            });
+  return lines;
 }
 
 class TimeOfDayDisplay : public ScratchDirTest {
@@ -127,26 +162,7 @@ TEST_F(TimeOfDayDisplay, NoRecordInThePeriodGivesZerosAndAnEmptyStartDate) {
   writeBytes(file("calls.tlx"), crlf({callLine("93/01/19", "10:00", "11111")}));
   writeBytes(file("download.tlx"), crlf({downloadLine("93/01/19", "10:00")}));
 
-  const std::string z = "|    0";
-  const std::string zeros = z + z + z + z + z + z + z + z + z + z + "|";
-  EXPECT_EQ(build("01/20/93"), boxFile({
-      "",
-      "Time of Day statistics for the period from  to 01/19/93",
-      "",
-      "[=====^=====^=====^=====^=====^=====^=====^=====^=====^=====^=====]",
-      "|  HR |calls|doors| msgs|  up | down|pages| fast| new |TC up|TC dn|",
-      "|     |     |     |     |loads|loads|     |login|files|loads|loads|",
-      "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
-      "|12 AM" + zeros, "| 1 AM" + zeros, "| 2 AM" + zeros, "| 3 AM" + zeros, "| 4 AM" + zeros,
-      "| 5 AM" + zeros, "| 6 AM" + zeros, "| 7 AM" + zeros, "| 8 AM" + zeros, "| 9 AM" + zeros,
-      "|10 AM" + zeros, "|11 AM" + zeros, "| Noon" + zeros, "| 1 PM" + zeros, "| 2 PM" + zeros,
-      "| 3 PM" + zeros, "| 4 PM" + zeros, "| 5 PM" + zeros, "| 6 PM" + zeros, "| 7 PM" + zeros,
-      "| 8 PM" + zeros, "| 9 PM" + zeros, "|10 PM" + zeros, "|11 PM" + zeros,
-      "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
-      "|Total" + zeros,
-      "{=====_=====_=====_=====_=====_=====_=====_=====_=====_=====_=====}",
-      "",
-  }));
+  EXPECT_EQ(build("01/20/93"), boxFile(plainDisplay(" to 01/19/93", {}, kZeros)));
 }
 
 TEST_F(TimeOfDayDisplay, OnlyCallsDateTheTitle) {
@@ -212,29 +228,10 @@ class TimeOfDayProgram : public TimeOfDayDisplay {
   }
 
   static std::vector<std::string> expected() {
-    const std::string z = "|    0";
-    const std::string zeros = z + z + z + z + z + z + z + z + z + z + "|";
-    return {
-        "",
-        "Time of Day statistics for the period from 01/15/93 to 01/15/93",
-        "",
-        "[=====^=====^=====^=====^=====^=====^=====^=====^=====^=====^=====]",
-        "|  HR |calls|doors| msgs|  up | down|pages| fast| new |TC up|TC dn|",
-        "|     |     |     |     |loads|loads|     |login|files|loads|loads|",
-        "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
-        "|12 AM" + zeros, "| 1 AM" + zeros, "| 2 AM" + zeros, "| 3 AM" + zeros, "| 4 AM" + zeros,
-        "| 5 AM" + zeros, "| 6 AM" + zeros, "| 7 AM" + zeros, "| 8 AM" + zeros, "| 9 AM" + zeros,
-        "|10 AM" + zeros, "|11 AM" + zeros, "| Noon" + zeros, "| 1 PM" + zeros, "| 2 PM" + zeros,
-        "| 3 PM" + zeros, "| 4 PM" + zeros, "| 5 PM" + zeros, "| 6 PM" + zeros, "| 7 PM" + zeros,
-        "| 8 PM" + zeros,
-        "| 9 PM|    1|    0|    0|    0|    0|    1|    0|    0|    0|    0|",
-        "|10 PM|    0|    1|    0|    0|    0|    0|    0|    0|    0|    0|",
-        "|11 PM" + zeros,
-        "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
-        "|Total|    1|    1|    0|    0|    0|    1|    0|    0|    0|    0|",
-        "{=====_=====_=====_=====_=====_=====_=====_=====_=====_=====_=====}",
-        "",
-    };
+    return plainDisplay("01/15/93 to 01/15/93",
+                        {{21, "|    1|    0|    0|    0|    0|    1|    0|    0|    0|    0|"},
+                         {22, "|    0|    1|    0|    0|    0|    0|    0|    0|    0|    0|"}},
+                        "|    1|    1|    0|    0|    0|    1|    0|    0|    0|    0|");
   }
 };
 

@@ -35,6 +35,22 @@ ConfigLines rateConfig() {
       .set(23, "120");
 }
 
+// A display of speeds 2400 and 9600 written without colours: its title
+// with the given shown dates, its heading rows, then `rows` as drawn.
+std::string plainDisplay(const std::string& dates, const std::vector<std::string>& rows) {
+  std::vector<std::string> lines{
+      "     Download statistics from " + dates,
+      "     ",
+      "[==========^=^==============^==============]",
+      "|          |M|     2400     |     9600     |",
+      "|          |N|              |              |",
+      "| PROTOCOL |P| MIN! AVG! MAX| MIN! AVG! MAX|",
+      "<==========#=#====+====+====#====+====+====>",
+  };
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  return boxFile(lines);
+}
+
 class TransferRateDisplay : public ScratchDirTest {
  protected:
   void SetUp() override {
@@ -103,14 +119,7 @@ TEST_F(TransferRateDisplay, SeparateMnpRowsWithColours) {
 
 TEST_F(TransferRateDisplay, OneRowPerProtocolWithoutColours) {
   writeWeek();
-  EXPECT_EQ(build("7", "no"), boxFile({
-      "     Download statistics from 01/14/93 to 01/10/93",
-      "     ",
-      "[==========^=^==============^==============]",
-      "|          |M|     2400     |     9600     |",
-      "|          |N|              |              |",
-      "| PROTOCOL |P| MIN! AVG! MAX| MIN! AVG! MAX|",
-      "<==========#=#====+====+====#====+====+====>",
+  EXPECT_EQ(build("7", "no"), plainDisplay("01/14/93 to 01/10/93", {
       "|    Zmodem|N| 121! 204! 287| 900! 900! 900|",
       "<==========#=#====+====+====#====+====+====>",
       "|    Ymodem|N|    !    !    |1000!1000!1000|",
@@ -138,6 +147,23 @@ TEST_F(TransferRateDisplay, RateWindowIsOpenAtBothEnds) {
     writeBytes(file("download.tlx"), crlf({downloadLine("93/01/14", " 2400", "N", c.cps, "    Zmodem")}));
     EXPECT_EQ(displayLines(build("", "no")).at(7), boxBytes(c.row));
   }
+}
+
+TEST_F(TransferRateDisplay, NoPercentagesCountNothing) {
+  // Without percentages the window is empty at every speed; the first
+  // download of the period still dates the title.
+  writeBytes(file("tallix.cfg"), rateConfig().set(22, "").set(23, "").bytes());
+  writeBytes(file("download.tlx"), crlf({downloadLine("93/01/14", " 2400", "N", " 200", "    Zmodem"),
+                                         downloadLine("93/01/15", " 9600", "N", " 900", "    Ymodem")}));
+  EXPECT_EQ(build("", "no"), plainDisplay("01/14/93 to 01/15/93", {
+      "|    Zmodem|N|    !    !    |    !    !    |",
+      "<==========#=#====+====+====#====+====+====>",
+      "|    Ymodem|N|    !    !    |    !    !    |",
+      "<==========#=#====+====+====#====+====+====>",
+      "| All Other|N|    !    !    |    !    !    |",
+      "{==========_=_====~====~====_====~====~====}",
+      "",
+  }));
 }
 
 TEST_F(TransferRateDisplay, LowestAverageAndHighestRate) {
@@ -274,14 +300,7 @@ class TransferRateProgram : public TransferRateDisplay {
                                            downloadLine("93/01/14", " 9600", "N", " 800", "    Zmodem")}));
   }
   static std::string separate() {
-    return boxFile({
-        "     Download statistics from 01/14/93 to 01/14/93",
-        "     ",
-        "[==========^=^==============^==============]",
-        "|          |M|     2400     |     9600     |",
-        "|          |N|              |              |",
-        "| PROTOCOL |P| MIN! AVG! MAX| MIN! AVG! MAX|",
-        "<==========#=#====+====+====#====+====+====>",
+    return plainDisplay("01/14/93 to 01/14/93", {
         "|    Zmodem|N|    !    !    | 800! 800! 800|",
         "|          |Y| 200! 200! 200|    !    !    |",
         "<==========#=#====+====+====#====+====+====>",
@@ -292,14 +311,7 @@ class TransferRateProgram : public TransferRateDisplay {
     });
   }
   static std::string together() {
-    return boxFile({
-        "     Download statistics from 01/14/93 to 01/14/93",
-        "     ",
-        "[==========^=^==============^==============]",
-        "|          |M|     2400     |     9600     |",
-        "|          |N|              |              |",
-        "| PROTOCOL |P| MIN! AVG! MAX| MIN! AVG! MAX|",
-        "<==========#=#====+====+====#====+====+====>",
+    return plainDisplay("01/14/93 to 01/14/93", {
         "|    Zmodem|N| 200! 200! 200| 800! 800! 800|",
         "<==========#=#====+====+====#====+====+====>",
         "| All Other|N|    !    !    |    !    !    |",
