@@ -4,6 +4,7 @@
 #include "shared/records.h"
 
 namespace tallix {
+
 DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText) {
   DisplayRun run;
   run.configuration = readConfiguration(configFileName);
