@@ -31,6 +31,22 @@ void countNamedRecords(const std::string& path, Column nameColumn, const std::st
   file.close();
 }
 
+// One listing: an empty line, its title, an empty line, its column
+// headings, then a line for every record of the caller, in file order.
+void writeListing(TextWriter& out, const std::string& title, const char* columnHeadings,
+                  const std::string& path, Column nameColumn,
+                  std::string (*listingLine)(std::string_view), const std::string& name) {
+  out.writeLine("");
+  out.writeLine(title);
+  out.writeLine("");
+  out.writeLine(columnHeadings);
+  TextReader file = TextReader::open(path);
+  std::string line;
+  while (file.readLine(line, kRecordLineWidth))
+    if (isCallers(takeField(line, nameColumn), name)) out.writeLine(listingLine(line));
+  file.close();
+}
+
 }  // namespace
 
 std::string resolveCallerName(const std::string& name, std::string_view nameField) {
@@ -105,27 +121,12 @@ std::string callerTotalsLine(const CallerTotals& totals, const std::string& time
 
 void writeCallerListings(TextWriter& out, const Configuration& configuration,
                          const std::string& name) {
-  std::string line;
-
-  out.writeLine("");
-  out.writeLine("Uploads for " + name);
-  out.writeLine("");
-  out.writeLine("  Date    Time  Baud MNP   Protocol      Filename ");
-  TextReader uploads = TextReader::open(configuration.uploadPath);
-  while (uploads.readLine(line, kRecordLineWidth))
-    if (isCallers(takeField(line, uploadColumns::callerName), name))
-      out.writeLine(uploadListingLine(line));
-  uploads.close();
-
-  out.writeLine("");
-  out.writeLine("Downloads for " + name);
-  out.writeLine("");
-  out.writeLine("  Date    Time  Baud MNP CPS   Protocol      Filename ");
-  TextReader downloads = TextReader::open(configuration.downloadPath);
-  while (downloads.readLine(line, kRecordLineWidth))
-    if (isCallers(takeField(line, downloadColumns::callerName), name))
-      out.writeLine(downloadListingLine(line));
-  downloads.close();
+  writeListing(out, "Uploads for " + name, "  Date    Time  Baud MNP   Protocol      Filename ",
+               configuration.uploadPath, uploadColumns::callerName, uploadListingLine, name);
+  writeListing(out, "Downloads for " + name,
+               "  Date    Time  Baud MNP CPS   Protocol      Filename ",
+               configuration.downloadPath, downloadColumns::callerName, downloadListingLine,
+               name);
 }
 
 }  // namespace tallix

@@ -4,8 +4,8 @@
 //
 // Both the individual caller display of tallix and the callview door are
 // built from these pieces, so this file depends on nothing but the records,
-// the configuration and the text files; a door that links it pulls in no
-// display job.
+// the configuration, the dates and the text files; a door that links it
+// pulls in no display job.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -21,8 +22,13 @@ namespace {
 using std::chrono::milliseconds;
 using test::ConsoleCapture;
 using test::crlf;
+using test::doorLine;
+using test::downloadLine;
+using test::messageLine;
 using test::readBytes;
+using test::uploadLine;
 using test::writeBytes;
+using test::writeDatabase;
 
 // A pseudo-terminal pair standing in for the caller's serial port: what the
 // door writes to the slave device is read from the master. The slave is set
@@ -66,63 +72,38 @@ class PseudoTerminal {
   std::string slavePath_;
 };
 
-std::string right(const std::string& text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-std::string left(const std::string& text, std::size_t width) {
-  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
-}
-
+// Every call in these tests starts at 10:00.
 std::string callLine(const std::string& date, const std::string& minutes,
                      const std::string& flags, const std::string& name) {
-  return date + "10:00" + right(minutes, 3) + flags + right(name, 20) + left("10", 10);
-}
-std::string messageLine(const std::string& date, const std::string& name) {
-  return date + "10:00" + right("1", 4) + right(name, 20) + left("10", 10);
-}
-std::string doorLine(const std::string& date, const std::string& name) {
-  return date + "10:05" + "12" + "  3" + right(name, 20) + left("10", 10);
-}
-std::string uploadLine(const std::string& date, const std::string& time, const std::string& baud,
-                       const std::string& mnp, const std::string& file,
-                       const std::string& protocol, const std::string& name) {
-  return date + time + right(baud, 5) + mnp + right(file, 12) + right(protocol, 10) + "  1" +
-         right(name, 20) + left("10", 10);
-}
-std::string downloadLine(const std::string& date, const std::string& time,
-                         const std::string& baud, const std::string& mnp, const std::string& cps,
-                         const std::string& file, const std::string& protocol,
-                         const std::string& name) {
-  return date + time + right(baud, 5) + mnp + right(cps, 4) + right(file, 12) +
-         right(protocol, 10) + " 12" + right(name, 20) + left("10", 10);
+  return test::callLine(date, "10:00", minutes, flags, name);
 }
 
 // JOHN DOE: a call years back (which completes the name), two calls in 1993
 // (20 + 30 + 45 minutes), and a JOHN DOESKIN who is somebody else.
-void writeJohnDoeDatabase(const std::filesystem::path& dir) {
-  writeBytes(dir / "calls.tlx", crlf({
-      callLine("85/06/01", "20", "N10000", "JOHN DOE"),
-      callLine("93/01/05", "30", "N01000", "JOHN DOE"),
-      callLine("93/01/05", "10", "N00000", "JOHN DOESKIN"),
-      callLine("93/01/06", "45", "D00001", "JOHN DOE"),
-  }));
-  writeBytes(dir / "messages.tlx", crlf({
-      messageLine("85/06/01", "JOHN DOE"),
-      messageLine("93/01/05", "JOHN DOESKIN"),
-  }));
-  writeBytes(dir / "doors.tlx", crlf({
-      doorLine("93/01/05", "JOHN DOE"),
-      doorLine("93/01/06", "JOHN DOE"),
-  }));
-  writeBytes(dir / "upload.tlx", crlf({
-      uploadLine("93/01/05", "11:00", "2400", " ", "UP.ZIP", "Zmodem", "JOHN DOE"),
-  }));
-  writeBytes(dir / "download.tlx", crlf({
-      downloadLine("85/06/01", "10:00", "1200", "N", "110", "OLD.ARC", "Xmodem", "JOHN DOE"),
-      downloadLine("93/01/06", "12:00", "14400", "Y", "1650", "DOOM.ZIP", "Zmodem",
-                   "JOHN DOESKIN"),
-  }));
-}
+const test::DatabaseFiles kJohnDoeDatabase = {
+    .calls = {
+        callLine("85/06/01", "20", "N10000", "JOHN DOE"),
+        callLine("93/01/05", "30", "N01000", "JOHN DOE"),
+        callLine("93/01/05", "10", "N00000", "JOHN DOESKIN"),
+        callLine("93/01/06", "45", "D00001", "JOHN DOE"),
+    },
+    .messages = {
+        messageLine("85/06/01", "JOHN DOE"),
+        messageLine("93/01/05", "JOHN DOESKIN"),
+    },
+    .doors = {
+        doorLine("93/01/05", "JOHN DOE"),
+        doorLine("93/01/06", "JOHN DOE"),
+    },
+    .uploads = {
+        uploadLine("93/01/05", "11:00", "2400", " ", "UP.ZIP", "Zmodem", "JOHN DOE"),
+    },
+    .downloads = {
+        downloadLine("85/06/01", "10:00", "1200", "N", "110", "OLD.ARC", "Xmodem", "JOHN DOE"),
+        downloadLine("93/01/06", "12:00", "14400", "Y", "1650", "DOOM.ZIP", "Zmodem",
+                     "JOHN DOESKIN"),
+    },
+};
 
 const std::string kJohnDoeStatistics = crlf({
     "Statistics for             JOHN DOE",
@@ -150,7 +131,7 @@ class CallerStatisticsDoorTest : public test::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    writeJohnDoeDatabase(dir());
+    writeDatabase(dir(), kJohnDoeDatabase);
     writeBytes(file("USERINFO.DAT"), crlf({"JOHN DOE", "SOMEWHERE, USA"}));
   }
 
@@ -212,6 +193,24 @@ TEST_F(CallerStatisticsDoorTest, OnlyTwentyCharactersOfTheNameAreRead) {
   EXPECT_EQ(console.output().substr(0, head.size()), head);
 }
 
+// 34 calls of 999 minutes make 33966 minutes, more than 16 bits hold.
+TEST_F(CallerStatisticsDoorTest, TotalsDoNotWrapPastSixteenBits) {
+  test::DatabaseFiles files;
+  for (int i = 0; i < 34; ++i)
+    files.calls.push_back(callLine("93/01/05", "999", "N11111", "JOHN DOE"));
+  writeDatabase(dir(), files);
+  writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  const std::string head = crlf({
+      "Statistics for             JOHN DOE",
+      "",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "  34    0     0      0      0    34     34       34     34      34   33966",
+  });
+  EXPECT_EQ(console.output().substr(0, head.size()), head);
+}
+
 TEST_F(CallerStatisticsDoorTest, EmptyUserInfoMatchesNobody) {
   writeBytes(file("USERINFO.DAT"), "");
   // A line too short to hold a name must not count as the empty name's.
@@ -239,10 +238,8 @@ TEST_F(CallerStatisticsDoorTest, DatabaseFoundThroughTheConfiguration) {
   std::filesystem::create_directory(file("data"));
   for (const char* name : {"calls.tlx", "messages.tlx", "doors.tlx", "upload.tlx", "download.tlx"})
     std::filesystem::rename(file(name), file("data") / name);
-  std::vector<std::string> configuration(32);
+  std::vector<std::string> configuration = test::emptyConfiguration();
   configuration[0] = "DATA\\";
-  configuration[21] = "0";
-  configuration[22] = "0";
   writeBytes(file("door.cfg"), crlf(configuration));
   writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
   DoorSettings door = settings();
@@ -268,7 +265,7 @@ TEST_F(CallerStatisticsDoorTest, FailuresEndAtOnceWithoutThePause) {
     bool outputOpened;
   } cases[] = {{"USERINFO.DAT", false}, {"DOOR.SYS", false}, {"upload.tlx", true}};
   for (const Case& c : cases) {
-    writeJohnDoeDatabase(dir());
+    writeDatabase(dir(), kJohnDoeDatabase);
     writeBytes(file("USERINFO.DAT"), crlf({"JOHN DOE"}));
     writeBytes(file("DOOR.SYS"), crlf({"PORT"}));
     std::filesystem::remove(file("PORT"));
@@ -307,9 +304,7 @@ TEST_F(CallerStatisticsDoorTest, MissingSerialPortIsAnError) {
 // The program itself: its argument names the configuration, and it waits
 // ten seconds before it hands the caller back.
 TEST_F(CallerStatisticsDoorTest, ProgramRunsTheDoorAndPauses) {
-  std::vector<std::string> configuration(32);
-  configuration[21] = "0";
-  configuration[22] = "0";
+  std::vector<std::string> configuration = test::emptyConfiguration();
   writeBytes(file("door.cfg"), crlf(configuration));
   writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
   const auto start = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -17,14 +18,22 @@ using test::crlf;
 using test::readBytes;
 using test::writeBytes;
 
-std::string right(const std::string& text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-
+// Only the file name, the caller and the date matter to the listings.
 std::string downloadLine(const std::string& date, const std::string& file,
                          const std::string& name) {
-  return date + "10:00" + right("2400", 5) + "Y" + right("230", 4) + right(file, 12) +
-         right("Zmodem", 10) + " 12" + right(name, 20) + "10        ";
+  return test::downloadLine(date, "10:00", "2400", "Y", "230", file, "Zmodem", name);
+}
+
+const char* const kByFileNameTitle = "     Files downloaded sorted by Filename";
+const char* const kByCallerTitle = "     Files downloaded sorted by Caller name";
+
+// A listing file: the title, the column headings, an empty line, one line
+// per entry and a closing empty line.
+std::string listing(const std::string& title, const std::vector<std::string>& entries) {
+  std::vector<std::string> lines = {title, "  Filename            Caller Name     Date", ""};
+  lines.insert(lines.end(), entries.begin(), entries.end());
+  lines.push_back("");
+  return crlf(lines);
 }
 
 // Five downloads whose sorts show the rules: upper case before lower case,
@@ -38,31 +47,23 @@ const std::string kFiveDownloads = crlf({
     downloadLine("93/01/09", "ZIP.ZIP", "BILLY JOE ZED"),
 });
 
-const std::string kByFileName = crlf({
-    "     Files downloaded sorted by Filename",
-    "  Filename            Caller Name     Date",
-    "",
+const std::string kByFileName = listing(kByFileNameTitle, {
     "       A.ZIP             JOHN DOE  01/07/93",
     "       B.ZIP             JANE DOE  01/05/93",
     "       C.ZIP                ADAMS  01/06/93",
     "     ZIP.ZIP        BILLY JOE ZED  01/09/93",
     "       a.zip                SYSOP  01/08/93",
-    "",
 });
 
 // The caller sort starts from the file name order. Its first exchange moves
 // JOHN DOE behind JANE DOE, and an equal key never moves the choice, so the
 // two stay in that order.
-const std::string kByCaller = crlf({
-    "     Files downloaded sorted by Caller name",
-    "  Filename            Caller Name     Date",
-    "",
+const std::string kByCaller = listing(kByCallerTitle, {
     "       C.ZIP                ADAMS  01/06/93",
     "       B.ZIP             JANE DOE  01/05/93",
     "       A.ZIP             JOHN DOE  01/07/93",
     "     ZIP.ZIP        BILLY JOE ZED  01/09/93",
     "       a.zip                SYSOP  01/08/93",
-    "",
 });
 
 const char* const kConsoleLines =
@@ -94,12 +95,7 @@ TEST_F(DownloadListingsTest, EmptyDownloadFileGivesEmptyListings) {
       "",
       "",
   }));
-  EXPECT_EQ(readBytes(file("caller.txt")), crlf({
-      "     Files downloaded sorted by Caller name",
-      "  Filename            Caller Name     Date",
-      "",
-      "",
-  }));
+  EXPECT_EQ(readBytes(file("caller.txt")), listing(kByCallerTitle, {}));
 }
 
 TEST_F(DownloadListingsTest, MissingDownloadFileCreatesNoListing) {
@@ -118,14 +114,10 @@ TEST_F(DownloadListingsTest, ShortLinesAreStillListed) {
   writeBytes(file("download.tlx"), crlf({"", "93/01/05", downloadLine("93/01/06", "A.ZIP", "X")}));
   ConsoleCapture console;
   runDownloadListings("", "");
-  EXPECT_EQ(readBytes(file("filename.txt")), crlf({
-      "     Files downloaded sorted by Filename",
-      "  Filename            Caller Name     Date",
-      "",
+  EXPECT_EQ(readBytes(file("filename.txt")), listing(kByFileNameTitle, {
       std::string(35, ' ') + "/",
       std::string(35, ' ') + "01/05/93",
       "       A.ZIP                    X  01/06/93",
-      "",
   }));
 }
 
@@ -207,20 +199,12 @@ TEST_F(DlsortProgramTest, ListsTheLastThreeThousandOf3005) {
   writeBytes(file("download.tlx"), records);
   const auto result = test::runProgram(DLSORT_PROGRAM, {}, dir());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  std::vector<std::string> byFile = {"     Files downloaded sorted by Filename",
-                                     "  Filename            Caller Name     Date", ""};
-  std::vector<std::string> byCaller = {"     Files downloaded sorted by Caller name",
-                                       "  Filename            Caller Name     Date", ""};
-  for (int i = 6; i <= 3005; ++i) {
-    const std::string line =
-        "   " + numbered("F%04d.ZIP", i) + "            " + numbered("USER %04d", i) + "  01/05/93";
-    byFile.push_back(line);
-    byCaller.push_back(line);
-  }
-  byFile.push_back("");
-  byCaller.push_back("");
-  EXPECT_EQ(readBytes(file("filename.txt")), crlf(byFile));
-  EXPECT_EQ(readBytes(file("caller.txt")), crlf(byCaller));
+  std::vector<std::string> entries;
+  for (int i = 6; i <= 3005; ++i)
+    entries.push_back("   " + numbered("F%04d.ZIP", i) + "            " +
+                      numbered("USER %04d", i) + "  01/05/93");
+  EXPECT_EQ(readBytes(file("filename.txt")), listing(kByFileNameTitle, entries));
+  EXPECT_EQ(readBytes(file("caller.txt")), listing(kByCallerTitle, entries));
 }
 
 TEST_F(DlsortProgramTest, MissingDownloadFileIsError2) {

@@ -8,55 +8,27 @@
 #include "platform/run_error.h"
 #include "reports/caller_statistics.h"
 #include "shared/dates.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix {
 namespace {
 
+using test::callLine;
 using test::ConsoleCapture;
 using test::crlf;
+using test::doorLine;
+using test::downloadLine;
+using test::messageLine;
 using test::readBytes;
+using test::uploadLine;
 using test::writeBytes;
-
-std::string right(const std::string& text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-std::string left(const std::string& text, std::size_t width) {
-  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
-}
-
-// Database lines laid out column by column; `flags` is the logoff kind and
-// the five flags (fast login, new files, packet up, packet down, page).
-std::string callLine(const std::string& date, const std::string& time, const std::string& minutes,
-                     const std::string& flags, const std::string& name) {
-  return date + time + right(minutes, 3) + flags + right(name, 20) + left("10", 10);
-}
-std::string messageLine(const std::string& date, const std::string& name) {
-  return date + "10:00" + right("1", 4) + right(name, 20) + left("10", 10);
-}
-std::string doorLine(const std::string& date, const std::string& name) {
-  return date + "10:05" + "12" + "  3" + right(name, 20) + left("10", 10);
-}
-std::string uploadLine(const std::string& date, const std::string& time, const std::string& baud,
-                       const std::string& mnp, const std::string& file,
-                       const std::string& protocol, const std::string& name) {
-  return date + time + right(baud, 5) + mnp + right(file, 12) + right(protocol, 10) + "  1" +
-         right(name, 20) + left("10", 10);
-}
-std::string downloadLine(const std::string& date, const std::string& time,
-                         const std::string& baud, const std::string& mnp, const std::string& cps,
-                         const std::string& file, const std::string& protocol,
-                         const std::string& name) {
-  return date + time + right(baud, 5) + mnp + right(cps, 4) + right(file, 12) +
-         right(protocol, 10) + " 12" + right(name, 20) + left("10", 10);
-}
+using test::writeDatabase;
 
 // A configuration of 32 lines: the database in the current directory, the
 // caller display at `displayPath`.
 std::string configurationWith(const std::string& displayPath) {
-  std::vector<std::string> lines(32);
-  lines[21] = "0";
-  lines[22] = "0";
+  std::vector<std::string> lines = test::emptyConfiguration();
   lines[25] = displayPath;
   return crlf(lines);
 }
@@ -82,34 +54,36 @@ class CallerDisplayTest : public test::ScratchDirTest {
 
 // JANE SMITHERS in January 1993, with a JOHN SMITHSON before the period and
 // a JOHN SMITH in it.
-void writeSmithData(const std::filesystem::path& dir) {
-  writeBytes(dir / "calls.tlx", crlf({
-      callLine("93/01/02", "09:00", "30", "N00000", "JOHN SMITHSON"),
-      callLine("93/01/12", "10:00", "50", "N10101", "JANE SMITHERS"),
-      callLine("93/01/14", "11:00", "30", "D01010", "JOHN SMITH"),
-      callLine("93/01/20", "12:30", "75", "N01010", "JANE SMITHERS"),
-  }));
-  writeBytes(dir / "messages.tlx", crlf({
-      messageLine("92/12/01", "JANE SMITHERS"),
-      messageLine("93/01/12", "JANE SMITHERS"),
-      messageLine("93/01/14", "JOHN SMITH"),
-      messageLine("93/01/12", "jane smithers"),
-  }));
-  writeBytes(dir / "doors.tlx", crlf({
-      doorLine("93/01/12", "JANE SMITHERS"),
-      doorLine("93/01/14", "JOHN SMITH"),
-  }));
-  writeBytes(dir / "upload.tlx", crlf({
-      uploadLine("92/11/30", "14:00", "2400", "Y", "NEWS.ZIP", "Zmodem", "JANE SMITHERS"),
-      uploadLine("93/01/14", "11:00", "2400", "N", "X.ZIP", "Zmodem", "JOHN SMITH"),
-      uploadLine("93/01/20", "12:30", "9600", " ", "GAMES1.ARJ", "Ymodem", "JANE SMITHERS"),
-  }));
-  writeBytes(dir / "download.tlx", crlf({
-      downloadLine("92/12/15", "20:00", "2400", "N", "230", "TETRIS.ZIP", "Xmodem", "JANE SMITHERS"),
-      downloadLine("93/01/12", "10:00", "14400", "Y", "1650", "DOOM.ZIP", "Zmodem", "JANE SMITHERS"),
-      downloadLine("93/01/25", "18:00", "2400", "N", "231", "TETRIS.ZIP", "Zmodem", "JOHN SMITH"),
-  }));
-}
+const test::DatabaseFiles kSmithData = {
+    .calls = {
+        callLine("93/01/02", "09:00", "30", "N00000", "JOHN SMITHSON"),
+        callLine("93/01/12", "10:00", "50", "N10101", "JANE SMITHERS"),
+        callLine("93/01/14", "11:00", "30", "D01010", "JOHN SMITH"),
+        callLine("93/01/20", "12:30", "75", "N01010", "JANE SMITHERS"),
+    },
+    .messages = {
+        messageLine("92/12/01", "JANE SMITHERS"),
+        messageLine("93/01/12", "JANE SMITHERS"),
+        messageLine("93/01/14", "JOHN SMITH"),
+        messageLine("93/01/12", "jane smithers"),
+    },
+    .doors = {
+        doorLine("93/01/12", "JANE SMITHERS"),
+        doorLine("93/01/14", "JOHN SMITH"),
+    },
+    .uploads = {
+        uploadLine("92/11/30", "14:00", "2400", "Y", "NEWS.ZIP", "Zmodem", "JANE SMITHERS"),
+        uploadLine("93/01/14", "11:00", "2400", "N", "X.ZIP", "Zmodem", "JOHN SMITH"),
+        uploadLine("93/01/20", "12:30", "9600", " ", "GAMES1.ARJ", "Ymodem", "JANE SMITHERS"),
+    },
+    .downloads = {
+        downloadLine("92/12/15", "20:00", "2400", "N", "230", "TETRIS.ZIP", "Xmodem",
+                     "JANE SMITHERS"),
+        downloadLine("93/01/12", "10:00", "14400", "Y", "1650", "DOOM.ZIP", "Zmodem",
+                     "JANE SMITHERS"),
+        downloadLine("93/01/25", "18:00", "2400", "N", "231", "TETRIS.ZIP", "Zmodem", "JOHN SMITH"),
+    },
+};
 
 // The display for SMITH from 01/10/93: two calls of 50 and 75 minutes, the
 // messages, uploads and downloads of every date.
@@ -133,7 +107,7 @@ const std::string kSmithersDisplay = crlf({
 });
 
 TEST_F(CallerDisplayTest, PartOfTheNameFindsTheFirstCallerInThePeriod) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   EXPECT_EQ(build("SMITH", "01/10/93"), kSmithersDisplay);
   EXPECT_EQ(consoleOutput,
             "preparing individual caller display file...\n"
@@ -154,16 +128,16 @@ class CallerNameTest : public CallerDisplayTest,
                        public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(CallerNameTest, MatchesNamesExactly) {
-  writeBytes(file("calls.tlx"), crlf({callLine("93/01/05", "10:00", "20", "N10000", "JOHN DOE")}));
-  writeBytes(file("messages.tlx"), crlf({messageLine("93/01/05", "JOHN DOE")}));
-  writeBytes(file("doors.tlx"), crlf({doorLine("93/01/05", "JOHN DOE")}));
-  writeBytes(file("upload.tlx"), crlf({uploadLine("93/01/05", "10:00", "2400", "Y", "UP.ZIP",
-                                                  "Zmodem", "JOHN DOE")}));
-  writeBytes(file("download.tlx"),
-             crlf({downloadLine("93/01/05", "10:00", "2400", "Y", "230", "DOWN.ZIP", "Zmodem",
-                                "JOHN DOE"),
-                   downloadLine("93/01/07", "11:00", "2400", "Y", "230", "DOWN.ZIP", "Zmodem",
-                                "JANE DOE")}));
+  writeDatabase(dir(), {
+      .calls = {callLine("93/01/05", "10:00", "20", "N10000", "JOHN DOE")},
+      .messages = {messageLine("93/01/05", "JOHN DOE")},
+      .doors = {doorLine("93/01/05", "JOHN DOE")},
+      .uploads = {uploadLine("93/01/05", "10:00", "2400", "Y", "UP.ZIP", "Zmodem", "JOHN DOE")},
+      .downloads = {
+          downloadLine("93/01/05", "10:00", "2400", "Y", "230", "DOWN.ZIP", "Zmodem", "JOHN DOE"),
+          downloadLine("93/01/07", "11:00", "2400", "Y", "230", "DOWN.ZIP", "Zmodem", "JANE DOE"),
+      },
+  });
   const NameCase& c = GetParam();
   const std::string display = build(c.given, c.period);
   const std::string head = crlf({c.firstLine, "     ",
@@ -192,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "   0    0     0      0      0     0      0        0      0       0    0:00"}));
 
 TEST_F(CallerDisplayTest, AnUnknownCallerGetsEmptyListings) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   EXPECT_EQ(build("NOBODY", ""), crlf({
       "    Statistics for NOBODY from  to 01/25/93",
       "     ",
@@ -210,14 +184,44 @@ TEST_F(CallerDisplayTest, AnUnknownCallerGetsEmptyListings) {
 }
 
 TEST_F(CallerDisplayTest, EmptyDatabaseShowsNoDates) {
-  for (const char* name : {"calls.tlx", "messages.tlx", "doors.tlx", "upload.tlx", "download.tlx"})
-    writeBytes(file(name), "");
+  writeDatabase(dir(), {});
   const std::string display = build("JOHN", "");
   EXPECT_EQ(display.substr(0, display.find("\r\n")), "    Statistics for JOHN from  to /");
 }
 
+// The end date is that of the last line read in any pass, so empty files at
+// the end leave the date of the last line before them.
+TEST_F(CallerDisplayTest, EndDateIsThatOfTheLastLineRead) {
+  test::DatabaseFiles files = kSmithData;
+  files.downloads.clear();
+  writeDatabase(dir(), files);
+  std::string display = build("SMITH", "01/10/93");
+  EXPECT_EQ(display.substr(0, display.find("\r\n")),
+            "    Statistics for        JANE SMITHERS from 01/12/93 to 01/20/93");
+  files.uploads.clear();
+  writeDatabase(dir(), files);
+  display = build("SMITH", "01/10/93");
+  EXPECT_EQ(display.substr(0, display.find("\r\n")),
+            "    Statistics for        JANE SMITHERS from 01/12/93 to 01/14/93");
+}
+
+// 34 calls of 999 minutes make 33966 minutes, more than 16 bits hold.
+TEST_F(CallerDisplayTest, TotalsDoNotWrapPastSixteenBits) {
+  test::DatabaseFiles files;
+  for (int i = 0; i < 34; ++i)
+    files.calls.push_back(callLine("93/01/05", "10:00", "999", "N11111", "JOHN DOE"));
+  writeDatabase(dir(), files);
+  const std::string display = build("JOHN_DOE", "");
+  EXPECT_EQ(display.substr(0, display.find("\r\nUploads")), crlf({
+      "    Statistics for             JOHN DOE from 01/05/93 to 01/05/93",
+      "     ",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "  34    0     0      0      0    34     34       34     34      34  566:06",
+  }));
+}
+
 TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAfterCreatingTheDisplay) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   std::filesystem::remove(file("doors.tlx"));
   ConsoleCapture console;
   try {
@@ -231,7 +235,7 @@ TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAfterCreatingTheDisplay) 
 }
 
 TEST_F(CallerDisplayTest, WrittenToStandardOutputWithoutADisplayPath) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   writeBytes(file("tallix.cfg"), configurationWith(""));
   ConsoleCapture console;
   buildCallerDisplay("tallix.cfg", "SMITH", "01/10/93");
@@ -274,7 +278,7 @@ TEST(CallerListingLines, LayTheStoredColumnsOut) {
   EXPECT_EQ(downloadListingLine("93/01/1210:00"), "01/12/93 10:00" + std::string(40, ' '));
 }
 
-TEST(CallerTotalsLine, SixteenBitCountsAndTheTimeOnline) {
+TEST(CallerTotalsLine, CountsAndTheTimeOnline) {
   CallerTotals totals;
   totals.calls = 1234;
   totals.messages = -3;
@@ -288,21 +292,21 @@ TEST(CallerTotalsLine, SixteenBitCountsAndTheTimeOnline) {
 class CallerDisplayProgramTest : public CallerDisplayTest {};
 
 TEST_F(CallerDisplayProgramTest, CommandLineOptionC) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   const auto result = test::runProgram(TALLIX_PROGRAM, {"-c-smith-01/10/93"}, dir());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(readBytes(file("caller.bbs")), kSmithersDisplay);
 }
 
 TEST_F(CallerDisplayProgramTest, CommandLineNameWithUnderscores) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   const auto result = test::runProgram(TALLIX_PROGRAM, {"-c-jane_smithers-01/10/93"}, dir());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(readBytes(file("caller.bbs")), kSmithersDisplay);
 }
 
 TEST_F(CallerDisplayProgramTest, MenuChoiceC) {
-  writeSmithData(dir());
+  writeDatabase(dir(), kSmithData);
   const auto result = test::runProgram(TALLIX_PROGRAM, {}, dir(), "c\nSMITH\n01/10/93\nX\n");
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(readBytes(file("caller.bbs")), kSmithersDisplay);

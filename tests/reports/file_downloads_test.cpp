@@ -7,6 +7,7 @@
 
 #include "platform/run_error.h"
 #include "shared/dates.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -14,30 +15,14 @@ namespace {
 
 using test::ConsoleCapture;
 using test::crlf;
+using test::downloadLine;
 using test::readBytes;
 using test::writeBytes;
-
-std::string right(const std::string& text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-}
-std::string left(const std::string& text, std::size_t width) {
-  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
-}
-
-std::string downloadLine(const std::string& date, const std::string& time,
-                         const std::string& baud, const std::string& mnp, const std::string& cps,
-                         const std::string& file, const std::string& protocol,
-                         const std::string& name, const std::string& level) {
-  return date + time + right(baud, 5) + mnp + right(cps, 4) + right(file, 12) +
-         right(protocol, 10) + " 12" + right(name, 20) + left(level, 10);
-}
 
 // A configuration of 32 lines: the database in the current directory, the
 // display of one file's downloads at `displayPath`.
 std::string configurationWith(const std::string& displayPath) {
-  std::vector<std::string> lines(32);
-  lines[21] = "0";
-  lines[22] = "0";
+  std::vector<std::string> lines = test::emptyConfiguration();
   lines[24] = displayPath;
   return crlf(lines);
 }
