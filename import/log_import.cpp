@@ -204,14 +204,15 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
     log.readLine(line, kLogLineWidth);
     if (!isConnectLine(line)) continue;
     const ConnectFields connect = cutConnectLine(line, format);
-    const std::string stamp = toStoredDate(connect.date) + connect.time;
+    const std::string date = toStoredDate(connect.date);
+    const std::string stamp = date + connect.time;
     // Calls up to the newest one imported before are passed over, and with
     // them their block lines, which are not connect lines.
     if (stamp <= lastStamp) continue;
     lastStamp = bounded(stamp, kStampWidth);
 
     CallState call;
-    call.date = toStoredDate(connect.date);
+    call.date = date;
     call.time = connect.time;
     call.callerName = connect.callerName;
     call.securityLevel = connect.securityLevel;
@@ -222,12 +223,15 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
   }
 }
 
+// Only a last-line file that is not there means the whole log is new; one
+// that is there but cannot be read ends the import before anything is
+// written, rather than having every call of the log imported again.
 std::string readLastStamp(const std::string& path) {
   std::string stamp;
-  if (auto file = TextReader::tryOpen(path)) {
-    file->readLine(stamp, kStampWidth);
-    file->close();
-  }
+  if (!fileExists(path)) return stamp;
+  TextReader file = TextReader::open(path);
+  file.readLine(stamp, kStampWidth);
+  file.close();
   return stamp;
 }
 

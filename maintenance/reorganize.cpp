@@ -32,6 +32,11 @@ void reorganizeFile(const std::string& path, const std::string& temporaryPath, c
   // A database file that is not there is left absent; one that is there but
   // cannot be read is an error.
   if (!fileExists(path)) return;
+  // Names are kept to 100 characters: under a data path that long the
+  // temporary name loses its last character and would be the database
+  // file itself, which creating it would empty.
+  if (temporaryPath == path)
+    failRun(kPathNotFound, "create", temporaryPath, "the data path leaves no room for the temporary file's name");
   TextReader database = TextReader::open(path);
   std::optional<TextWriter> temporary;
   try {

@@ -11,7 +11,8 @@
 
 namespace tallix::test {
 
-inline std::string configurationText(const std::string& dataPath, const std::string& logPath) {
+// A configuration naming only the data directory and the activity log.
+inline std::string configurationText(const std::string& dataPath, const std::string& logPath = "") {
   std::vector<std::string> lines(32);
   lines[0] = dataPath;
   lines[1] = logPath;

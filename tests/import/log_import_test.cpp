@@ -141,6 +141,35 @@ TEST_F(LogImportTest, A355LogReadAs255KeepsOnlyWhatTheOldKeysFind) {
   EXPECT_EQ(database("messages.tlx"), crlf({"93/01/15" "10:45" "10:4" "          John Smith" "10        "}));
 }
 
+TEST_F(LogImportTest, The255RateLineIsNotAnEventLine) {
+  // A download's next line is its rate line, whatever it holds: here a
+  // second download, which is not recorded and gives the first one's rate.
+  writeLog({
+      "10:45 John Smith [10] at 2400 baud on 01/15/93",
+      "10:47 [A.ZIP] downloaded from area [3] using Ymodem",
+      "10:48 [B.ZIP] downloaded from area [4] using Zmodem",
+      "10:49 CPS: 100.0",
+      "10:50 [C.ZIP] downloaded from area [5] using Xmodem",
+      "10:51 Fast Login",
+      "----------",
+  });
+  runImport("255");
+  EXPECT_EQ(database("download.tlx"),
+            crlf({
+                "93/01/15" "10:45" " 2400" " " "8 [B" "       A.ZIP" "    Ymodem" "  3" "          John Smith" "10        ",
+                "93/01/15" "10:45" " 2400" " " "    " "       C.ZIP" "    Xmodem" "  5" "          John Smith" "10        ",
+            }));
+  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:45" "  0" "A" "00000" "          John Smith" "10        "}));
+}
+
+TEST_F(LogImportTest, OnlyTheFirst20CharactersOfTheLastLineFileCount) {
+  writeLog(kLog355);
+  writeBytes(file("lastline.LOG"), crlf({"99/12/3123:59 and the rest of the line"}));
+  runImport();
+  expectDatabase("", "", "", "", "");
+  EXPECT_EQ(lastLine(), crlf({"99/12/3123:59 and th"}));
+}
+
 TEST_F(LogImportTest, ConnectLineInsideABlockBelongsToThatBlock) {
   writeLog({
       "10:00 First Caller [10] at 2400 bps on 01/15/93",
@@ -239,16 +268,33 @@ TEST_F(LogImportTest, WithoutConfigurationEverythingIsInTheWorkingDirectory) {
   EXPECT_EQ(lastLineFileName("AB"), "lastline.AB");
 }
 
-// Runs the import expecting it to fail, and returns the error.
-RunError failingImport(const std::string& version = "") {
+// Runs the import expecting it to fail, and returns the error and what it
+// wrote on the console.
+RunError failingImport(const std::string& version = "", std::string* consoleOutput = nullptr) {
   test::ConsoleCapture console;
   try {
     runLogImport("tallix.cfg", version);
   } catch (const RunError& error) {
+    if (consoleOutput != nullptr) *consoleOutput = console.output();
     return error;
   }
   ADD_FAILURE() << "the import did not fail";
   return {};
+}
+
+TEST_F(LogImportTest, DatabaseFilesAreOpenedInTheirOrder) {
+  writeLog(kLog355);
+  // The download file comes first and is created; the upload file cannot be
+  // opened, so the ones after it are never touched.
+  std::filesystem::create_directory(file("data/upload.tlx"));
+  std::string console;
+  const RunError error = failingImport("", &console);
+  EXPECT_NE(error.message.find("upload.tlx"), std::string::npos) << error.message;
+  EXPECT_EQ(console, "initializing....");
+  EXPECT_EQ(database("download.tlx"), "");
+  for (const char* name : {"doors.tlx", "calls.tlx", "messages.tlx"})
+    EXPECT_FALSE(std::filesystem::exists(file(std::string("data/") + name))) << name;
+  EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG")));
 }
 
 class ImportRollbackTest : public LogImportTest {
@@ -300,16 +346,34 @@ TEST_F(ImportRollbackTest, FullDiskCutsEveryFileBack) {
 
 TEST_F(ImportRollbackTest, StampThatCannotBeStoredCutsEveryFileBack) {
   writeLog(kLog355);
-  // The last-line file cannot be replaced: a directory holds its name.
-  std::filesystem::remove(file("lastline.LOG"));
-  std::filesystem::create_directory(file("lastline.LOG"));
-  const RunError error = failingImport();
+  // The new last-line file cannot be created: a directory holds its name.
+  std::filesystem::create_directory(file("lastline.LOG.new"));
+  std::string console;
+  const RunError error = failingImport("", &console);
   EXPECT_NE(error.code, 0);
   EXPECT_NE(error.message.find("lastline.LOG"), std::string::npos) << error.message;
+  EXPECT_EQ(console, "initializing....reading datafiles....closing....\n");
   EXPECT_EQ(database("calls.tlx"), crlf({kOldCall}));
   EXPECT_EQ(database("download.tlx"), kDownloads355);
   EXPECT_EQ(database("upload.tlx"), "");
   EXPECT_EQ(database("doors.tlx"), "");
+  EXPECT_EQ(lastLine(), crlf({"93/01/0100:00"}));
+  EXPECT_TRUE(std::filesystem::is_directory(file("lastline.LOG.new")));
+}
+
+TEST_F(ImportRollbackTest, LastLineFileThatCannotBeReadEndsTheImportFirst) {
+  writeLog(kLog355);
+  // Read as empty, it would have the whole log imported a second time.
+  std::filesystem::remove(file("lastline.LOG"));
+  std::filesystem::create_directory(file("lastline.LOG"));
+  std::string console;
+  const RunError error = failingImport("", &console);
+  EXPECT_NE(error.message.find("lastline.LOG"), std::string::npos) << error.message;
+  EXPECT_EQ(console, "initializing....");
+  EXPECT_EQ(database("calls.tlx"), crlf({kOldCall}));
+  EXPECT_EQ(database("download.tlx"), kDownloads355);
+  EXPECT_FALSE(std::filesystem::exists(file("data/upload.tlx")));
+  EXPECT_FALSE(std::filesystem::exists(file("data/doors.tlx")));
   EXPECT_TRUE(std::filesystem::is_directory(file("lastline.LOG")));
   EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG.new")));
 }

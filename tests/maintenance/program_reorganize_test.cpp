@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "import/import_fixture.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -29,11 +30,7 @@ class ProgramReorganizeTest : public test::ScratchDirTest {
 #else
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
-    std::vector<std::string> configuration(32);
-    configuration[0] = "data\\";
-    configuration[21] = "0";
-    configuration[22] = "0";
-    writeBytes(file("tallix.cfg"), crlf(configuration));
+    writeBytes(file("tallix.cfg"), test::configurationText("data\\"));
     writeBytes(file("data/calls.tlx"), crlf({kOld, kNew, kNew, kNew, kNewer, kNew}));
     writeBytes(file("data/doors.tlx"), crlf({kOld, kDoor, kDoor}));
 #endif
@@ -89,14 +86,7 @@ TEST_F(ProgramReorganizeTest, MenuChoiceOWithAnEmptyPeriodRunsNothing) {
 }
 
 TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
-  writeBytes(file("tallix.cfg"), [] {
-    std::vector<std::string> configuration(32);
-    configuration[0] = "data\\";
-    configuration[1] = "ACTIVITY.LOG";
-    configuration[21] = "0";
-    configuration[22] = "0";
-    return crlf(configuration);
-  }());
+  writeBytes(file("tallix.cfg"), test::configurationText("data\\", "ACTIVITY.LOG"));
   // The same stretch of log imported twice, with the last-line file lost in
   // between: the repeats stand apart and are kept.
   writeBytes(file("ACTIVITY.LOG"), crlf({

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "import/import_fixture.h"
 #include "platform/run_error.h"
 #include "shared/dates.h"
 #include "support/test_support.h"
@@ -28,11 +29,7 @@ class ReorganizeTest : public test::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
-    std::vector<std::string> configuration(32);
-    configuration[0] = "data\\";
-    configuration[21] = "0";
-    configuration[22] = "0";
-    writeBytes(file("tallix.cfg"), crlf(configuration));
+    writeBytes(file("tallix.cfg"), test::configurationText("data\\"));
     reportPeriod().today = "01/31/93";
   }
 
@@ -40,6 +37,17 @@ class ReorganizeTest : public test::ScratchDirTest {
     test::ConsoleCapture console;
     reorganizeDatabase("tallix.cfg", periodText);
     return console.output();
+  }
+  // Runs the job expecting it to fail, and returns the error.
+  RunError failingReorganize() {
+    test::ConsoleCapture console;
+    try {
+      reorganizeDatabase("tallix.cfg", "");
+    } catch (const RunError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "the reorganize did not fail";
+    return {};
   }
   std::string database(const std::string& name) { return readBytes(file("data/" + name)); }
   std::set<std::string> dataFiles() {
@@ -151,14 +159,9 @@ TEST_F(ReorganizeTest, TemporaryFileThatCannotBeCreatedLeavesTheDatabaseAlone) {
   const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
   writeBytes(file("data/calls.tlx"), before);
   std::filesystem::create_directory(file("data/calls.tl1"));
-  test::ConsoleCapture console;
-  try {
-    reorganizeDatabase("tallix.cfg", "");
-    FAIL() << "the reorganize ran without its temporary file";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, kAccessDenied);
-    EXPECT_NE(error.message.find("calls.tl1"), std::string::npos) << error.message;
-  }
+  const RunError error = failingReorganize();
+  EXPECT_EQ(error.code, kAccessDenied);
+  EXPECT_NE(error.message.find("calls.tl1"), std::string::npos) << error.message;
   EXPECT_EQ(database("calls.tlx"), before);
   EXPECT_TRUE(std::filesystem::is_directory(file("data/calls.tl1")));
 }
@@ -167,13 +170,8 @@ TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
   const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/21", "10:00")});
   writeBytes(file("data/calls.tlx"), before);
   std::filesystem::create_symlink("/dev/full", file("data/calls.tl1"));
-  test::ConsoleCapture console;
-  try {
-    reorganizeDatabase("tallix.cfg", "");
-    FAIL() << "the reorganize wrote to a full disk";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, kDiskWriteError);
-  }
+  const RunError error = failingReorganize();
+  EXPECT_EQ(error.code, kDiskWriteError);
   EXPECT_EQ(database("calls.tlx"), before);
 }
 
@@ -182,16 +180,39 @@ TEST_F(ReorganizeTest, DatabaseFileThatCannotBeReadIsAnError) {
   // cannot be read.
   std::filesystem::create_directory(file("data/calls.tlx"));
   writeBytes(file("data/doors.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
-  test::ConsoleCapture console;
-  try {
-    reorganizeDatabase("tallix.cfg", "");
-    FAIL() << "the reorganize passed over an unreadable file";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, kAccessDenied);
-    EXPECT_NE(error.message.find("calls.tlx"), std::string::npos) << error.message;
-  }
+  const RunError error = failingReorganize();
+  EXPECT_EQ(error.code, kAccessDenied);
+  EXPECT_NE(error.message.find("calls.tlx"), std::string::npos) << error.message;
   EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
   EXPECT_EQ(database("doors.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+}
+
+TEST_F(ReorganizeTest, FilesAreTakenInTheirOrderAndAFailureStopsTheRest) {
+  const std::string twice = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
+  const std::string once = crlf({callOn("93/01/20", "10:00")});
+  for (const char* base : kBaseNames) writeBytes(file(std::string("data/") + base + ".tlx"), twice);
+  std::filesystem::create_directory(file("data/download.tl1"));
+  const RunError error = failingReorganize();
+  EXPECT_NE(error.message.find("download.tl1"), std::string::npos) << error.message;
+  EXPECT_EQ(database("calls.tlx"), once);
+  EXPECT_EQ(database("messages.tlx"), once);
+  EXPECT_EQ(database("download.tlx"), twice);
+  EXPECT_EQ(database("upload.tlx"), twice);
+  EXPECT_EQ(database("doors.tlx"), twice);
+}
+
+TEST_F(ReorganizeTest, DataPathTooLongForTheTemporaryNameLeavesTheDatabaseAlone) {
+  // Names are kept to 100 characters: under this data path both "calls.tlx"
+  // and "calls.tl1" are cut to ".../calls.tl", the file the import writes.
+  const std::string directory(91, 'd');
+  std::filesystem::create_directory(file(directory));
+  writeBytes(file("tallix.cfg"), test::configurationText(directory + "\\"));
+  const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
+  writeBytes(file(directory + "/calls.tl"), before);
+  const RunError error = failingReorganize();
+  EXPECT_EQ(error.code, kPathNotFound);
+  EXPECT_NE(error.message.find("calls.tl"), std::string::npos) << error.message;
+  EXPECT_EQ(readBytes(file(directory + "/calls.tl")), before);
 }
 
 }  // namespace
