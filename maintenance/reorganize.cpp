@@ -32,11 +32,6 @@ void reorganizeFile(const std::string& path, const std::string& temporaryPath, c
   // A database file that is not there is left absent; one that is there but
   // cannot be read is an error.
   if (!fileExists(path)) return;
-  // Names are kept to 100 characters: under a data path that long the
-  // temporary name loses its last character and would be the database
-  // file itself, which creating it would empty.
-  if (temporaryPath == path)
-    failRun(kPathNotFound, "create", temporaryPath, "the data path leaves no room for the temporary file's name");
   TextReader database = TextReader::open(path);
   std::optional<TextWriter> temporary;
   try {
@@ -67,8 +62,11 @@ void reorganizeDatabase(const std::string& configFileName, const std::string& pe
   resolvePeriod(periodText);
   const std::string cutOff = reportPeriod().startDate;
   for (const char* baseName : kBaseNames) {
+    // Both names are kept whole: cut to 100 characters under a long data
+    // path, the temporary name would be the database file itself, and
+    // creating it would empty that file.
     const std::string base = configuration.dataPath + baseName;
-    reorganizeFile(bounded(base + ".tlx", 100), bounded(base + ".tl1", 100), cutOff);
+    reorganizeFile(base + ".tlx", base + ".tl1", cutOff);
   }
 }
 

@@ -32,8 +32,11 @@ std::int16_t readPercentLine(TextReader& file, const std::string& fileName, int 
 
 }  // namespace
 
+// The name is kept whole: cut to 100 characters under a long data path,
+// "download.tlx" and "doors.tlx" would both become ".../do" and the import
+// would mix two kinds of record in one file.
 std::string dataFilePath(const Configuration& configuration, const std::string& fileName) {
-  return bounded(configuration.dataPath + fileName, kPathWidth);
+  return configuration.dataPath + fileName;
 }
 
 Configuration readConfiguration(const std::string& fileName) {

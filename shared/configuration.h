@@ -50,8 +50,8 @@ struct Configuration {
 // first word is not a 16-bit whole number ends the program with error 106.
 Configuration readConfiguration(const std::string& fileName);
 
-// The database file name joined to the data path, as the reader builds it
-// (kept to 100 characters).
+// A file of the data directory: the data path followed directly by the
+// file name.
 std::string dataFilePath(const Configuration& configuration, const std::string& fileName);
 
 }  // namespace tallix

@@ -201,18 +201,20 @@ TEST_F(ReorganizeTest, FilesAreTakenInTheirOrderAndAFailureStopsTheRest) {
   EXPECT_EQ(database("doors.tlx"), twice);
 }
 
-TEST_F(ReorganizeTest, DataPathTooLongForTheTemporaryNameLeavesTheDatabaseAlone) {
-  // Names are kept to 100 characters: under this data path both "calls.tlx"
-  // and "calls.tl1" are cut to ".../calls.tl", the file the import writes.
+TEST_F(ReorganizeTest, LongDataPathKeepsTheTemporaryFileApart) {
+  // Under this data path "calls.tlx" and "calls.tl1" would be the same name
+  // if names were cut to 100 characters.
   const std::string directory(91, 'd');
   std::filesystem::create_directory(file(directory));
   writeBytes(file("tallix.cfg"), test::configurationText(directory + "\\"));
-  const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
-  writeBytes(file(directory + "/calls.tl"), before);
-  const RunError error = failingReorganize();
-  EXPECT_EQ(error.code, kPathNotFound);
-  EXPECT_NE(error.message.find("calls.tl"), std::string::npos) << error.message;
-  EXPECT_EQ(readBytes(file(directory + "/calls.tl")), before);
+  writeBytes(file(directory + "/calls.tlx"),
+             crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+  {
+    test::ConsoleCapture console;
+    reorganizeDatabase("tallix.cfg", "");
+  }
+  EXPECT_EQ(readBytes(file(directory + "/calls.tlx")), crlf({callOn("93/01/20", "10:00")}));
+  EXPECT_FALSE(std::filesystem::exists(file(directory + "/calls.tl1")));
 }
 
 }  // namespace

@@ -352,8 +352,8 @@ TEST_F(ConfigurationTest, LongTextsKeepTheirFirstCharacters) {
   // The rest of a long line is dropped, not carried into the next setting.
   EXPECT_EQ(c.fileNameDisplayPath, "C:\\BBS\\DISPLAY\\ONEFILE.ANS");
   EXPECT_EQ(c.baudRates[0], " 2400");
-  // A full name is kept to 100 characters as well.
-  EXPECT_EQ(c.callsPath, std::string(100, 'p'));
+  // The database names are joined to the whole data path, never cut.
+  EXPECT_EQ(c.callsPath, std::string(100, 'p') + "calls.tlx");
 }
 
 TEST_F(ConfigurationTest, DatabaseNamesAreJoinedToTheDataPathDirectly) {
@@ -367,12 +367,15 @@ TEST_F(ConfigurationTest, DatabaseNamesAreJoinedToTheDataPathDirectly) {
       {"C:\\BBS\\STATS\\", "C:\\BBS\\STATS\\calls.tlx", "C:\\BBS\\STATS\\doors.tlx"},
       {"", "calls.tlx", "doors.tlx"},
       {"STATS", "STATScalls.tlx", "STATSdoors.tlx"},
-      {ninetyFive, ninetyFive + "calls", ninetyFive + "doors"},
+      // Cut to 100 characters, download.tlx and doors.tlx would both be
+      // ".../do" under a data path this long: the names stay whole.
+      {ninetyFive, ninetyFive + "calls.tlx", ninetyFive + "doors.tlx"},
   };
   for (const auto& c : cases) {
     const Configuration read = readLines(withLine(boardLines(), 1, c.dataPath));
     EXPECT_EQ(read.callsPath, c.callsPath) << '"' << c.dataPath << '"';
     EXPECT_EQ(read.doorsPath, c.doorsPath) << '"' << c.dataPath << '"';
+    EXPECT_NE(read.downloadPath, read.doorsPath) << '"' << c.dataPath << '"';
   }
 }
 
