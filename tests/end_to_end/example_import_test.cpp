@@ -1,0 +1,107 @@
+// The bundled example board imported as the README runs it: the 3.55 log with
+// tallix.cfg, then the 2.55 log with bbs255.cfg, into one data directory.
+// Every database file and both last-line files are compared byte for byte
+// with the expected files under golden/example.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace tallix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
+
+const std::vector<std::string> kDatabaseFiles = {"data/calls.tlx", "data/messages.tlx",
+                                                 "data/download.tlx", "data/upload.tlx",
+                                                 "data/doors.tlx"};
+
+fs::path goldenDir() { return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example"; }
+
+std::string golden(const std::string& name) { return readBytes(goldenDir() / name); }
+
+// The lines of `bytes` (each ended by CR LF) that do not start with `prefix`.
+std::string withoutLinesStarting(const std::string& bytes, const std::string& prefix) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    end = end == std::string::npos ? bytes.size() : end + 2;
+    std::string line = bytes.substr(start, end - start);
+    if (line.rfind(prefix, 0) != 0) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
+class ExampleImportTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    const fs::path examples = fs::path(TALLIX_SOURCE_DIR) / "examples";
+    fs::create_directories(dir() / "data");
+    fs::create_directories(dir() / "display");
+    for (const char* name : {"tallix.cfg", "bbs255.cfg", "activity.355", "activity.255"})
+      fs::copy_file(examples / name, dir() / name);
+    fs::copy_file(examples / "data/display.clr", dir() / "data/display.clr");
+  }
+
+  void runImport(const std::vector<std::string>& arguments) {
+    SCOPED_TRACE("tallix " + arguments[0] + " " + arguments[1]);
+    ProgramResult result = runProgram(TALLIX_PROGRAM, arguments, dir());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, kImportConsole);
+    EXPECT_EQ(result.err, "");
+  }
+
+  void runBothImports() {
+    runImport({"tallix.cfg", "-r"});
+    runImport({"bbs255.cfg", "-r-255"});
+  }
+
+  void expectGoldenFiles() {
+    for (const auto& name : kDatabaseFiles) EXPECT_EQ(readBytes(file(name)), golden(name)) << name;
+    EXPECT_EQ(readBytes(file("lastline.355")), golden("lastline.355"));
+    EXPECT_EQ(readBytes(file("lastline.255")), golden("lastline.255"));
+  }
+};
+
+TEST_F(ExampleImportTest, ReadmeRunGivesTheExpectedDatabase) {
+  runImport({"tallix.cfg", "-r"});
+  // Both calls of the 2.55 log are dated 12/21/26; everything else comes
+  // from the 3.55 log, which is imported first.
+  for (const auto& name : kDatabaseFiles)
+    EXPECT_EQ(readBytes(file(name)), withoutLinesStarting(golden(name), "26/12/21")) << name;
+  EXPECT_EQ(readBytes(file("lastline.355")), golden("lastline.355"));
+  EXPECT_FALSE(fs::exists(file("lastline.255")));
+
+  runImport({"bbs255.cfg", "-r-255"});
+  expectGoldenFiles();
+}
+
+TEST_F(ExampleImportTest, ImportingTheUnchangedLogsAgainAddsNothing) {
+  runBothImports();
+  runBothImports();
+  expectGoldenFiles();
+}
+
+TEST_F(ExampleImportTest, WithoutLastLineFilesTheLogsAreImportedAgain) {
+  runBothImports();
+  fs::remove(file("lastline.355"));
+  fs::remove(file("lastline.255"));
+  runBothImports();
+  for (const auto& name : kDatabaseFiles) {
+    const std::string once = golden(name);
+    const std::string fromLog355 = withoutLinesStarting(once, "26/12/21");
+    const std::string fromLog255 = once.substr(fromLog355.size());
+    EXPECT_EQ(readBytes(file(name)), once + fromLog355 + fromLog255) << name;
+  }
+  EXPECT_EQ(readBytes(file("lastline.355")), golden("lastline.355"));
+  EXPECT_EQ(readBytes(file("lastline.255")), golden("lastline.255"));
+}
+
+}  // namespace
+}  // namespace tallix::test
