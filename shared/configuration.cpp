@@ -30,6 +30,21 @@ std::int16_t readPercentLine(TextReader& file, const std::string& fileName, int 
   return static_cast<std::int16_t>(word.value);
 }
 
+// Reads one line into each entry, padded on the left to `width` as the
+// readers see them, and returns how many stand before the first empty line:
+// entries after it are read but not in use.
+template <std::size_t N>
+int readEntries(TextReader& file, std::array<std::string, N>& entries, std::size_t width) {
+  int inUse = static_cast<int>(N);
+  for (std::size_t i = 0; i < N; ++i) {
+    std::string entry;
+    file.readLine(entry, width);
+    if (entry.empty() && inUse == static_cast<int>(N)) inUse = static_cast<int>(i);
+    entries[i] = field(entry, width);
+  }
+  return inUse;
+}
+
 }  // namespace
 
 // The name is kept whole: cut to 100 characters under a long data path,
@@ -56,27 +71,8 @@ Configuration readConfiguration(const std::string& fileName) {
   c.logPath = text(kShortPathWidth);
   c.cpsDisplayPath = text(kShortPathWidth);
 
-  c.baudCount = static_cast<int>(kBaudRateSlots);
-  bool emptySeen = false;
-  for (std::size_t i = 0; i < kBaudRateSlots; ++i) {
-    std::string entry = text(kBaudRateWidth);
-    if (entry.empty() && !emptySeen) {
-      c.baudCount = static_cast<int>(i);
-      emptySeen = true;
-    }
-    c.baudRates[i] = field(entry, kBaudRateWidth);
-  }
-
-  c.protocolCount = static_cast<int>(kProtocolSlots);
-  emptySeen = false;
-  for (std::size_t i = 0; i < kProtocolSlots; ++i) {
-    std::string entry = text(kProtocolWidth);
-    if (entry.empty() && !emptySeen) {
-      c.protocolCount = static_cast<int>(i);
-      emptySeen = true;
-    }
-    c.protocols[i] = field(entry, kProtocolWidth);
-  }
+  c.baudCount = readEntries(file, c.baudRates, kBaudRateWidth);
+  c.protocolCount = readEntries(file, c.protocols, kProtocolWidth);
   if (c.protocolCount < static_cast<int>(kProtocolSlots)) c.protocols[c.protocolCount] = kAllOtherProtocol;
 
   c.minPercent = readPercentLine(file, name, 22);
