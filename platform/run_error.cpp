@@ -1,5 +1,7 @@
 #include "platform/run_error.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -43,6 +45,22 @@ int dosErrorFromErrno(int error, bool writing) {
 void failRunFromErrno(const std::string& operation, const std::string& file, bool writing) {
   const int error = errno;
   failRun(dosErrorFromErrno(error, writing), operation, file, std::strerror(error));
+}
+
+void failRunOnFile(const std::string& operation, const std::string& file, const std::string& host,
+                   bool writing) {
+  const int error = errno;
+  int code = dosErrorFromErrno(error, writing);
+  // DOS tells a missing file (2) from a missing directory on its way (3).
+  if (error == ENOENT) {
+    std::size_t slash = host.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+      struct stat info;
+      if (::stat(host.substr(0, slash).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        code = kPathNotFound;
+    }
+  }
+  failRun(code, operation, file, std::strerror(error));
 }
 
 void endQuietly() {

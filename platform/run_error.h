@@ -43,6 +43,12 @@ int dosErrorFromErrno(int error, bool writing);
 [[noreturn]] void failRunFromErrno(const std::string& operation, const std::string& file,
                                    bool writing);
 
+// Throws the run-time error for the current errno after an operation on
+// `file`, whose host path is `host`: a missing file is 2, but a missing
+// directory on its way is 3.
+[[noreturn]] void failRunOnFile(const std::string& operation, const std::string& file,
+                                const std::string& host, bool writing);
+
 // Ends the program now with exit status 0 and no message.
 [[noreturn]] void endQuietly();
 
