@@ -12,6 +12,7 @@
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
+#include "shared/import_journal.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -20,6 +21,28 @@ namespace {
 
 constexpr std::size_t kLogLineWidth = 100;
 constexpr std::size_t kStampWidth = 20;
+
+// The log, read a line at a time, with room to hand one line back: in the
+// 2.55 log the rate line of a download is read ahead, and a connect line
+// found there is no rate line but the next line of the log.
+class LogLines {
+ public:
+  explicit LogLines(TextReader& log) : log_(log) {}
+  void next(std::string& line) {
+    if (heldBack_) {
+      line = std::move(*heldBack_);
+      heldBack_.reset();
+      return;
+    }
+    log_.readLine(line, kLogLineWidth);
+  }
+  void handBack(std::string line) { heldBack_ = std::move(line); }
+  bool atEnd() { return !heldBack_ && log_.atEnd(); }
+
+ private:
+  TextReader& log_;
+  std::optional<std::string> heldBack_;
+};
 
 // A database file opened for appending, with its length before the import
 // so that a failed import can cut it back.
@@ -30,8 +53,8 @@ struct DatabaseFile {
   std::optional<TextWriter> writer;
 };
 
-// In the order in which they are opened.
-enum DatabaseIndex { kDownloads, kUploads, kDoors, kCalls, kMessages, kDatabaseFiles };
+// In the order in which they are opened (databaseFilePaths).
+enum DatabaseIndex { kDownloads, kUploads, kDoors, kCalls, kMessages };
 using Database = std::array<DatabaseFile, kDatabaseFiles>;
 
 void append(Database& database, DatabaseIndex index, const std::string& record) {
@@ -76,25 +99,36 @@ void appendUpload(Database& database, const CallState& call, std::string_view li
   append(database, kUploads, formatRecord(record));
 }
 
-// In the 2.55 log the transfer rate stands on the line after the download
-// line; that line is read here and takes the place of the download line, so
-// the caller's separator test sees it.
-void appendDownload(Database& database, const CallState& call, TextReader& log, std::string& line,
-                    LogFormat format) {
-  const DownloadFields fields = cutDownloadLine(line, format);
-  if (format == LogFormat::bbs255) log.readLine(line, kLogLineWidth);
+void appendDownload(Database& database, const CallState& call, const DownloadFields& fields,
+                    const std::string& rate) {
   DownloadRecord record;
   record.date = call.date;
   record.time = call.time;
   record.baud = call.baud;
   record.mnp = call.mnp;
-  record.cps = cutTransferRate(line, format);
+  record.cps = rate;
   record.fileName = fields.fileName;
   record.protocol = fields.protocol;
   record.area = fields.area;
   record.callerName = call.callerName;
   record.securityLevel = call.securityLevel;
   append(database, kDownloads, formatRecord(record));
+}
+
+// The transfer rate of a download line. In the 2.55 log it stands on the
+// line after it, which is read here and takes the place of the download
+// line, so the caller's separator test sees it; a connect line there is no
+// rate line, and is handed back as the next line of the log.
+std::string readTransferRate(LogLines& lines, std::string& line, LogFormat format) {
+  if (format == LogFormat::bbs355) return cutTransferRate(line, format);
+  std::string following;
+  lines.next(following);
+  if (isConnectLine(following)) {
+    lines.handBack(std::move(following));
+    return {};
+  }
+  line = std::move(following);
+  return cutTransferRate(line, format);
 }
 
 void appendMessage(Database& database, const CallState& call, std::string_view line, LogFormat format) {
@@ -138,12 +172,36 @@ void appendCall(Database& database, const CallState& call) {
   append(database, kCalls, formatRecord(record));
 }
 
+// The stamp of a connect line: its date in the stored form followed by its
+// connect time ("93/01/1514:02").
+std::string connectStamp(const ConnectFields& connect) {
+  return bounded(toStoredDate(connect.date) + connect.time, kStampWidth);
+}
+
 // Reads the lines after a connect line up to the separator or the end of the
 // log, appending each event's record as its line comes.
-void readCallBlock(TextReader& log, LogFormat format, CallState& call, Database& database) {
+//
+// A connect line inside the block is a line of this call, as the BBS left
+// no separator before it; its stamp still counts as seen, so that no later
+// run takes it for a call of its own. Without a database the call was
+// imported before and its block is passed over line for line as importing
+// it did; only a connect line newer than every stamp seen ends it there,
+// as the first call the log gained after a block the BBS never closed.
+void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database* database,
+                   std::string& lastStamp) {
   std::string line;
   do {
-    log.readLine(line, kLogLineWidth);
+    lines.next(line);
+    if (isConnectLine(line)) {
+      const std::string stamp = connectStamp(cutConnectLine(line, format));
+      if (stamp > lastStamp) {
+        if (database == nullptr) {
+          lines.handBack(std::move(line));
+          return;
+        }
+        lastStamp = stamp;
+      }
+    }
     switch (blockLineKind(line, call.doorOpen)) {
       case BlockLineKind::mnpNo:
         call.mnp = "N";
@@ -152,11 +210,14 @@ void readCallBlock(TextReader& log, LogFormat format, CallState& call, Database&
         call.mnp = "Y";
         break;
       case BlockLineKind::upload:
-        appendUpload(database, call, line, format);
+        if (database) appendUpload(*database, call, line, format);
         break;
-      case BlockLineKind::download:
-        appendDownload(database, call, log, line, format);
+      case BlockLineKind::download: {
+        const DownloadFields fields = cutDownloadLine(line, format);
+        const std::string rate = readTransferRate(lines, line, format);
+        if (database) appendDownload(*database, call, fields, rate);
         break;
+      }
       case BlockLineKind::timeLogged: {
         const TimeLoggedFields fields = cutTimeLoggedLine(line);
         call.minutes = fields.minutes;
@@ -164,7 +225,7 @@ void readCallBlock(TextReader& log, LogFormat format, CallState& call, Database&
         break;
       }
       case BlockLineKind::messageLeft:
-        if (!call.excluded) appendMessage(database, call, line, format);
+        if (database && !call.excluded) appendMessage(*database, call, line, format);
         break;
       case BlockLineKind::fastLogin:
         call.fastLogin = 1;
@@ -189,80 +250,57 @@ void readCallBlock(TextReader& log, LogFormat format, CallState& call, Database&
       case BlockLineKind::doorReturn:
         // The door stays open: a further "returned" line counts another run
         // from the same start.
-        appendDoor(database, call, line);
+        if (database) appendDoor(*database, call, line);
         break;
       case BlockLineKind::other:
         break;
     }
-  } while (line.find(kBlockSeparator) == std::string::npos && !log.atEnd());
+  } while (line.find(kBlockSeparator) == std::string::npos && !lines.atEnd());
 }
 
 void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
              Database& database) {
+  LogLines lines(log);
   std::string line;
-  while (!log.atEnd()) {
-    log.readLine(line, kLogLineWidth);
+  while (!lines.atEnd()) {
+    lines.next(line);
     if (!isConnectLine(line)) continue;
     const ConnectFields connect = cutConnectLine(line, format);
-    const std::string date = toStoredDate(connect.date);
-    const std::string stamp = date + connect.time;
-    // Calls up to the newest one imported before are passed over, and with
-    // them their block lines, which are not connect lines.
-    if (stamp <= lastStamp) continue;
-    lastStamp = bounded(stamp, kStampWidth);
-
+    const std::string stamp = connectStamp(connect);
     CallState call;
-    call.date = date;
+    if (stamp <= lastStamp) {
+      // Imported before: its whole block is passed over.
+      readCallBlock(lines, format, call, nullptr, lastStamp);
+      continue;
+    }
+    lastStamp = stamp;
+    call.date = toStoredDate(connect.date);
     call.time = connect.time;
     call.callerName = connect.callerName;
     call.securityLevel = connect.securityLevel;
     call.baud = connect.baud;
     call.excluded = isExcluded(excludes, call.securityLevel);
-    readCallBlock(log, format, call, database);
+    readCallBlock(lines, format, call, &database, lastStamp);
     appendCall(database, call);
   }
-}
-
-// Only a last-line file that is not there means the whole log is new; one
-// that is there but cannot be read ends the import before anything is
-// written, rather than having every call of the log imported again.
-std::string readLastStamp(const std::string& path) {
-  std::string stamp;
-  if (!fileExists(path)) return stamp;
-  TextReader file = TextReader::open(path);
-  file.readLine(stamp, kStampWidth);
-  file.close();
-  return stamp;
 }
 
 // Written beside the old file and renamed over it, so the last-line file is
 // always either the old stamp or the new one.
 void writeLastStamp(const std::string& path, const std::string& stamp) {
-  const std::string temporary = path + ".new";
-  bool created = false;
-  try {
-    TextWriter file = TextWriter::create(temporary);
-    created = true;
-    file.writeLine(stamp);
-    file.close();
-    renameFile(temporary, path);
-  } catch (...) {
-    if (created) {
-      try {
-        deleteFile(temporary);
-      } catch (const RunError&) {
-        // The error that stopped the import is the one to report.
-      }
-    }
-    throw;
-  }
+  TextWriter file = TextWriter::replace(path, path + ".new");
+  file.writeLine(stamp);
+  file.close();
 }
 
 // Cuts every database file back to its length at the start of the import.
 // The writers go first: dropping one still writes its buffer, which the cut
-// then takes away. A cut that fails is added to the error being reported.
-void rollBack(Database& database, RunError* error) {
+// then takes away. A cut that fails is added to the error being reported,
+// and the journal stays for the next run to finish the rollback.
+void rollBack(const Configuration& configuration, Database& database, bool journalWritten,
+              RunError* error) {
   for (DatabaseFile& file : database) file.writer.reset();
+  bool complete = true;
   for (DatabaseFile& file : database) {
     if (!file.opened) continue;
     const std::optional<std::uintmax_t> length = fileSize(file.path);
@@ -270,8 +308,15 @@ void rollBack(Database& database, RunError* error) {
     try {
       truncateFile(file.path, file.lengthBefore);
     } catch (const RunError& cutError) {
+      complete = false;
       if (error != nullptr) error->message += "; and " + cutError.message;
     }
+  }
+  if (!journalWritten || !complete) return;
+  try {
+    removeImportJournal(configuration);
+  } catch (const RunError&) {
+    // The next run finds the journal and has nothing left to cut.
   }
 }
 
@@ -287,38 +332,48 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   const Configuration configuration = readConfiguration(configFileName);
   const LogFormat format = logFormatOf(versionText);
   const std::string lastLinePath = lastLineFileName(configuration.logPath);
-  std::string lastStamp = readLastStamp(lastLinePath);
   TextReader log = TextReader::open(configuration.logPath);
+  const FileLock lock = lockDatabase(configuration);
+  recoverInterruptedImport(configuration);
+  std::string lastStamp = readStampFile(lastLinePath);
+  const std::string oldStamp = lastStamp;
 
   Database database;
-  database[kDownloads].path = configuration.downloadPath;
-  database[kUploads].path = configuration.uploadPath;
-  database[kDoors].path = configuration.doorsPath;
-  database[kCalls].path = configuration.callsPath;
-  database[kMessages].path = configuration.messagesPath;
+  const auto paths = databaseFilePaths(configuration);
+  bool journalWritten = false;
   try {
-    for (DatabaseFile& file : database) {
+    ImportJournal journal;
+    journal.lastLineFile = absoluteHostPath(lastLinePath);
+    journal.oldStamp = oldStamp;
+    for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
       // A file that does not exist yet is created empty, and a failed import
       // leaves it so.
-      file.lengthBefore = fileSize(file.path).value_or(0);
-      file.opened = true;
+      DatabaseFile& file = database[i];
+      file.path = paths[i];
       file.writer = TextWriter::append(file.path);
+      file.opened = true;
+      file.lengthBefore = fileSize(file.path).value_or(0);
+      journal.lengths[i] = file.lengthBefore;
     }
+    writeImportJournal(configuration, journal);
+    journalWritten = true;
     const ExcludeList excludes = readExcludeList(configuration.dataPath, "exclude.net");
     consoleWrite("reading datafiles....");
     scanLog(log, format, excludes, lastStamp, database);
     consoleWriteLine("closing....");
-    // Every record must be on disk before the stamp moves past its call.
-    for (DatabaseFile& file : database) file.writer->close();
+    // Every record must be on the disk before the stamp moves past its call.
+    for (DatabaseFile& file : database) file.writer->closeDurably();
     log.close();
     writeLastStamp(lastLinePath, lastStamp);
   } catch (RunError& error) {
-    rollBack(database, &error);
+    rollBack(configuration, database, journalWritten, &error);
     throw;
   } catch (...) {
-    rollBack(database, nullptr);
+    rollBack(configuration, database, journalWritten, nullptr);
     throw;
   }
+  // The import is complete: the journal has nothing left to undo.
+  removeImportJournal(configuration);
 }
 
 }  // namespace tallix

@@ -32,8 +32,22 @@ std::string cutAt(std::string_view line, long first, long count) {
   return std::string(line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count)));
 }
 
+bool isLogDate(std::string_view date) {
+  auto twoDigits = [&](std::size_t at) {
+    const char a = date[at], b = date[at + 1];
+    return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+  };
+  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
+  const int month = twoDigits(0), day = twoDigits(3), year = twoDigits(6);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
+}
+
 bool isConnectLine(std::string_view line) {
-  return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
+  if (!contains(line, "baud on") && !contains(line, "bps on") && !contains(line, "locally")) return false;
+  // The date ends the line; a line that only mentions one of the keys
+  // ("message base packed locally") has none, and a stamp made of it would
+  // stand above every real one.
+  return line.size() >= 8 && isLogDate(line.substr(line.size() - 8));
 }
 
 ConnectFields cutConnectLine(std::string_view line, LogFormat format) {

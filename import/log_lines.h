@@ -32,8 +32,12 @@ std::string cutAt(std::string_view line, long first, long count);
 
 inline constexpr std::string_view kBlockSeparator = "----------";
 
-// "baud on", "bps on" or "locally".
+// A connect line holds "baud on", "bps on" or "locally" and ends in a real
+// date, MM/DD/YY: digits, a month of 01 to 12 and a day of 01 to 31. Any
+// other line, a connect line with no such date included, is an ordinary
+// line of the call being read, so a stamp is only ever made of a date.
 bool isConnectLine(std::string_view line);
+bool isLogDate(std::string_view date);
 
 struct ConnectFields {
   std::string date;           // MM/DD/YY as the log writes it: the line's last eight characters

@@ -1,12 +1,10 @@
 #include "maintenance/reorganize.h"
 
-#include <optional>
-
 #include "platform/console.h"
-#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
+#include "shared/import_journal.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -33,25 +31,12 @@ void reorganizeFile(const std::string& path, const std::string& temporaryPath, c
   // cannot be read is an error.
   if (!fileExists(path)) return;
   TextReader database = TextReader::open(path);
-  std::optional<TextWriter> temporary;
-  try {
-    temporary = TextWriter::create(temporaryPath);
-    copyKeptLines(database, *temporary, cutOff);
-    database.close();
-    temporary->close();
-    renameFile(temporaryPath, path);
-  } catch (...) {
-    // The database file is untouched; a half-written copy is of no use.
-    if (temporary) {
-      temporary.reset();
-      try {
-        deleteFile(temporaryPath);
-      } catch (const RunError&) {
-        // The error that stopped the job is the one to report.
-      }
-    }
-    throw;
-  }
+  // Until the copy is complete and takes the database file's place, the
+  // database file is untouched; a failure removes the half-written copy.
+  TextWriter temporary = TextWriter::replace(path, temporaryPath);
+  copyKeptLines(database, temporary, cutOff);
+  database.close();
+  temporary.close();
 }
 
 }  // namespace
@@ -61,6 +46,10 @@ void reorganizeDatabase(const std::string& configFileName, const std::string& pe
   const Configuration configuration = readConfiguration(configFileName);
   resolvePeriod(periodText);
   const std::string cutOff = reportPeriod().startDate;
+  const FileLock lock = lockDatabase(configuration);
+  // A half import must be cut away before the files are rewritten: the
+  // journal's lengths would mean nothing afterwards.
+  recoverInterruptedImport(configuration);
   for (const char* baseName : kBaseNames) {
     // Both names are kept whole: cut to 100 characters under a long data
     // path, the temporary name would be the database file itself, and

@@ -5,7 +5,8 @@
 //
 // Each file is copied line by line into a ".tl1" file beside it, which is
 // then renamed over the database file, so the records are always held by a
-// file of the database's name.
+// file of the database's name. The job holds the database's lock and first
+// rolls back an import that a crash interrupted (shared/import_journal.h).
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -30,6 +31,7 @@ int dosErrorFromErrno(int error, bool writing) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:  // a link planted where a file of ours belongs
     case EEXIST:
     case ETXTBSY:
       return kAccessDenied;
@@ -70,6 +72,12 @@ void endQuietly() {
 }
 
 int runGuarded(const std::function<void()>& work) {
+#ifdef SIGPIPE
+  // A reader of the standard output that goes away ("tallix -r | head")
+  // must not kill the program in the middle of a database write: the write
+  // to the closed output fails instead, and the job goes on.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   try {
     work();
     std::cout.flush();

@@ -1,15 +1,18 @@
 // Text files with DOS rules. Bytes pass through unchanged (code page 437).
 // Reading is in text_reader.h.
 //
-// Writing: every line written ends with CR LF.
+// Writing: every line written ends with CR LF. A file that is rewritten
+// whole (a display, the configuration, the last-line file, a reorganized
+// database file) is written through a replacement: a temporary file beside
+// it that takes its place only when complete, so a crash or a failure never
+// leaves it half-written, and a name planted in the temporary's place is
+// never followed.
 //
 // Every failure to open, read, write, create, delete or rename ends the
 // program with the run-time error (run_error.h) naming the file.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,30 +22,56 @@ namespace tallix {
 
 class TextWriter {
  public:
-  // Creates the file anew (an existing one is truncated).
+  // Creates the file anew (an existing one is truncated), as a port or a
+  // listing is opened.
   static TextWriter create(const std::string& path);
-  // Opens the file for appending; creates it empty when it does not exist.
+  // Opens a database file for appending; creates it empty when it does not
+  // exist. Anything but a regular file is refused (error 5). A file that
+  // ends in Ctrl-Z (as DOS "copy /a" leaves it) has the mark cut first, as
+  // DOS text appends do: every reader stops at the mark, so lines after it
+  // would be lost.
   static TextWriter append(const std::string& path);
+  // Writes `path` anew through `temporaryPath`: whatever stands at the
+  // temporary name is unlinked (never followed), the temporary is created
+  // exclusively, given the mode of the file it replaces (and its owner, when
+  // run as root), and close() syncs it, renames it over `path` and syncs the
+  // folder. When `path` is a symbolic link, the file it points to is
+  // replaced (the temporary goes beside that file) and the link stays. A
+  // writer dropped without close() removes its temporary, so the old file
+  // stays as it was. The errors of creating `path` (a folder at that name, a
+  // file we may not write, a missing folder) come when the replacement
+  // begins, as they would for a plain create. A device or a pipe cannot be
+  // replaced and is written directly.
+  static TextWriter replace(const std::string& path, const std::string& temporaryPath);
   // Writes to the console's standard output instead of a file.
   static TextWriter standardOutput();
 
-  TextWriter(TextWriter&&) noexcept;
-  TextWriter& operator=(TextWriter&&) noexcept;
-  ~TextWriter();  // closes without reporting; call close() to learn of failures
+  TextWriter(TextWriter&& other) noexcept;
+  TextWriter& operator=(TextWriter&& other) noexcept;
+  // Without close(): a replacement is abandoned; any other file gets what
+  // was written and is closed without reporting.
+  ~TextWriter();
 
   void write(const std::string& text);      // no line end
   void writeLine(const std::string& text);  // text, then CR LF
-  // Flushes and closes; a failure (a full disk included) is the run-time error.
+  // Flushes and closes; a replacement then takes the place of its file. A
+  // failure (a full disk included) is the run-time error.
   void close();
+  // close(), with the file's bytes synced to the disk first.
+  void closeDurably();
 
   const std::string& path() const { return path_; }
 
  private:
-  TextWriter(std::FILE* file, std::string path, bool console);
+  TextWriter() = default;
   void flushOrFail();
+  void finish(bool durable);
+  void abandon() noexcept;
 
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  int fd_ = -1;
+  std::string path_;           // as the program named it
+  std::string hostFile_;       // the file written
+  std::string replacedFile_;   // for a replacement: the file it takes the place of
   bool console_ = false;
   std::string buffer_;
 };
@@ -50,10 +79,13 @@ class TextWriter {
 // The size of a file in bytes, or nullopt when it does not exist.
 std::optional<std::uintmax_t> fileSize(const std::string& path);
 bool fileExists(const std::string& path);
-// Cuts a file back to `length` bytes.
+// Cuts a file back to `length` bytes, synced to the disk.
 void truncateFile(const std::string& path, std::uintmax_t length);
 void deleteFile(const std::string& path);
 // Renames `from` to `to`, replacing `to` when it exists (an atomic replace).
 void renameFile(const std::string& from, const std::string& to);
+// The absolute host path of a DOS path, as a later run started from another
+// folder must find the same file.
+std::string absoluteHostPath(const std::string& path);
 
 }  // namespace tallix

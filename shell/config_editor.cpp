@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/text.h"
@@ -109,20 +108,9 @@ std::string editPercent(std::int16_t current, const std::string& currentLine, co
 
 void writeConfigurationFile(const std::string& fileName, const std::vector<std::string>& lines) {
   // Written beside the old file and renamed over it once complete.
-  const std::string temporaryName = fileName + ".tmp";
-  try {
-    TextWriter file = TextWriter::create(temporaryName);
-    for (const std::string& line : lines) file.writeLine(line);
-    file.close();
-  } catch (const RunError&) {
-    try {
-      if (fileExists(temporaryName)) deleteFile(temporaryName);
-    } catch (const RunError&) {
-      // The failure to write is the one to report.
-    }
-    throw;
-  }
-  renameFile(temporaryName, fileName);
+  TextWriter file = TextWriter::replace(fileName, fileName + ".tmp");
+  for (const std::string& line : lines) file.writeLine(line);
+  file.close();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "import/golden_355.h"
 #include "import/import_fixture.h"
 #include "platform/run_error.h"
+#include "support/file_size_limit.h"
 
 namespace tallix {
 namespace {
@@ -185,7 +186,14 @@ TEST_F(LogImportTest, ConnectLineInsideABlockBelongsToThatBlock) {
                                           "93/01/15" "10:00" "   1" "        First Caller" "10        ",
                                           "93/01/15" "10:00" "   2" "        First Caller" "10        ",
                                       }));
-  EXPECT_EQ(lastLine(), crlf({"93/01/1510:00"}));
+  // The inner connect line's stamp counts as seen: a second import on the
+  // unchanged log must not take it for a call of its own.
+  EXPECT_EQ(lastLine(), crlf({"93/01/1510:30"}));
+  const std::string calls = database("calls.tlx");
+  const std::string messages = database("messages.tlx");
+  runImport();
+  EXPECT_EQ(database("calls.tlx"), calls);
+  EXPECT_EQ(database("messages.tlx"), messages);
 }
 
 TEST_F(LogImportTest, ExcludedLevelsLeaveNoMessages) {
@@ -318,7 +326,10 @@ class ImportRollbackTest : public LogImportTest {
 };
 
 TEST_F(ImportRollbackTest, FullDiskCutsEveryFileBack) {
-  std::filesystem::create_symlink("/dev/full", file("data/doors.tlx"));
+  // The doors file is past the size the disk allows, so every append to it
+  // fails as on a full disk.
+  const std::string doors(4000, 'd');
+  writeBytes(file("data/doors.tlx"), doors);
   // A short log fails when the files are closed; a long one while the doors
   // file's buffer is written out in the middle of the log.
   std::vector<std::string> longLog = kLog355;
@@ -337,10 +348,15 @@ TEST_F(ImportRollbackTest, FullDiskCutsEveryFileBack) {
   const std::vector<std::string>* logs[] = {&kLog355, &longLog};
   for (const auto* log : logs) {
     writeLog(*log);
-    const RunError error = failingImport();
+    const RunError error = [&] {
+      test::FileSizeLimit fullDisk(2048);
+      return failingImport();
+    }();
     EXPECT_EQ(error.code, kDiskWriteError) << error.message;
     EXPECT_NE(error.message.find("doors.tlx"), std::string::npos) << error.message;
     expectUntouched();
+    EXPECT_EQ(database("doors.tlx"), doors);
+    EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
   }
 }
 

@@ -105,9 +105,13 @@ TEST_F(ProgramImportTest, FullDiskEndsWithTheRunTimeErrorAndChangesNothing) {
   const std::string calls = crlf({test::kOldCall});
   writeBytes(file("data/calls.tlx"), calls);
   writeBytes(file("lastline.LOG"), crlf({"93/01/0100:00"}));
-  std::filesystem::create_symlink("/dev/full", file("data/messages.tlx"));
+  // The messages file is already past the size the disk allows (ulimit -f
+  // is at most 1024 bytes), so appending to it fails as on a full disk.
+  const std::string messages(4000, 'm');
+  writeBytes(file("data/messages.tlx"), messages);
   // The import fails, so the display job after it never runs.
-  const test::ProgramResult result = tallix({"-r", "-tc"});
+  const test::ProgramResult result = test::runProgram(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" -r -tc", TALLIX_PROGRAM}, dir());
   EXPECT_EQ(result.exitStatus, 101);
   EXPECT_NE(result.err.find("Runtime error 101 at "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("messages.tlx"), std::string::npos) << result.err;
@@ -115,6 +119,7 @@ TEST_F(ProgramImportTest, FullDiskEndsWithTheRunTimeErrorAndChangesNothing) {
   EXPECT_EQ(database("download.tlx"), "");
   EXPECT_EQ(database("upload.tlx"), "");
   EXPECT_EQ(database("doors.tlx"), "");
+  EXPECT_EQ(database("messages.tlx"), messages);
   EXPECT_EQ(lastLine(), crlf({"93/01/0100:00"}));
   EXPECT_EQ(result.out.find("preparing"), std::string::npos) << result.out;
 }

@@ -48,8 +48,10 @@ class ProgramReorganizeTest : public test::ScratchDirTest {
     EXPECT_EQ(database("doors.tlx"), byAge ? crlf({kDoor}) : crlf({kOld, kDoor}));
     // The three missing files stay missing, and no temporary file is left.
     std::vector<std::string> names;
+    // The lock that keeps two writers apart stays in the folder; it is not a
+    // database file.
     for (const auto& entry : std::filesystem::directory_iterator(file("data")))
-      names.push_back(entry.path().filename().string());
+      if (entry.path().filename() != "tallix.lck") names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"calls.tlx", "doors.tlx"}));
   }

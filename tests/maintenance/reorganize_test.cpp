@@ -7,6 +7,7 @@
 
 #include "import/import_fixture.h"
 #include "platform/run_error.h"
+#include "support/file_size_limit.h"
 #include "shared/dates.h"
 #include "support/test_support.h"
 
@@ -52,8 +53,10 @@ class ReorganizeTest : public test::ScratchDirTest {
   std::string database(const std::string& name) { return readBytes(file("data/" + name)); }
   std::set<std::string> dataFiles() {
     std::set<std::string> names;
+    // The lock that keeps two writers apart stays in the folder; it is not a
+    // database file.
     for (const auto& entry : std::filesystem::directory_iterator(file("data")))
-      names.insert(entry.path().filename().string());
+      if (entry.path().filename() != "tallix.lck") names.insert(entry.path().filename().string());
     return names;
   }
 };
@@ -167,12 +170,36 @@ TEST_F(ReorganizeTest, TemporaryFileThatCannotBeCreatedLeavesTheDatabaseAlone) {
 }
 
 TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
-  const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/21", "10:00")});
+  // More records than the disk has room for in a second copy.
+  std::vector<std::string> lines;
+  for (int day = 1; day <= 28; ++day)
+    for (int hour = 10; hour < 20; ++hour) {
+      char date[9], time[6];
+      std::snprintf(date, sizeof date, "93/01/%02d", day);
+      std::snprintf(time, sizeof time, "%02d:00", hour);
+      lines.push_back(callOn(date, time));
+    }
+  const std::string before = crlf(lines);
   writeBytes(file("data/calls.tlx"), before);
-  std::filesystem::create_symlink("/dev/full", file("data/calls.tl1"));
-  const RunError error = failingReorganize();
+  const RunError error = [&] {
+    test::FileSizeLimit fullDisk(before.size() / 2);
+    return failingReorganize();
+  }();
   EXPECT_EQ(error.code, kDiskWriteError);
   EXPECT_EQ(database("calls.tlx"), before);
+  EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
+}
+
+TEST_F(ReorganizeTest, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
+  const std::string sentinel = "not a database file\r\n";
+  writeBytes(file("elsewhere.txt"), sentinel);
+  writeBytes(file("data/calls.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
+  std::filesystem::create_symlink(file("elsewhere.txt"), file("data/calls.tl1"));
+  reorganize("");
+  EXPECT_EQ(database("calls.tlx"), crlf({callOn("93/01/20", "10:00")}));
+  EXPECT_EQ(readBytes(file("elsewhere.txt")), sentinel);
+  EXPECT_FALSE(std::filesystem::is_symlink(file("data/calls.tlx")));
+  EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
 }
 
 TEST_F(ReorganizeTest, DatabaseFileThatCannotBeReadIsAnError) {

@@ -111,7 +111,7 @@ TEST_F(AreaStatisticsTest, EmptyPathWritesTheDisplayToStandardOutput) {
                 areaDisplay(" to /", {kEmptyBoxes}, {kEmptyBoxes}));
 }
 
-TEST_F(AreaStatisticsTest, MissingDatabaseFileEndsTheRunAndLeavesTheDisplayEmpty) {
+TEST_F(AreaStatisticsTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDisplay) {
   for (const char* missing : {"messages.tlx", "download.tlx"}) {
     SCOPED_TRACE(missing);
     for (const char* name : {"messages.tlx", "download.tlx"}) {
@@ -122,7 +122,8 @@ TEST_F(AreaStatisticsTest, MissingDatabaseFileEndsTheRunAndLeavesTheDisplayEmpty
     const ProgramResult result = runTallix({"-a"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
-    EXPECT_EQ(output("areas.txt"), "");
+    EXPECT_EQ(output("areas.txt"), "old display");
+    EXPECT_FALSE(std::filesystem::exists(file("out") / "areas.txt.new"));
   }
 }
 

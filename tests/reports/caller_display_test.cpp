@@ -220,8 +220,9 @@ TEST_F(CallerDisplayTest, TotalsDoNotWrapPastSixteenBits) {
   }));
 }
 
-TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAfterCreatingTheDisplay) {
+TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDisplay) {
   writeDatabase(dir(), kSmithData);
+  writeBytes(file("caller.bbs"), "yesterday's display\r\n");
   std::filesystem::remove(file("doors.tlx"));
   ConsoleCapture console;
   try {
@@ -231,7 +232,8 @@ TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAfterCreatingTheDisplay) 
     EXPECT_EQ(error.code, kFileNotFound);
     EXPECT_NE(error.message.find("doors.tlx"), std::string::npos);
   }
-  EXPECT_EQ(readBytes(file("caller.bbs")), "");
+  EXPECT_EQ(readBytes(file("caller.bbs")), "yesterday's display\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file("caller.bbs.new")));
 }
 
 TEST_F(CallerDisplayTest, WrittenToStandardOutputWithoutADisplayPath) {

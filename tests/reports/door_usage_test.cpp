@@ -165,7 +165,7 @@ TEST_F(DoorUsageDisplay, MinutesThatAreNoWholeNumberAddNothing) {
   EXPECT_EQ(displayLines(build("", "")).at(7), boxBytes("|        20|         3|         3|      0:09|"));
 }
 
-TEST_F(DoorUsageDisplay, AMissingDoorsFileLeavesAnEmptyDisplay) {
+TEST_F(DoorUsageDisplay, AMissingDoorsFileKeepsThePreviousDisplay) {
   writeBytes(file("doors.txt"), "yesterday's display\r\n");
   ConsoleCapture console;
   try {
@@ -174,7 +174,8 @@ TEST_F(DoorUsageDisplay, AMissingDoorsFileLeavesAnEmptyDisplay) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, kFileNotFound);
   }
-  EXPECT_EQ(readBytes(file("doors.txt")), "");
+  EXPECT_EQ(readBytes(file("doors.txt")), "yesterday's display\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file("doors.txt.new")));
 }
 
 // The shell's "-g" option and menu choice G.

@@ -281,7 +281,7 @@ TEST_F(SecurityLevelDisplay, ThirtyOneLevelsAtMost) {
             boxBytes("|  Totals  |    0|    0|  31|  31|  31|  31|  31|   1|   0|   31|   1|    0:31|"));
 }
 
-TEST_F(SecurityLevelDisplay, AMissingDatabaseFileLeavesAnEmptyDisplay) {
+TEST_F(SecurityLevelDisplay, AMissingDatabaseFileKeepsThePreviousDisplay) {
   for (const std::string& missing : kDatabaseFiles) {
     SCOPED_TRACE(missing);
     writeBytes(file("security.txt"), "yesterday's display\r\n");
@@ -293,7 +293,8 @@ TEST_F(SecurityLevelDisplay, AMissingDatabaseFileLeavesAnEmptyDisplay) {
     } catch (const RunError& error) {
       EXPECT_EQ(error.code, kFileNotFound);
     }
-    EXPECT_EQ(readBytes(file("security.txt")), "");
+    EXPECT_EQ(readBytes(file("security.txt")), "yesterday's display\r\n");
+    EXPECT_FALSE(std::filesystem::exists(file("security.txt.new")));
     writeBytes(file(missing), "");
   }
 }

@@ -144,9 +144,9 @@ TEST_F(TopCallersTest, EmptyPathWritesTheDisplayToStandardOutput) {
                          kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kBottom, ""}));
 }
 
-// The display file is created before the database files are read, so any
-// of them missing leaves it empty.
-TEST_F(TopCallersTest, MissingDatabaseFileEndsTheRunAndLeavesTheDisplayEmpty) {
+// The display is begun before the database files are read; any of them
+// missing ends the run, and the previous display stays as it was.
+TEST_F(TopCallersTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDisplay) {
   for (const char* missing : {"calls.tlx", "messages.tlx", "upload.tlx"}) {
     SCOPED_TRACE(missing);
     for (const char* name : {"calls.tlx", "messages.tlx", "upload.tlx"}) {
@@ -157,7 +157,8 @@ TEST_F(TopCallersTest, MissingDatabaseFileEndsTheRunAndLeavesTheDisplayEmpty) {
     const ProgramResult result = runTallix({"-tc"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
-    EXPECT_EQ(output("topcall.txt"), "");
+    EXPECT_EQ(output("topcall.txt"), "old display");
+    EXPECT_FALSE(std::filesystem::exists(file("out") / "topcall.txt.new"));
   }
 }
 

@@ -123,14 +123,15 @@ TEST_F(TopDownloadersTest, EmptyPathWritesTheDisplayToStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists(file("out") / "topdl.txt"));
 }
 
-// The display file is created before download.tlx is opened, so a missing
-// database file leaves it empty.
-TEST_F(TopDownloadersTest, MissingDownloadFileEndsTheRunAndLeavesTheDisplayEmpty) {
+// The display is begun before download.tlx is opened; a missing database
+// file ends the run, and the previous display stays as it was.
+TEST_F(TopDownloadersTest, MissingDownloadFileEndsTheRunAndKeepsThePreviousDisplay) {
   writeBytes(file("out") / "topdl.txt", "old display");
   const ProgramResult result = runTallix({"-td"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
-  EXPECT_EQ(output("topdl.txt"), "");
+  EXPECT_EQ(output("topdl.txt"), "old display");
+  EXPECT_FALSE(std::filesystem::exists(file("out") / "topdl.txt.new"));
 }
 
 // 3000 distinct callers fill the table: it is sorted and the last hundred

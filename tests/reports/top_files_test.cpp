@@ -202,11 +202,12 @@ TEST_F(TopFilesTest, RefusedBeginningDateCountsTheWholeDatabase) {
                      ""}));
 }
 
-TEST_F(TopFilesTest, MissingDownloadFileEndsTheRunAndLeavesTheDisplayEmpty) {
+TEST_F(TopFilesTest, MissingDownloadFileEndsTheRunAndKeepsThePreviousDisplay) {
   writeBytes(file("out") / "topfiles.txt", "old display");
   const ProgramResult result = runTallix({"-tf"});
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(output("topfiles.txt"), "");
+  EXPECT_EQ(output("topfiles.txt"), "old display");
+  EXPECT_FALSE(std::filesystem::exists(file("out") / "topfiles.txt.new"));
 }
 
 TEST_F(TopFilesTest, MenuChoiceTfAsksForTheExclusionFileAndThePeriod) {
