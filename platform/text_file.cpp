@@ -145,7 +145,8 @@ TextWriter TextWriter::append(const std::string& path) {
   // A device or a pipe never ends and cannot be cut back after a failure.
   struct stat info;
   if (::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) failNotRegular("append to", path);
-  writer.fd_ = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Read access too: the end-of-file mark is looked for before appending.
+  writer.fd_ = ::open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (writer.fd_ < 0) failRunOnFile("append to", path, host, true);
   if (::fstat(writer.fd_, &info) != 0) failRunOnFile("append to", path, host, true);
   if (!S_ISREG(info.st_mode)) failNotRegular("append to", path);

@@ -10,6 +10,8 @@
 #include "import/golden_355.h"
 #include "import/import_fixture.h"
 #include "platform/run_error.h"
+#include "platform/text_file.h"
+#include "shared/import_journal.h"
 #include "support/file_size_limit.h"
 
 namespace tallix {
@@ -161,6 +163,162 @@ TEST_F(LogImportTest, The255RateLineIsNotAnEventLine) {
                 "93/01/15" "10:45" " 2400" " " "    " "       C.ZIP" "    Xmodem" "  5" "          John Smith" "10        ",
             }));
   EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:45" "  0" "A" "00000" "          John Smith" "10        "}));
+}
+
+// --- lines that look like connect lines, and logs imported twice ---------
+
+TEST_F(LogImportTest, AConnectLineNeedsARealDate) {
+  // Each of these holds a connect key but no MM/DD/YY date at its end; made
+  // into a stamp, the first would stand above every real one ("ly/ loca03:00")
+  // and no later call would ever be imported.
+  for (const std::string& stray : {
+           std::string("03:00 Nightly maintenance: message base packed locally"),
+           std::string("03:00 Odd Caller [10] at 2400 bps on 13/45/99"),
+           std::string("03:00 Odd Caller [10] at 2400 bps on 00/15/93"),
+           std::string("03:00 Odd Caller [10] at 2400 bps on 01/32/93"),
+           std::string("03:00 Odd Caller [10] at 2400 bps on 01-15-93"),
+           std::string("03:00 Odd Caller [10] at 2400 bps on 1/5/1993"),
+       }) {
+    SCOPED_TRACE(stray);
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      std::filesystem::remove(file("data") / name);
+    std::filesystem::remove(file("lastline.LOG"));
+    writeLog({
+        "10:00 First Caller [10] at 2400 bps on 01/15/93",
+        "10:40 Time Logged: 40 with caller logging off NORMALLY",
+        "----------",
+        stray,
+        "03:01 message left in 1 - to All",
+    });
+    runImport();
+    EXPECT_EQ(lastLine(), crlf({"93/01/1510:00"}));
+    appendLog({"11:00 Next Caller [10] at 2400 bps on 01/16/93", "----------"});
+    runImport();
+    EXPECT_EQ(database("calls.tlx"),
+              crlf({"93/01/15" "10:00" " 40" "N" "00000" "        First Caller" "10        ",
+                    "93/01/16" "11:00" "  0" "A" "00000" "         Next Caller" "10        "}));
+    EXPECT_EQ(database("messages.tlx"), "");
+    EXPECT_EQ(lastLine(), crlf({"93/01/1611:00"}));
+  }
+}
+
+TEST_F(LogImportTest, ALineWithAConnectKeyButNoDateIsALineOfTheCall) {
+  writeLog({
+      "10:00 First Caller [10] at 2400 bps on 01/15/93",
+      "10:05 Paged sysop, who answered locally",
+      "10:40 Time Logged: 40 with caller logging off NORMALLY",
+      "----------",
+  });
+  runImport();
+  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:00" " 40" "N" "00001" "        First Caller" "10        "}));
+}
+
+TEST_F(LogImportTest, AlreadyImportedCallsArePassedOverWithTheirWholeBlocks) {
+  // Blocks the BBS never closed, a connect line within them, in both logs:
+  // whatever the log holds, importing it again adds nothing.
+  const struct {
+    const char* version;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"", {"10:00 First Caller [10] at 2400 bps on 01/15/93",
+            "10:30 Second Caller [20] at 2400 bps on 01/15/93",
+            "10:32 message left in 2 - to All",
+            "09:00 Earlier Caller [20] at 2400 bps on 01/15/93",
+            "10:34 [A.ZIP] downloaded from (area 3) via Zmodem (CPS = 100)",
+            "----------",
+            "11:00 Third Caller [10] at 2400 bps on 01/15/93"}},
+      {"255", {"10:00 First Caller [10] at 2400 baud on 01/15/93",
+               "10:47 [A.ZIP] downloaded from area [3] using Ymodem",
+               "10:50 Second Caller [20] at 2400 baud on 01/15/93",
+               "10:51 [B.ZIP] downloaded from area [4] using Zmodem",
+               "10:52 CPS: 100.0",
+               "----------"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      std::filesystem::remove(file("data") / name);
+    std::filesystem::remove(file("lastline.LOG"));
+    writeLog(c.log);
+    runImport(c.version);
+    std::vector<std::string> first;
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      first.push_back(database(name));
+    const std::string stamp = lastLine();
+    runImport(c.version);
+    std::vector<std::string> second;
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      second.push_back(database(name));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(lastLine(), stamp);
+  }
+}
+
+TEST_F(LogImportTest, In255LogsAConnectLineIsNeverARateLine) {
+  // The BBS left no separator after a download: the connect line after it
+  // is no rate line (the download has no rate) but the next line of the
+  // block, so it stays part of that call, on this run and every later one.
+  writeLog({
+      "10:00 First Caller [10] at 2400 baud on 01/15/93",
+      "10:47 [A.ZIP] downloaded from area [3] using Ymodem",
+      "10:50 Second Caller [20] at 2400 baud on 01/15/93",
+      "10:55 Time Logged: 5 with caller logging off NORMALLY",
+      "----------",
+  });
+  runImport("255");
+  const std::string calls = crlf({"93/01/15" "10:00" "  5" "N" "00000" "        First Caller" "10        "});
+  const std::string downloads =
+      crlf({"93/01/15" "10:00" " 2400" " " "    " "       A.ZIP" "    Ymodem" "  3" "        First Caller" "10        "});
+  EXPECT_EQ(database("calls.tlx"), calls);
+  EXPECT_EQ(database("download.tlx"), downloads);
+  runImport("255");
+  EXPECT_EQ(database("calls.tlx"), calls);
+  EXPECT_EQ(database("download.tlx"), downloads);
+}
+
+// --- crashes, a second writer, marks left by DOS -------------------------
+
+TEST_F(LogImportTest, AnImportInterruptedByACrashIsRolledBackAndDoneOnce) {
+  writeLog(kLog355);
+  writeBytes(file("data/calls.tlx"), crlf({kOldCall}));
+  writeBytes(file("lastline.LOG"), crlf({"92/12/3123:00"}));
+  // What a run killed half-way leaves: its journal, some records and half
+  // of one, and the old stamp.
+  writeBytes(file("data/tallix.jnl"),
+             crlf({"tallix import journal", "92/12/3123:00", absoluteHostPath("lastline.LOG"), "0", "0", "0",
+                   std::to_string(crlf({kOldCall}).size()), "0"}));
+  writeBytes(file("data/calls.tlx"), crlf({kOldCall}) + kCalls355.substr(crlf({kOldCall}).size(), 60));
+  writeBytes(file("data/download.tlx"), kDownloads355.substr(0, 100));
+  test::ConsoleCapture console;
+  runLogImport("tallix.cfg", "");
+  EXPECT_NE(console.localScreen().find("rolled back"), std::string::npos) << console.localScreen();
+  expectDatabase(kCalls355, kMessages355, kDownloads355, kUploads355, kDoors355);
+  EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
+}
+
+TEST_F(LogImportTest, ASecondWriterEndsAtOnceAndChangesNothing) {
+  writeLog(kLog355);
+  Configuration configuration;
+  configuration.dataPath = "data\\";
+  const FileLock held = lockDatabase(configuration);
+  test::ConsoleCapture console;
+  try {
+    runLogImport("tallix.cfg", "");
+    FAIL() << "two imports at once";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kAccessDenied);
+    EXPECT_NE(error.message.find("in use"), std::string::npos) << error.message;
+  }
+  for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+    EXPECT_FALSE(std::filesystem::exists(file("data") / name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(file("lastline.LOG")));
+}
+
+TEST_F(LogImportTest, RecordsFollowTheOldOnesWhenAFileEndsInCtrlZ) {
+  writeLog(kLog355);
+  writeBytes(file("data/calls.tlx"), crlf({kOldCall}) + "\x1A");
+  runImport();
+  EXPECT_EQ(database("calls.tlx"), kCalls355);
 }
 
 TEST_F(LogImportTest, OnlyTheFirst20CharactersOfTheLastLineFileCount) {

@@ -9,6 +9,8 @@
 #include "platform/run_error.h"
 #include "support/file_size_limit.h"
 #include "shared/dates.h"
+#include "shared/import_journal.h"
+#include "platform/text_file.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -188,6 +190,31 @@ TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
   EXPECT_EQ(error.code, kDiskWriteError);
   EXPECT_EQ(database("calls.tlx"), before);
   EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
+}
+
+TEST_F(ReorganizeTest, AnotherWriterHoldingTheDatabaseStopsTheJob) {
+  const std::string twice = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
+  writeBytes(file("data/calls.tlx"), twice);
+  Configuration configuration;
+  configuration.dataPath = "data\\";
+  const FileLock held = lockDatabase(configuration);
+  const RunError error = failingReorganize();
+  EXPECT_EQ(error.code, kAccessDenied);
+  EXPECT_NE(error.message.find("in use"), std::string::npos) << error.message;
+  EXPECT_EQ(database("calls.tlx"), twice);
+}
+
+TEST_F(ReorganizeTest, AnInterruptedImportIsRolledBackFirst) {
+  // Reorganized as it stands, the half record would survive and the
+  // journal's lengths would then cut real records away.
+  const std::string kept = crlf({callOn("93/01/20", "10:00")});
+  writeBytes(file("data/calls.tlx"), kept + "93/01/21half a rec");
+  writeBytes(file("data/tallix.jnl"),
+             crlf({"tallix import journal", "", absoluteHostPath("lastline.LOG"), "0", "0", "0",
+                   std::to_string(kept.size()), "0"}));
+  reorganize("");
+  EXPECT_EQ(database("calls.tlx"), kept);
+  EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
 }
 
 TEST_F(ReorganizeTest, LinkPlantedAtTheTemporaryNameIsNotFollowed) {

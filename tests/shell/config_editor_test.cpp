@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -412,6 +413,19 @@ TEST_F(ConfigEditorTest, LongAnswersKeepTheirSettingsWidth) {
   expected[2] = std::string(80, 'p');
   expected[23] = std::string(100, 'p');
   EXPECT_EQ(readBytes(file("tallix.cfg")), crlf(expected));
+}
+
+TEST_F(ConfigEditorTest, ALinkedConfigurationStaysALinkAndKeepsItsMode) {
+  std::filesystem::create_directory(file("bbs"));
+  writeBytes(file("bbs/real.cfg"), kSysopFile);
+  ASSERT_EQ(::chmod(file("bbs/real.cfg").c_str(), 0600), 0);
+  std::filesystem::create_symlink("bbs/real.cfg", file("tallix.cfg"));
+  edit("tallix.cfg", "\nD:\\NEW\n" + enters(31));
+  EXPECT_TRUE(std::filesystem::is_symlink(file("tallix.cfg")));
+  EXPECT_EQ(readBytes(file("bbs/real.cfg")).substr(0, 9), "D:\\NEW\\\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(file("bbs/real.cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 // --- failures ---------------------------------------------------------------
