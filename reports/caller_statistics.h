@@ -53,6 +53,10 @@ struct CallerPassState {
   std::string firstCallDate;  // stored form, set by the first call counted
 };
 
+// Counts one call record of the caller: the call, each of the five flags
+// that is set, and its minutes online.
+void countCallerCall(std::string_view callLine, CallerTotals& totals);
+
 // The calls pass over calls.tlx: each record on or after `startDate` (an
 // empty one lets every record in) completes `name` by resolveCallerName
 // and, when it is the caller's, is counted: calls, the five flags and the

@@ -211,6 +211,25 @@ TEST_F(CallerStatisticsDoorTest, TotalsDoNotWrapPastSixteenBits) {
   EXPECT_EQ(console.output().substr(0, head.size()), head);
 }
 
+// 2,200,000 calls of 999 minutes make 2,197,800,000 minutes, past what 32
+// bits hold. The calls are counted through the calls pass's step for one
+// call record, so that no file of 100 MB is needed.
+TEST_F(CallerStatisticsDoorTest, MinutesPastThirtyTwoBitsAreSentWhole) {
+  CallerTotals totals;
+  const std::string call = callLine("93/01/05", "999", "N00000", "JOHN DOE");
+  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  ConsoleCapture console;
+  TextWriter out = TextWriter::standardOutput();
+  writeDoorStatistics(out, "            JOHN DOE", totals);
+  out.close();
+  EXPECT_EQ(console.output(), crlf({
+      "Statistics for             JOHN DOE",
+      "",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "2200000    0     0      0      0     0      0        0      0       02197800000",
+  }));
+}
+
 TEST_F(CallerStatisticsDoorTest, EmptyUserInfoMatchesNobody) {
   writeBytes(file("USERINFO.DAT"), "");
   // A line too short to hold a name must not count as the empty name's.
