@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
 
-void addTo(std::int32_t& total, std::int32_t amount) { total += amount; }
+void addTo(std::int64_t& total, std::int64_t amount) { total += amount; }
 
 bool flagSet(std::string_view line, Column column) { return takeField(line, column) == "1"; }
 
@@ -21,7 +21,7 @@ bool isCallers(std::string_view nameField, const std::string& name) {
 
 // Counts the records of one database file whose name field is the caller's.
 void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
-                       std::int32_t& total, std::string& lineBuffer) {
+                       std::int64_t& total, std::string& lineBuffer) {
   TextReader file = TextReader::open(path);
   std::string line;
   while (file.readLine(line, kRecordLineWidth)) {

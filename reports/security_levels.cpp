@@ -101,11 +101,11 @@ void countPass(DisplayRun& run, const std::string& path, Pass pass, const std::v
 // The number a count code sorts by; nullptr for the empty code and for a
 // text that is no code. A code is written wholly in upper or wholly in
 // lower case.
-const std::int32_t SecurityLevelRow::*sortKey(const std::string& sortCode) {
+const std::int64_t SecurityLevelRow::*sortKey(const std::string& sortCode) {
   struct Code {
     const char* upper;
     const char* lower;
-    const std::int32_t SecurityLevelRow::*key;
+    const std::int64_t SecurityLevelRow::*key;
   };
   static constexpr Code kCodes[] = {
       {"DL", "dl", &SecurityLevelRow::downloads},      {"UL", "ul", &SecurityLevelRow::uploads},

@@ -13,20 +13,22 @@
 
 namespace tallix {
 
+// Every count and sum is 64-bit, so that no busy level wraps: 2,200,000
+// calls of 999 minutes already pass 2^31 minutes.
 struct SecurityLevelRow {
   std::string level;  // the stored ten-character field, left-aligned
-  std::int32_t downloads = 0;
-  std::int32_t uploads = 0;
-  std::int32_t fastLogins = 0;
-  std::int32_t newFileScans = 0;
-  std::int32_t packetUploads = 0;
-  std::int32_t packetDownloads = 0;
-  std::int32_t sysopPages = 0;
-  std::int32_t messages = 0;
-  std::int32_t doorRuns = 0;
-  std::int32_t calls = 0;
-  std::int32_t totalMinutes = 0;
-  std::int32_t averageMinutes = 0;  // totalMinutes per call; 0 without calls
+  std::int64_t downloads = 0;
+  std::int64_t uploads = 0;
+  std::int64_t fastLogins = 0;
+  std::int64_t newFileScans = 0;
+  std::int64_t packetUploads = 0;
+  std::int64_t packetDownloads = 0;
+  std::int64_t sysopPages = 0;
+  std::int64_t messages = 0;
+  std::int64_t doorRuns = 0;
+  std::int64_t calls = 0;
+  std::int64_t totalMinutes = 0;
+  std::int64_t averageMinutes = 0;  // totalMinutes per call; 0 without calls
 };
 
 // Counts one call record in its level's row: the call, each of its five
