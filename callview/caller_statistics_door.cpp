@@ -4,7 +4,6 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "reports/caller_statistics.h"
 #include "shared/configuration.h"
 #include "shared/text.h"
 
@@ -26,6 +25,13 @@ std::string firstLine(const std::string& fileName, std::size_t width) {
 
 }  // namespace
 
+void writeDoorStatistics(TextWriter& out, const std::string& name, const CallerTotals& totals) {
+  out.writeLine("Statistics for " + name);
+  out.writeLine("");
+  out.writeLine(callerTotalsHeading());
+  out.writeLine(callerTotalsLine(totals, std::to_string(totals.totalMinutes)));
+}
+
 void runCallerStatisticsDoor(const DoorSettings& settings) {
   localScreenWriteLine("preparing individual caller display file...");
   localScreenWriteLine("reading statistics...");
@@ -42,10 +48,7 @@ void runCallerStatisticsDoor(const DoorSettings& settings) {
   countCallerCalls(configuration, "", name, totals, state);
   countCallerRecords(configuration, name, totals, state);
 
-  out.writeLine("Statistics for " + name);
-  out.writeLine("");
-  out.writeLine(callerTotalsHeading());
-  out.writeLine(callerTotalsLine(totals, std::to_string(totals.totalMinutes)));
+  writeDoorStatistics(out, name, totals);
 
   localScreenWriteLine("reading uploads and downloads...");
   writeCallerListings(out, configuration, name);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/serial_port.h"
+#include "platform/text_file.h"
+#include "reports/caller_statistics.h"
 
 namespace tallix {
 
@@ -21,5 +23,9 @@ struct DoorSettings {
 // One run of the door, in the current directory, where the BBS wrote
 // "USERINFO.DAT" (the caller's name) and "DOOR.SYS" (the caller's port).
 void runCallerStatisticsDoor(const DoorSettings& settings);
+
+// The four statistics lines sent to the caller: the name, an empty line,
+// the headings and the totals, the time online in minutes.
+void writeDoorStatistics(TextWriter& out, const std::string& name, const CallerTotals& totals);
 
 }  // namespace tallix

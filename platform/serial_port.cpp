@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/run_error.h"
 
@@ -12,27 +14,49 @@ namespace {
 
 char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// 0 to 3 for COM1 to COM4 in any case; nothing for any other name.
+std::optional<std::size_t> comPortIndex(const std::string& deviceName) {
+  if (deviceName.size() != 4) return std::nullopt;
+  const std::string word{upperLetter(deviceName[0]), upperLetter(deviceName[1]),
+                         upperLetter(deviceName[2])};
+  if (word != "COM" || deviceName[3] < '1' || deviceName[3] > '4') return std::nullopt;
+  return static_cast<std::size_t>(deviceName[3] - '1');
+}
+
+// Both DOS and the host read these as directories or drives.
+bool holdsPath(const std::string& name) {
+  return name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..";
+}
+
 }  // namespace
 
 SerialPortDevices hostSerialPorts() {
-  return {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+  SerialPortDevices ports{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const std::string variable = "CALLVIEW_COM" + std::to_string(i + 1);
+    const char* device = std::getenv(variable.c_str());
+    if (device != nullptr && *device != '\0') ports[i] = device;
+  }
+  return ports;
 }
 
 std::string serialPortDevice(const std::string& deviceName, const SerialPortDevices& ports) {
-  if (deviceName.size() != 4) return {};
-  const std::string word{upperLetter(deviceName[0]), upperLetter(deviceName[1]),
-                         upperLetter(deviceName[2])};
-  if (word != "COM" || deviceName[3] < '1' || deviceName[3] > '4') return {};
-  return ports[static_cast<std::size_t>(deviceName[3] - '1')];
+  const auto index = comPortIndex(deviceName);
+  return index ? ports[*index] : std::string();
 }
 
 TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevices& ports) {
   // Only the exact upper-case word means the local keyboard; "com0" is a
   // file like any other name.
   if (deviceName.empty() || deviceName == "COM0") return TextWriter::standardOutput();
-  const std::string device = serialPortDevice(deviceName, ports);
-  if (device.empty()) return TextWriter::create(deviceName);
-  // A missing port must not turn into a plain file under the device's name.
+  if (holdsPath(deviceName))
+    failRun(kAccessDenied, "open", deviceName, "a port name may not hold a path");
+  const auto index = comPortIndex(deviceName);
+  if (!index) return TextWriter::create(deviceName);
+  const std::string& device = ports[*index];
+  // A port without a device, or whose device is missing, must not turn into
+  // a plain file under the port's name or the device's.
+  if (device.empty()) failRun(kFileNotFound, "open", deviceName, "the port has no device");
   struct stat info;
   if (::stat(device.c_str(), &info) != 0) {
     const int error = errno;

@@ -12,6 +12,15 @@
 
 namespace tallix {
 
+void writeCallerDisplayStatistics(TextWriter& out, const std::string& name,
+                                  const std::string& shownFrom, const std::string& shownTo,
+                                  const CallerTotals& totals) {
+  out.writeLine("    Statistics for " + name + " from " + shownFrom + " to " + shownTo);
+  out.writeLine("     ");
+  out.writeLine(callerTotalsHeading());
+  out.writeLine(callerTotalsLine(totals, formatMinutes(totals.totalMinutes)));
+}
+
 void buildCallerDisplay(const std::string& configFileName, const std::string& callerName,
                         const std::string& periodText) {
   consoleWriteLine("preparing individual caller display file...");
@@ -32,10 +41,7 @@ void buildCallerDisplay(const std::string& configFileName, const std::string& ca
   // last line read, which is the last record of download.tlx.
   const std::string shownFrom = state.callCounted ? toShownDate(state.firstCallDate) : "";
   const std::string shownTo = toShownDate(takeField(state.lineBuffer, kDateColumn));
-  out.writeLine("    Statistics for " + name + " from " + shownFrom + " to " + shownTo);
-  out.writeLine("     ");
-  out.writeLine(callerTotalsHeading());
-  out.writeLine(callerTotalsLine(totals, formatMinutes(totals.totalMinutes)));
+  writeCallerDisplayStatistics(out, name, shownFrom, shownTo, totals);
 
   consoleWriteLine("reading uploads and downloads...");
   writeCallerListings(out, configuration, name);

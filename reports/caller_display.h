@@ -6,11 +6,21 @@
 
 #include <string>
 
+#include "platform/text_file.h"
+#include "reports/caller_statistics.h"
+
 namespace tallix {
 
 // `callerName` uses "_" for each blank, since a command-line argument cannot
 // hold one. Writes the display at the configuration's callerDisplayPath.
 void buildCallerDisplay(const std::string& configFileName, const std::string& callerName,
                         const std::string& periodText);
+
+// The four statistics lines: the caller's name and the period's shown
+// dates, a line of blanks, the headings and the totals, the time online as
+// H:MM.
+void writeCallerDisplayStatistics(TextWriter& out, const std::string& name,
+                                  const std::string& shownFrom, const std::string& shownTo,
+                                  const CallerTotals& totals);
 
 }  // namespace tallix

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
 
-void addTo(std::int32_t& total, std::int32_t amount) { total += amount; }
+void addTo(std::int64_t& total, std::int64_t amount) { total += amount; }
 
 bool flagSet(std::string_view line, Column column) { return takeField(line, column) == "1"; }
 
@@ -21,7 +21,7 @@ bool isCallers(std::string_view nameField, const std::string& name) {
 
 // Counts the records of one database file whose name field is the caller's.
 void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
-                       std::int32_t& total, std::string& lineBuffer) {
+                       std::int64_t& total, std::string& lineBuffer) {
   TextReader file = TextReader::open(path);
   std::string line;
   while (file.readLine(line, kRecordLineWidth)) {
@@ -71,6 +71,16 @@ std::string downloadListingLine(std::string_view line) {
          field(takeField(line, fileName), 12);
 }
 
+void countCallerCall(std::string_view line, CallerTotals& totals) {
+  addTo(totals.calls, 1);
+  if (flagSet(line, callColumns::fastLogin)) addTo(totals.fastLogins, 1);
+  if (flagSet(line, callColumns::newFilesScan)) addTo(totals.newFileScans, 1);
+  if (flagSet(line, callColumns::packetUpload)) addTo(totals.packetUploads, 1);
+  if (flagSet(line, callColumns::packetDownload)) addTo(totals.packetDownloads, 1);
+  if (flagSet(line, callColumns::sysopPaged)) addTo(totals.sysopPages, 1);
+  addTo(totals.totalMinutes, readInt16(takeField(line, callColumns::minutes)));
+}
+
 void countCallerCalls(const Configuration& configuration, std::string_view startDate,
                       std::string& name, CallerTotals& totals, CallerPassState& state) {
   TextReader file = TextReader::open(configuration.callsPath);
@@ -84,13 +94,7 @@ void countCallerCalls(const Configuration& configuration, std::string_view start
     if (!isCallers(nameField, name)) continue;
     if (!state.callCounted) state.firstCallDate = std::string(takeField(line, kDateColumn));
     state.callCounted = true;
-    addTo(totals.calls, 1);
-    if (flagSet(line, callColumns::fastLogin)) addTo(totals.fastLogins, 1);
-    if (flagSet(line, callColumns::newFilesScan)) addTo(totals.newFileScans, 1);
-    if (flagSet(line, callColumns::packetUpload)) addTo(totals.packetUploads, 1);
-    if (flagSet(line, callColumns::packetDownload)) addTo(totals.packetDownloads, 1);
-    if (flagSet(line, callColumns::sysopPaged)) addTo(totals.sysopPages, 1);
-    addTo(totals.totalMinutes, readInt16(takeField(line, callColumns::minutes)));
+    countCallerCall(line, totals);
   }
   file.close();
 }

@@ -17,20 +17,20 @@
 
 namespace tallix {
 
-// Kept in 32 bits, so that a busy caller's totals never wrap round to a
+// Kept in 64 bits, so that a busy caller's totals never wrap round to a
 // negative number; a value wider than its column is written whole.
 struct CallerTotals {
-  std::int32_t calls = 0;
-  std::int32_t fastLogins = 0;
-  std::int32_t newFileScans = 0;
-  std::int32_t packetUploads = 0;
-  std::int32_t packetDownloads = 0;
-  std::int32_t sysopPages = 0;
-  std::int32_t totalMinutes = 0;
-  std::int32_t messages = 0;
-  std::int32_t doorRuns = 0;
-  std::int32_t uploads = 0;
-  std::int32_t downloads = 0;
+  std::int64_t calls = 0;
+  std::int64_t fastLogins = 0;
+  std::int64_t newFileScans = 0;
+  std::int64_t packetUploads = 0;
+  std::int64_t packetDownloads = 0;
+  std::int64_t sysopPages = 0;
+  std::int64_t totalMinutes = 0;
+  std::int64_t messages = 0;
+  std::int64_t doorRuns = 0;
+  std::int64_t uploads = 0;
+  std::int64_t downloads = 0;
 };
 
 // The name to use from now on, given the current name and the callerName
@@ -52,6 +52,10 @@ struct CallerPassState {
   bool callCounted = false;
   std::string firstCallDate;  // stored form, set by the first call counted
 };
+
+// Counts one call record of the caller: the call, each of the five flags
+// that is set, and its minutes online.
+void countCallerCall(std::string_view callLine, CallerTotals& totals);
 
 // The calls pass over calls.tlx: each record on or after `startDate` (an
 // empty one lets every record in) completes `name` by resolveCallerName

@@ -49,7 +49,7 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
   }
 }
 
-std::int32_t averageOf(std::int32_t totalMinutes, std::int32_t times) {
+std::int64_t averageOf(std::int64_t totalMinutes, std::int64_t times) {
   return times == 0 ? 0 : totalMinutes / times;
 }
 

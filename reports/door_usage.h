@@ -8,11 +8,12 @@
 
 namespace tallix {
 
+// The counts and the sum are 64-bit, so that no busy door wraps.
 struct DoorRow {
   std::string doorNumber;  // the stored three-character field, right-aligned
-  std::int32_t timesUsed = 0;
-  std::int32_t totalMinutes = 0;
-  std::int32_t averageMinutes = 0;
+  std::int64_t timesUsed = 0;
+  std::int64_t totalMinutes = 0;
+  std::int64_t averageMinutes = 0;
 };
 
 // Reads doors.tlx and writes the display at the configuration's

@@ -63,16 +63,7 @@ void countRecord(SecurityLevelRow& row, Pass pass, std::string_view line) {
     case Pass::kUploads: ++row.uploads; return;
     case Pass::kDoors: ++row.doorRuns; return;
     case Pass::kMessages: ++row.messages; return;
-    case Pass::kCalls:
-      ++row.calls;
-      if (flagSet(line, callColumns::fastLogin)) ++row.fastLogins;
-      if (flagSet(line, callColumns::newFilesScan)) ++row.newFileScans;
-      if (flagSet(line, callColumns::packetUpload)) ++row.packetUploads;
-      if (flagSet(line, callColumns::packetDownload)) ++row.packetDownloads;
-      if (flagSet(line, callColumns::sysopPaged)) ++row.sysopPages;
-      row.totalMinutes += readInt16(takeField(line, callColumns::minutes));
-      row.averageMinutes = row.totalMinutes / row.calls;
-      return;
+    case Pass::kCalls: countLevelCall(row, line); return;
   }
 }
 
@@ -110,11 +101,11 @@ void countPass(DisplayRun& run, const std::string& path, Pass pass, const std::v
 // The number a count code sorts by; nullptr for the empty code and for a
 // text that is no code. A code is written wholly in upper or wholly in
 // lower case.
-const std::int32_t SecurityLevelRow::*sortKey(const std::string& sortCode) {
+const std::int64_t SecurityLevelRow::*sortKey(const std::string& sortCode) {
   struct Code {
     const char* upper;
     const char* lower;
-    const std::int32_t SecurityLevelRow::*key;
+    const std::int64_t SecurityLevelRow::*key;
   };
   static constexpr Code kCodes[] = {
       {"DL", "dl", &SecurityLevelRow::downloads},      {"UL", "ul", &SecurityLevelRow::uploads},
@@ -151,41 +142,6 @@ void sortLevels(SecurityLevelTable& table, const std::string& sortCode) {
   }
 }
 
-void addTotals(SecurityLevelTable& table) {
-  SecurityLevelRow& t = table.totals;
-  for (const SecurityLevelRow& row : table.rows) {
-    t.downloads += row.downloads;
-    t.uploads += row.uploads;
-    t.fastLogins += row.fastLogins;
-    t.newFileScans += row.newFileScans;
-    t.packetUploads += row.packetUploads;
-    t.packetDownloads += row.packetDownloads;
-    t.sysopPages += row.sysopPages;
-    t.messages += row.messages;
-    t.doorRuns += row.doorRuns;
-    t.calls += row.calls;
-    t.totalMinutes += row.totalMinutes;
-  }
-  t.averageMinutes = t.calls == 0 ? 0 : t.totalMinutes / t.calls;
-}
-
-std::string valueRow(const ColourSet& c, const std::string& firstCell, const SecurityLevelRow& row) {
-  const auto& d = c.dataColour;
-  return tableRow(c, {{d[0], field(firstCell, 10)},
-                      {d[1], field(row.downloads, 5)},
-                      {d[2], field(row.uploads, 5)},
-                      {d[3], field(row.fastLogins, 4)},
-                      {d[4], field(row.newFileScans, 4)},
-                      {d[5], field(row.packetUploads, 4)},
-                      {d[0], field(row.packetDownloads, 4)},
-                      {d[1], field(row.sysopPages, 4)},
-                      {d[2], field(row.messages, 4)},
-                      {d[3], field(row.doorRuns, 4)},
-                      {d[4], field(row.calls, 5)},
-                      {d[5], field(row.averageMinutes, 4)},
-                      {d[0], field(formatMinutes(row.totalMinutes), 8)}});
-}
-
 void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& shownToText,
                   const SecurityLevelTable& table) {
   const ColourSet& c = run.colours;
@@ -218,13 +174,60 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& sho
                              {h[5], "mins"},
                              {h[0], "  time  "}}));
   writeFrameLine(out, c, separatorRule(kCellWidths));
-  for (const SecurityLevelRow& row : table.rows) out.writeLine(valueRow(c, row.level, row));
+  for (const SecurityLevelRow& row : table.rows) out.writeLine(levelValueRow(c, row.level, row));
   writeFrameLine(out, c, separatorRule(kCellWidths));
-  out.writeLine(valueRow(c, "  Totals  ", table.totals));
+  out.writeLine(levelValueRow(c, "  Totals  ", table.totals));
   writeFooter(out, c, bottomRule(kCellWidths));
 }
 
 }  // namespace
+
+void countLevelCall(SecurityLevelRow& row, std::string_view line) {
+  ++row.calls;
+  if (flagSet(line, callColumns::fastLogin)) ++row.fastLogins;
+  if (flagSet(line, callColumns::newFilesScan)) ++row.newFileScans;
+  if (flagSet(line, callColumns::packetUpload)) ++row.packetUploads;
+  if (flagSet(line, callColumns::packetDownload)) ++row.packetDownloads;
+  if (flagSet(line, callColumns::sysopPaged)) ++row.sysopPages;
+  row.totalMinutes += readInt16(takeField(line, callColumns::minutes));
+  row.averageMinutes = row.totalMinutes / row.calls;
+}
+
+SecurityLevelRow levelTotals(const std::vector<SecurityLevelRow>& rows) {
+  SecurityLevelRow t;
+  for (const SecurityLevelRow& row : rows) {
+    t.downloads += row.downloads;
+    t.uploads += row.uploads;
+    t.fastLogins += row.fastLogins;
+    t.newFileScans += row.newFileScans;
+    t.packetUploads += row.packetUploads;
+    t.packetDownloads += row.packetDownloads;
+    t.sysopPages += row.sysopPages;
+    t.messages += row.messages;
+    t.doorRuns += row.doorRuns;
+    t.calls += row.calls;
+    t.totalMinutes += row.totalMinutes;
+  }
+  t.averageMinutes = t.calls == 0 ? 0 : t.totalMinutes / t.calls;
+  return t;
+}
+
+std::string levelValueRow(const ColourSet& c, const std::string& firstCell, const SecurityLevelRow& row) {
+  const auto& d = c.dataColour;
+  return tableRow(c, {{d[0], field(firstCell, 10)},
+                      {d[1], field(row.downloads, 5)},
+                      {d[2], field(row.uploads, 5)},
+                      {d[3], field(row.fastLogins, 4)},
+                      {d[4], field(row.newFileScans, 4)},
+                      {d[5], field(row.packetUploads, 4)},
+                      {d[0], field(row.packetDownloads, 4)},
+                      {d[1], field(row.sysopPages, 4)},
+                      {d[2], field(row.messages, 4)},
+                      {d[3], field(row.doorRuns, 4)},
+                      {d[4], field(row.calls, 5)},
+                      {d[5], field(row.averageMinutes, 4)},
+                      {d[0], field(formatMinutes(row.totalMinutes), 8)}});
+}
 
 void buildSecurityLevelDisplay(const std::string& configFileName, const std::string& periodText,
                                const std::string& sortCode) {
@@ -251,7 +254,7 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const std::str
 
   consoleWriteLine("sorting...");
   sortLevels(table, sortCode);
-  addTotals(table);
+  table.totals = levelTotals(table.rows);
 
   consoleWriteLine("writing output file...");
   writeDisplay(out, run, shownToText, table);

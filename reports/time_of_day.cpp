@@ -33,9 +33,8 @@ enum HourColumn : std::size_t {
   kHourColumns
 };
 
-// Counts are kept wider than the 16 bits a sysop's period could need, so a
-// busy database never wraps a total.
-using HourRow = std::array<std::int32_t, kHourColumns>;
+// Counts are kept in 64 bits, so a busy database never wraps a total.
+using HourRow = std::array<std::int64_t, kHourColumns>;
 
 struct HourTable {
   std::array<HourRow, kHours> hours{};
@@ -98,7 +97,7 @@ std::string hourLabel(const ColourSet& colours, int hour) {
 std::string countsRow(const ColourSet& colours, const std::string& firstCell, const HourRow& counts,
                       const std::string& countColour) {
   std::string row = colours.frameBar + firstCell;
-  for (std::int32_t count : counts) row += colours.frameBar + countColour + field(count, kCountWidth);
+  for (std::int64_t count : counts) row += colours.frameBar + countColour + field(count, kCountWidth);
   return row + colours.frameBar;
 }
 

@@ -45,7 +45,7 @@ RateLayout layoutOf(const Configuration& config, const std::string& mnpText) {
   return layout;
 }
 
-void addRate(RateCell& cell, std::int32_t rate) {
+void addRate(RateCell& cell, std::int64_t rate) {
   ++cell.count;
   cell.sum += rate;
   if (rate < cell.minimum && cell.minimum != 0) cell.minimum = rate;
@@ -59,7 +59,7 @@ void addRate(RateCell& cell, std::int32_t rate) {
 // protocol has no row: neither is counted.
 void countDownload(const Configuration& config, const RateLayout& layout, std::string_view line,
                    RateTable& table) {
-  const std::int32_t rate = readInt16(takeField(line, downloadColumns::cps));
+  const std::int64_t rate = readInt16(takeField(line, downloadColumns::cps));
   const std::string_view baud = takeField(line, downloadColumns::baud);
   const std::int64_t speed = readInt32(baud);
   // Worked out wide so that no percentage of a large speed can overflow.
@@ -103,7 +103,7 @@ std::string separatorLine(const RateLayout& layout) {
   return rateRule(layout, box::kLeftJunction, box::kCross, kThinCross, box::kRightJunction);
 }
 
-std::string rateValue(const ColourSet& c, std::int32_t value) {
+std::string rateValue(const ColourSet& c, std::int64_t value) {
   if (value == 0) return std::string(kRateWidth, ' ');
   return c.dataColour[0] + field(value, kRateWidth);
 }

@@ -130,7 +130,7 @@ CalendarDate addDays(std::int16_t day, std::int16_t month, std::int16_t year, st
   return dateOfDayNumber(dayNumber(day, month, year) + days);
 }
 
-std::string formatMinutes(std::int32_t minutes) {
+std::string formatMinutes(std::int64_t minutes) {
   std::string rest = std::to_string(minutes % 60);
   if (rest.size() == 1) rest = "0" + rest;
   return std::to_string(minutes / 60) + ":" + rest;

@@ -56,7 +56,8 @@ DayNumber dayNumber(std::int16_t day, std::int16_t month, std::int16_t year);
 CalendarDate dateOfDayNumber(DayNumber number);
 CalendarDate addDays(std::int16_t day, std::int16_t month, std::int16_t year, std::int16_t days);
 
-// Minutes as H:MM: 125 gives "2:05", -65 gives "-1:-5".
-std::string formatMinutes(std::int32_t minutes);
+// Minutes as H:MM: 125 gives "2:05", -65 gives "-1:-5". The minutes are
+// 64-bit, as the sums of minutes online are.
+std::string formatMinutes(std::int64_t minutes);
 
 }  // namespace tallix

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,38 @@ class PseudoTerminal {
   int slave_ = -1;
   std::string slavePath_;
 };
+
+// Sets an environment variable for as long as it lives, then puts back
+// what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (saved_)
+      ::setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// Every file and folder under `root` with its size, to show that a run
+// wrote nothing.
+std::set<std::string> treeOf(const std::filesystem::path& root) {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    entries.insert(std::filesystem::relative(entry.path(), root).string() + " " +
+                   (entry.is_regular_file() ? std::to_string(entry.file_size()) : "folder"));
+  return entries;
+}
 
 // Every call in these tests starts at 10:00.
 std::string callLine(const std::string& date, const std::string& minutes,
@@ -211,6 +246,25 @@ TEST_F(CallerStatisticsDoorTest, TotalsDoNotWrapPastSixteenBits) {
   EXPECT_EQ(console.output().substr(0, head.size()), head);
 }
 
+// 2,200,000 calls of 999 minutes make 2,197,800,000 minutes, past what 32
+// bits hold. The calls are counted through the calls pass's step for one
+// call record, so that no file of 100 MB is needed.
+TEST_F(CallerStatisticsDoorTest, MinutesPastThirtyTwoBitsAreSentWhole) {
+  CallerTotals totals;
+  const std::string call = callLine("93/01/05", "999", "N00000", "JOHN DOE");
+  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  ConsoleCapture console;
+  TextWriter out = TextWriter::standardOutput();
+  writeDoorStatistics(out, "            JOHN DOE", totals);
+  out.close();
+  EXPECT_EQ(console.output(), crlf({
+      "Statistics for             JOHN DOE",
+      "",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "2200000    0     0      0      0     0      0        0      0       02197800000",
+  }));
+}
+
 TEST_F(CallerStatisticsDoorTest, EmptyUserInfoMatchesNobody) {
   writeBytes(file("USERINFO.DAT"), "");
   // A line too short to hold a name must not count as the empty name's.
@@ -300,6 +354,90 @@ TEST_F(CallerStatisticsDoorTest, MissingSerialPortIsAnError) {
   EXPECT_FALSE(std::filesystem::exists(door.serialPorts[3]));
 }
 
+// A port name that holds a path would send the caller's statistics
+// wherever it points; it is refused before anything is opened or sent.
+TEST_F(CallerStatisticsDoorTest, PortNamesHoldingAPathAreRefused) {
+  // The door runs one folder down, so that a name leading up stays inside
+  // this test's folder.
+  const std::filesystem::path doorDir = dir() / "door";
+  std::filesystem::create_directory(doorDir);
+  writeDatabase(doorDir, kJohnDoeDatabase);
+  writeBytes(doorDir / "USERINFO.DAT", crlf({"JOHN DOE"}));
+  std::filesystem::current_path(doorDir);
+  const bool rootHeldZz = std::filesystem::exists("/zz");
+  const bool rootHeldZy = std::filesystem::exists("/zy");
+  for (const char* name : {"../a", "..\\b", "/zz", "\\zy", "d/x", "e\\x", "C:", "C:zz", "..", "."}) {
+    SCOPED_TRACE(name);
+    writeBytes(doorDir / "DOOR.SYS", crlf({name}));
+    const std::set<std::string> before = treeOf(dir());
+    ConsoleCapture console;
+    try {
+      runCallerStatisticsDoor(settings());
+      ADD_FAILURE() << "the port name must be refused";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, kAccessDenied);
+      EXPECT_EQ(error.message, std::string("cannot open ") + name + ": a port name may not hold a path");
+    }
+    EXPECT_EQ(treeOf(dir()), before);
+    EXPECT_EQ(console.output(), "");
+  }
+  EXPECT_EQ(std::filesystem::exists("/zz"), rootHeldZz);
+  EXPECT_EQ(std::filesystem::exists("/zy"), rootHeldZy);
+  // Not to leave anything behind where a refusal failed.
+  if (!rootHeldZz) std::filesystem::remove("/zz");
+  if (!rootHeldZy) std::filesystem::remove("/zy");
+}
+
+// CALLVIEW_COM2 points COM2 at another device: a pseudo-terminal, as a
+// virtual port is, or a file standing in for one.
+TEST_F(CallerStatisticsDoorTest, AVariablePointsComTwoAtAnotherDevice) {
+  PseudoTerminal line;
+  ASSERT_TRUE(line.ready());
+  // A device exists before it is written to.
+  writeBytes(file("capture"), "");
+  struct Case {
+    const char* name;
+    const char* doorSys;
+    std::string device;
+    std::function<std::string()> received;
+  };
+  const Case cases[] = {
+      {"pseudo-terminal", "COM2:", line.devicePath(), [&] { return line.received(); }},
+      {"file, port named in small letters", "com2", file("capture").string(),
+       [&] { return readBytes(file("capture")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedVariable com2("CALLVIEW_COM2", c.device);
+    writeBytes(file("DOOR.SYS"), crlf({c.doorSys}));
+    DoorSettings door;  // the host's ports, as the program takes them
+    door.pause = milliseconds(0);
+    ConsoleCapture console;
+    runCallerStatisticsDoor(door);
+    EXPECT_EQ(c.received(), kJohnDoeStatistics);
+    EXPECT_EQ(console.output(), "");
+    EXPECT_FALSE(std::filesystem::exists(file("COM2")));
+  }
+}
+
+TEST_F(CallerStatisticsDoorTest, AVariablePointingAtNoDeviceIsAnError) {
+  const std::string missing = (dir() / "ttyUSB9").string();
+  ScopedVariable com2("CALLVIEW_COM2", missing);
+  writeBytes(file("DOOR.SYS"), crlf({"COM2:"}));
+  DoorSettings door;
+  door.pause = milliseconds(0);
+  ConsoleCapture console;
+  try {
+    runCallerStatisticsDoor(door);
+    FAIL() << "a missing device must end the door";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kFileNotFound);
+    EXPECT_NE(error.message.find("COM2 (" + missing + ")"), std::string::npos) << error.message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_FALSE(std::filesystem::exists(file("COM2")));
+}
+
 #ifdef CALLVIEW_PROGRAM
 // The program itself: its argument names the configuration, and it waits
 // ten seconds before it hands the caller back.
@@ -324,6 +462,22 @@ TEST_F(CallerStatisticsDoorTest, ProgramEndsWithTheRunTimeError) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
+}
+TEST_F(CallerStatisticsDoorTest, ProgramRefusesAPortNameHoldingAPath) {
+  const std::filesystem::path doorDir = dir() / "door";
+  std::filesystem::create_directory(doorDir);
+  writeDatabase(doorDir, kJohnDoeDatabase);
+  writeBytes(doorDir / "USERINFO.DAT", crlf({"JOHN DOE"}));
+  writeBytes(doorDir / "DOOR.SYS", crlf({"../a", "19200"}));
+  const auto result = test::runProgram(CALLVIEW_PROGRAM, {}, doorDir);
+  EXPECT_EQ(result.exitStatus, 5);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "preparing individual caller display file...\n"
+            "reading statistics...\n"
+            "cannot open ../a: a port name may not hold a path\n"
+            "Runtime error 5 at open ../a.\n");
+  EXPECT_FALSE(std::filesystem::exists(file("a")));
 }
 #endif
 

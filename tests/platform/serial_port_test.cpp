@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/run_error.h"
@@ -12,6 +14,31 @@ namespace {
 
 using test::ConsoleCapture;
 using test::readBytes;
+
+// Sets or removes an environment variable for as long as it lives, then
+// puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (saved_)
+      ::setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
 
 // The port path itself is tested through the door, with a pseudo-terminal
 // standing in for the serial port.
@@ -64,6 +91,39 @@ TEST_F(SerialPortTest, MissingPortIsAnErrorAndNeverAFile) {
     EXPECT_NE(error.message.find("COM3"), std::string::npos) << error.message;
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(SerialPortTest, EnvironmentVariablesPointPortsAtOtherDevices) {
+  struct Case {
+    const char* name;
+    const char* values[4];  // CALLVIEW_COM1 to CALLVIEW_COM4; nullptr: not set
+    SerialPortDevices expected;
+  } cases[] = {
+      {"none set", {nullptr, nullptr, nullptr, nullptr},
+       {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}},
+      {"a USB adapter on COM1", {"/dev/ttyUSB0", nullptr, nullptr, nullptr},
+       {"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}},
+      {"an empty value is no value", {"", "/dev/pts/7", "", nullptr},
+       {"/dev/ttyS0", "/dev/pts/7", "/dev/ttyS2", "/dev/ttyS3"}},
+      {"all four", {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}, {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedVariable com1("CALLVIEW_COM1", c.values[0]), com2("CALLVIEW_COM2", c.values[1]),
+        com3("CALLVIEW_COM3", c.values[2]), com4("CALLVIEW_COM4", c.values[3]);
+    EXPECT_EQ(hostSerialPorts(), c.expected);
+  }
+}
+
+TEST_F(SerialPortTest, APortWithoutADeviceIsAnErrorAndNeverAFile) {
+  try {
+    openCallerDevice("COM2", SerialPortDevices{"dev1", "", "dev3", "dev4"});
+    FAIL() << "a port without a device must end the run";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kFileNotFound);
+    EXPECT_EQ(error.message, "cannot open COM2: the port has no device");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir()));
 }
 
 }  // namespace

@@ -220,6 +220,24 @@ TEST_F(CallerDisplayTest, TotalsDoNotWrapPastSixteenBits) {
   }));
 }
 
+// 2,200,000 calls of 999 minutes make 2,197,800,000 minutes, past what 32
+// bits hold. The calls are counted through the calls pass's step for one
+// call record, so that no file of 100 MB is needed.
+TEST_F(CallerDisplayTest, MinutesPastThirtyTwoBitsAreShownWhole) {
+  CallerTotals totals;
+  const std::string call = callLine("93/01/05", "10:00", "999", "N00000", "JOHN DOE");
+  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  TextWriter out = TextWriter::create("caller.bbs");
+  writeCallerDisplayStatistics(out, "            JOHN DOE", "01/05/93", "01/06/93", totals);
+  out.close();
+  EXPECT_EQ(readBytes(file("caller.bbs")), crlf({
+      "    Statistics for             JOHN DOE from 01/05/93 to 01/06/93",
+      "     ",
+      "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
+      "2200000    0     0      0      0     0      0        0      0       036630000:00",
+  }));
+}
+
 TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDisplay) {
   writeDatabase(dir(), kSmithData);
   writeBytes(file("caller.bbs"), "yesterday's display\r\n");

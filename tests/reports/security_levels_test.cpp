@@ -8,6 +8,7 @@
 
 #include "platform/run_error.h"
 #include "reports/box_notation.h"
+#include "reports/colour_file.h"
 #include "shared/dates.h"
 #include "support/test_support.h"
 
@@ -279,6 +280,39 @@ TEST_F(SecurityLevelDisplay, ThirtyOneLevelsAtMost) {
   EXPECT_EQ(order, expected);
   EXPECT_EQ(displayLines(display).at(7 + 31 + 1),
             boxBytes("|  Totals  |    0|    0|  31|  31|  31|  31|  31|   1|   0|   31|   1|    0:31|"));
+}
+
+// 2,200,000 calls of 999 minutes make 2,197,800,000 minutes, past what 32
+// bits hold, whether in one level's row or only in the totals row. The
+// calls are counted through the job's step for one call record, so that no
+// file of 120 MB is needed.
+TEST_F(SecurityLevelDisplay, MinutesPastThirtyTwoBitsAreShownWhole) {
+  const ColourSet bars = readColourFile("");  // no colour file: the bars alone
+  struct Case {
+    std::string name;
+    std::vector<std::string> levels;
+    int callsPerLevel;
+    std::vector<std::string> rows;
+  };
+  const std::string totals = "|  Totals  |    0|    0|   0|   0|   0|   0|   0|   0|   0|2200000| 999|36630000:00|";
+  for (const Case& c : std::vector<Case>{
+           {"one level", {"20"}, 2200000,
+            {"|20        |    0|    0|   0|   0|   0|   0|   0|   0|   0|2200000| 999|36630000:00|"}},
+           {"two levels", {"20", "30"}, 1100000,
+            {"|20        |    0|    0|   0|   0|   0|   0|   0|   0|   0|1100000| 999|18315000:00|",
+             "|30        |    0|    0|   0|   0|   0|   0|   0|   0|   0|1100000| 999|18315000:00|"}},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::vector<SecurityLevelRow> rows;
+    for (const std::string& text : c.levels) {
+      SecurityLevelRow& row = rows.emplace_back(SecurityLevelRow{level(text)});
+      const std::string call = callLine("93/01/14", "999", "00000", level(text));
+      for (int i = 0; i < c.callsPerLevel; ++i) countLevelCall(row, call);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(levelValueRow(bars, rows[i].level, rows[i]), boxBytes(c.rows[i]));
+    EXPECT_EQ(levelValueRow(bars, "  Totals  ", levelTotals(rows)), boxBytes(totals));
+  }
 }
 
 TEST_F(SecurityLevelDisplay, AMissingDatabaseFileKeepsThePreviousDisplay) {

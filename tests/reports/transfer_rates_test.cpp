@@ -177,6 +177,26 @@ TEST_F(TransferRateDisplay, LowestAverageAndHighestRate) {
   }
 }
 
+// 220,000 downloads at 9,999 CPS in one cell sum to 2,199,780,000, past
+// what 32 bits hold; the average must still be 9,999.
+TEST_F(TransferRateDisplay, TheAverageOfABusyCellDoesNotWrap) {
+  // One speed, 38400 baud, counting rates from 1921 to 11519, and one
+  // protocol.
+  writeBytes(file("tallix.cfg"), rateConfig().set(4, "38400").set(5, "").set(13, "").set(23, "300").bytes());
+  // Each record ends after its protocol, the last column the job reads, so
+  // that the file stays near 10 MB.
+  const std::string record = downloadLine("93/01/14", "38400", "N", "9999", "    Zmodem").substr(0, 45) + "\r\n";
+  constexpr int kDownloads = 220000;
+  std::string bytes;
+  bytes.reserve(record.size() * kDownloads);
+  for (int i = 0; i < kDownloads; ++i) bytes += record;
+  writeBytes(file("download.tlx"), bytes);
+  const std::vector<std::string> lines = displayLines(build("", "no"));
+  EXPECT_EQ(lines.at(3), boxBytes("|          |M|    38400     |"));
+  EXPECT_EQ(lines.at(7), boxBytes("|    Zmodem|N|9999!9999!9999|"));
+  EXPECT_EQ(lines.at(9), boxBytes("| All Other|N|    !    !    |"));
+}
+
 TEST_F(TransferRateDisplay, NoBaudRatesConfigured) {
   // The table keeps its protocol and MNP columns, closed on the right.
   writeBytes(file("tallix.cfg"), rateConfig().set(4, "").set(5, "").bytes());

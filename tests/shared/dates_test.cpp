@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -350,6 +351,23 @@ TEST(FormatMinutes, WritesHoursAndMinutes) {
       {-600, "-10:00"},
       {2147483647, "35791394:07"},
       {-2147483647 - 1, "-35791394:-8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatMinutes(c.minutes), c.expected) << c.minutes;
+}
+
+// A busy board's minutes outgrow 32 bits: 2,200,000 calls of 999 minutes
+// make 2,197,800,000.
+TEST(FormatMinutes, TakesSixtyFourBitMinutes) {
+  struct Case {
+    std::int64_t minutes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2197800000, "36630000:00"},
+      {2147483648, "35791394:08"},
+      {-2147483649, "-35791394:-9"},
+      {INT64_MAX, "153722867280912930:07"},
+      {INT64_MIN, "-153722867280912930:-8"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatMinutes(c.minutes), c.expected) << c.minutes;
 }
