@@ -1,7 +1,5 @@
 #include "platform/serial_port.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,13 +55,7 @@ TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevic
   // A port without a device, or whose device is missing, must not turn into
   // a plain file under the port's name or the device's.
   if (device.empty()) failRun(kFileNotFound, "open", deviceName, "the port has no device");
-  struct stat info;
-  if (::stat(device.c_str(), &info) != 0) {
-    const int error = errno;
-    failRun(dosErrorFromErrno(error, true), "open", deviceName + " (" + device + ")",
-            std::strerror(error));
-  }
-  return TextWriter::create(device);
+  return TextWriter::openExisting(device, deviceName + " (" + device + ")");
 }
 
 }  // namespace tallix

@@ -137,6 +137,15 @@ TextWriter TextWriter::create(const std::string& path) {
   return writer;
 }
 
+TextWriter TextWriter::openExisting(const std::string& path, const std::string& name) {
+  TextWriter writer;
+  writer.path_ = name;
+  writer.hostFile_ = path;
+  writer.fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (writer.fd_ < 0) failRunFromErrno("open", name, true);
+  return writer;
+}
+
 TextWriter TextWriter::append(const std::string& path) {
   TextWriter writer;
   writer.path_ = path;

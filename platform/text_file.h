@@ -25,6 +25,10 @@ class TextWriter {
   // Creates the file anew (an existing one is truncated), as a port or a
   // listing is opened.
   static TextWriter create(const std::string& path);
+  // Opens a device or file that must already be there (a serial port),
+  // never creating one and never making a terminal the program's own;
+  // `name` is how failures name it.
+  static TextWriter openExisting(const std::string& path, const std::string& name);
   // Opens a database file for appending; creates it empty when it does not
   // exist. Anything but a regular file is refused (error 5). A file that
   // ends in Ctrl-Z (as DOS "copy /a" leaves it) has the mark cut first, as
