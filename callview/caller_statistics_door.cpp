@@ -44,9 +44,9 @@ void runCallerStatisticsDoor(const DoorSettings& settings) {
       openCallerDevice(bounded(portName, kDeviceNameWidth), settings.serialPorts);
 
   // Every record counts, whatever its date.
-  CallerPassState state;
-  countCallerCalls(configuration, "", name, totals, state);
-  countCallerRecords(configuration, name, totals, state);
+  PeriodReading reading;
+  countCallerCalls(configuration, reading, name, totals);
+  countCallerRecords(configuration, name, totals, reading);
 
   writeDoorStatistics(out, name, totals);
 

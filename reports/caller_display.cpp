@@ -33,15 +33,15 @@ void buildCallerDisplay(const std::string& configFileName, const std::string& ca
   std::string name = bounded(callerName, 255);
   std::replace(name.begin(), name.end(), '_', ' ');
 
-  CallerPassState state;
-  countCallerCalls(configuration, reportPeriod().startDate, name, totals, state);
-  countCallerRecords(configuration, name, totals, state);
+  PeriodReading reading;
+  reading.startDate = reportPeriod().startDate;
+  armFirstRecord(reading);
+  countCallerCalls(configuration, reading, name, totals);
+  countCallerRecords(configuration, name, totals, reading);
 
   // The period runs from the caller's first call in it to the date of the
   // last line read, which is the last record of download.tlx.
-  const std::string shownFrom = state.callCounted ? toShownDate(state.firstCallDate) : "";
-  const std::string shownTo = toShownDate(takeField(state.lineBuffer, kDateColumn));
-  writeCallerDisplayStatistics(out, name, shownFrom, shownTo, totals);
+  writeCallerDisplayStatistics(out, name, reading.shownFrom, shownTo(reading), totals);
 
   consoleWriteLine("reading uploads and downloads...");
   writeCallerListings(out, configuration, name);

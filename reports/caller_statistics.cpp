@@ -21,14 +21,11 @@ bool isCallers(std::string_view nameField, const std::string& name) {
 
 // Counts the records of one database file whose name field is the caller's.
 void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
-                       std::int64_t& total, std::string& lineBuffer) {
-  TextReader file = TextReader::open(path);
-  std::string line;
-  while (file.readLine(line, kRecordLineWidth)) {
-    lineBuffer = line;
-    if (isCallers(takeField(line, nameColumn), name)) addTo(total, 1);
-  }
-  file.close();
+                       std::int64_t& total, PeriodReading& reading) {
+  forEachRecord(reading, path, [&](std::string_view record) {
+    if (isCallers(takeField(record, nameColumn), name)) addTo(total, 1);
+    return false;  // only calls date the display
+  });
 }
 
 // One listing: an empty line, its title, an empty line, its column
@@ -81,34 +78,25 @@ void countCallerCall(std::string_view line, CallerTotals& totals) {
   addTo(totals.totalMinutes, readInt16(takeField(line, callColumns::minutes)));
 }
 
-void countCallerCalls(const Configuration& configuration, std::string_view startDate,
-                      std::string& name, CallerTotals& totals, CallerPassState& state) {
-  TextReader file = TextReader::open(configuration.callsPath);
-  std::string line;
-  while (file.readLine(line, kRecordLineWidth)) {
-    state.lineBuffer = line;
-    if (!inPeriod(line, startDate)) continue;
-    const std::string_view nameField = takeField(line, callColumns::callerName);
+void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
+                      CallerTotals& totals) {
+  forEachRecordInPeriod(reading, configuration.callsPath, [&](std::string_view record) {
+    const std::string_view nameField = takeField(record, callColumns::callerName);
     // The first record that holds a short name fixes the caller for good.
     name = resolveCallerName(name, nameField);
-    if (!isCallers(nameField, name)) continue;
-    if (!state.callCounted) state.firstCallDate = std::string(takeField(line, kDateColumn));
-    state.callCounted = true;
-    countCallerCall(line, totals);
-  }
-  file.close();
+    if (!isCallers(nameField, name)) return false;
+    countCallerCall(record, totals);
+    return true;
+  });
 }
 
 void countCallerRecords(const Configuration& configuration, const std::string& name,
-                        CallerTotals& totals, CallerPassState& state) {
-  countNamedRecords(configuration.messagesPath, messageColumns::callerName, name, totals.messages,
-                    state.lineBuffer);
-  countNamedRecords(configuration.doorsPath, doorColumns::callerName, name, totals.doorRuns,
-                    state.lineBuffer);
-  countNamedRecords(configuration.uploadPath, uploadColumns::callerName, name, totals.uploads,
-                    state.lineBuffer);
-  countNamedRecords(configuration.downloadPath, downloadColumns::callerName, name,
-                    totals.downloads, state.lineBuffer);
+                        CallerTotals& totals, PeriodReading& reading) {
+  countNamedRecords(configuration.messagesPath, messageColumns::callerName, name, totals.messages, reading);
+  countNamedRecords(configuration.doorsPath, doorColumns::callerName, name, totals.doorRuns, reading);
+  countNamedRecords(configuration.uploadPath, uploadColumns::callerName, name, totals.uploads, reading);
+  countNamedRecords(configuration.downloadPath, downloadColumns::callerName, name, totals.downloads,
+                    reading);
 }
 
 std::string callerTotalsHeading() {

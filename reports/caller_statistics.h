@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/text_file.h"
+#include "reports/records_in_period.h"
 #include "shared/configuration.h"
 
 namespace tallix {
@@ -44,30 +45,22 @@ std::string resolveCallerName(const std::string& name, std::string_view nameFiel
 std::string uploadListingLine(std::string_view uploadLine);
 std::string downloadListingLine(std::string_view downloadLine);
 
-// What the counting passes share with their caller: the line buffer (the
-// most recently read database line of any pass) and the date of the
-// caller's first counted call.
-struct CallerPassState {
-  std::string lineBuffer;
-  bool callCounted = false;
-  std::string firstCallDate;  // stored form, set by the first call counted
-};
-
 // Counts one call record of the caller: the call, each of the five flags
 // that is set, and its minutes online.
 void countCallerCall(std::string_view callLine, CallerTotals& totals);
 
-// The calls pass over calls.tlx: each record on or after `startDate` (an
-// empty one lets every record in) completes `name` by resolveCallerName
-// and, when it is the caller's, is counted: calls, the five flags and the
-// minutes online.
-void countCallerCalls(const Configuration& configuration, std::string_view startDate,
-                      std::string& name, CallerTotals& totals, CallerPassState& state);
+// The calls pass over calls.tlx: each record in the period of `reading`
+// (an empty start date lets every record in) completes `name` by
+// resolveCallerName and, when it is the caller's, is counted: calls, the
+// five flags and the minutes online; the caller's first call counted after
+// the first-record flag was armed dates the display.
+void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
+                      CallerTotals& totals);
 
 // One pass over each of messages.tlx, doors.tlx, upload.tlx and download.tlx,
 // in that order, counting the caller's records whatever their date.
 void countCallerRecords(const Configuration& configuration, const std::string& name,
-                        CallerTotals& totals, CallerPassState& state);
+                        CallerTotals& totals, PeriodReading& reading);
 
 // The column headings of the totals line.
 std::string callerTotalsHeading();

@@ -10,30 +10,8 @@ DisplayRun startDisplayRun(const std::string& configFileName, const std::string&
   run.configuration = readConfiguration(configFileName);
   run.colours = readColourFile(run.configuration.dataPath);
   resolvePeriod(periodText);
+  run.startDate = reportPeriod().startDate;
   return run;
-}
-
-bool readDatabaseLine(DisplayRun& run, TextReader& file) {
-  std::string line;
-  if (!file.readLine(line, kRecordLineWidth)) return false;
-  run.lineBuffer = std::move(line);
-  return true;
-}
-
-bool lineInPeriod(const DisplayRun& run) {
-  return inPeriod(run.lineBuffer, reportPeriod().startDate);
-}
-
-void armFirstRecord(DisplayRun& run) { run.firstRecordArmed = true; }
-
-void noteCounted(DisplayRun& run) {
-  if (!run.firstRecordArmed) return;
-  run.shownFrom = toShownDate(takeField(run.lineBuffer, kDateColumn));
-  run.firstRecordArmed = false;
-}
-
-std::string shownTo(const DisplayRun& run) {
-  return toShownDate(takeField(run.lineBuffer, kDateColumn));
 }
 
 void writeHeader(TextWriter& out, const DisplayRun& run, const std::string& title,

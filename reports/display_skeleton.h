@@ -1,7 +1,6 @@
 // What every framed display job shares: its start (configuration, colours,
-// period), reading database lines through one line buffer with the period
-// filter and the first-record date, and writing the header, framed rows and
-// footer.
+// period), reading database lines (records_in_period.h), and writing the
+// header, framed rows and footer.
 #pragma once
 
 #include <initializer_list>
@@ -10,43 +9,22 @@
 
 #include "platform/text_file.h"
 #include "reports/colour_file.h"
+#include "reports/records_in_period.h"
 #include "shared/configuration.h"
 
 namespace tallix {
 
-// The state of one display job while it reads and writes.
-struct DisplayRun {
+// The state of one display job while it reads and writes: its
+// configuration and colours, and the reading of its database files.
+struct DisplayRun : PeriodReading {
   Configuration configuration;
   ColourSet colours;
-  // The most recently read database line, counted or not; the title's end
-  // date is taken from it.
-  std::string lineBuffer;
-  // The date (shown form) of the first record counted since the flag was
-  // last armed; empty when none was.
-  std::string shownFrom;
-  bool firstRecordArmed = false;
 };
 
 // Reads the configuration, then the colour file from its dataPath, then
-// resolves the period text into reportPeriod().startDate. The line buffer
-// and shownFrom start empty.
+// resolves the period text into reportPeriod().startDate, which the run's
+// reading takes as its start. The line buffer and shownFrom start empty.
 DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText);
-
-// Reads the next line of a database file into the line buffer (up to 100
-// characters). Returns false at the end of the file.
-bool readDatabaseLine(DisplayRun& run, TextReader& file);
-
-// Whether the line buffer passes the period filter.
-bool lineInPeriod(const DisplayRun& run);
-
-// Arms the first-record flag at the start of a reading pass.
-void armFirstRecord(DisplayRun& run);
-// Called for each record counted: the first one after the flag was armed
-// sets shownFrom from the line buffer's date.
-void noteCounted(DisplayRun& run);
-
-// The shown form of the line buffer's date: "/" when no line was read.
-std::string shownTo(const DisplayRun& run);
 
 // The usual header: openingText; titleColour, the title (ending in "for the
 // period from "), shownFrom, " to ", shownTo; preparedColour alone; then

@@ -28,12 +28,8 @@ struct DoorTable {
 
 void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
   armFirstRecord(run);
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
-    // The first door of the period dates the title even when the table has
-    // no room for it.
-    noteCounted(run);
-    const std::string_view door = takeField(run.lineBuffer, doorColumns::doorNumber);
+  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+    const std::string_view door = takeField(record, doorColumns::doorNumber);
     DoorRow* row = nullptr;
     for (DoorRow& candidate : table.rows)
       if (candidate.doorNumber == door) {
@@ -41,12 +37,15 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
         break;
       }
     if (row == nullptr) {
-      if (table.rows.size() == kDoorRows) continue;
+      // The first door of the period dates the title even when the table
+      // has no room for it.
+      if (table.rows.size() == kDoorRows) return true;
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
     }
-    row->totalMinutes += readInt16(takeField(run.lineBuffer, doorColumns::doorMinutes));
+    row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
     ++row->timesUsed;
-  }
+    return true;
+  });
 }
 
 std::int64_t averageOf(std::int64_t totalMinutes, std::int64_t times) {

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/display_file.h"
+#include "reports/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 #include "shared/records.h"
@@ -29,27 +30,26 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
   consoleWriteLine("reading downloads...");
   const Configuration configuration = readConfiguration(bounded(configFileName, 255));
   resolvePeriod(bounded(periodText, 255));
-  const std::string& startDate = reportPeriod().startDate;
+  PeriodReading reading;
+  reading.startDate = reportPeriod().startDate;
 
-  bool firstRecordArmed = true;
+  armFirstRecord(reading);
   TextReader downloads = TextReader::open(configuration.downloadPath);
   TextWriter out = createDisplayFile(configuration.fileNameDisplayPath);
   // Padded like the stored column, so that the comparison is a plain one.
   const std::string sought = field(bounded(fileName, 255), downloadColumns::fileName.width);
 
-  std::string line;
-  while (downloads.readLine(line, kRecordLineWidth)) {
-    if (!inPeriod(line, startDate)) continue;
-    if (takeField(line, downloadColumns::fileName) != sought) continue;
-    if (firstRecordArmed) {
-      firstRecordArmed = false;
-      const std::string shownFrom = toShownDate(takeField(line, kDateColumn));
-      out.writeLine("Download statistics for " + sought + " from " + shownFrom);
+  forEachRecordInPeriod(reading, downloads, [&](std::string_view record) {
+    if (takeField(record, downloadColumns::fileName) != sought) return false;
+    // The heading comes just before the first download listed.
+    if (reading.firstRecordArmed) {
+      out.writeLine("Download statistics for " + sought + " from " + toShownDate(takeField(record, kDateColumn)));
       out.writeLine("");
       out.writeLine("  Date     Time   Baud MNP  CPS    Protocol      Caller's name   Security ");
     }
-    out.writeLine(fileDownloadLine(line));
-  }
+    out.writeLine(fileDownloadLine(record));
+    return true;
+  });
   downloads.close();
   out.close();
 }

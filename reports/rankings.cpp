@@ -38,11 +38,10 @@ void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& pa
   TextReader file = TextReader::open(path);
   startTallyPass(table);
   armFirstRecord(run);
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
-    noteCounted(run);
-    countKey(table, takeField(run.lineBuffer, key));
-  }
+  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+    countKey(table, takeField(record, key));
+    return true;
+  });
   sortTallyTable(table);
   file.close();
 }

@@ -1,5 +1,6 @@
 #include "reports/security_levels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -78,24 +79,17 @@ SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level) {
 
 void countPass(DisplayRun& run, const std::string& path, Pass pass, const std::vector<std::string>& excluded,
                SecurityLevelTable& table) {
-  TextReader file = TextReader::open(path);
   if (pass == Pass::kCalls) armFirstRecord(run);
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
+  forEachRecordInPeriod(run, path, [&](std::string_view record) {
+    const std::string_view level = takeField(record, levelColumn(pass));
+    const bool isExcluded = std::find(excluded.begin(), excluded.end(), level) != excluded.end();
+    if (!isExcluded) {
+      if (SecurityLevelRow* row = rowOf(table, level)) countRecord(*row, pass, record);
+    }
     // The first call of the period dates the title, even when its level is
-    // excluded or finds no row.
-    if (pass == Pass::kCalls) noteCounted(run);
-    const std::string_view level = takeField(run.lineBuffer, levelColumn(pass));
-    bool isExcluded = false;
-    for (const std::string& entry : excluded)
-      if (entry == level) {
-        isExcluded = true;
-        break;
-      }
-    if (isExcluded) continue;
-    if (SecurityLevelRow* row = rowOf(table, level)) countRecord(*row, pass, run.lineBuffer);
-  }
-  file.close();
+    // excluded or finds no row; only calls date it.
+    return pass == Pass::kCalls;
+  });
 }
 
 // The number a count code sorts by; nullptr for the empty code and for a

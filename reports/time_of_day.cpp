@@ -60,10 +60,10 @@ std::optional<int> recordHour(std::string_view line) {
 
 // Adds every record of the period in `file` to one column of its hour row.
 void countFile(DisplayRun& run, TextReader& file, HourTable& table, HourColumn column) {
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
-    if (auto hour = recordHour(run.lineBuffer)) ++table.hours[*hour][column];
-  }
+  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+    if (auto hour = recordHour(record)) ++table.hours[*hour][column];
+    return false;  // only calls date the title
+  });
 }
 
 bool flagSet(std::string_view line, Column flag) { return takeField(line, flag) == "1"; }
@@ -71,20 +71,18 @@ bool flagSet(std::string_view line, Column flag) { return takeField(line, flag) 
 // The calls pass also sets the title's start date: only calls count for it.
 void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
   armFirstRecord(run);
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
-    const std::string& line = run.lineBuffer;
-    auto hour = recordHour(line);
-    if (!hour) continue;
+  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+    auto hour = recordHour(record);
+    if (!hour) return false;
     HourRow& row = table.hours[*hour];
     ++row[kCalls];
-    noteCounted(run);
-    if (flagSet(line, callColumns::fastLogin)) ++row[kFastLogins];
-    if (flagSet(line, callColumns::newFilesScan)) ++row[kNewFileScans];
-    if (flagSet(line, callColumns::packetUpload)) ++row[kPacketUploads];
-    if (flagSet(line, callColumns::packetDownload)) ++row[kPacketDownloads];
-    if (flagSet(line, callColumns::sysopPaged)) ++row[kSysopPages];
-  }
+    if (flagSet(record, callColumns::fastLogin)) ++row[kFastLogins];
+    if (flagSet(record, callColumns::newFilesScan)) ++row[kNewFileScans];
+    if (flagSet(record, callColumns::packetUpload)) ++row[kPacketUploads];
+    if (flagSet(record, callColumns::packetDownload)) ++row[kPacketDownloads];
+    if (flagSet(record, callColumns::sysopPaged)) ++row[kSysopPages];
+    return true;
+  });
 }
 
 std::string hourLabel(const ColourSet& colours, int hour) {

@@ -62,13 +62,13 @@ void buildTopFilesDisplay(const std::string& configFileName, const std::string& 
   TextReader file = TextReader::open(configuration.downloadPath);
   startTallyPass(table);
   armFirstRecord(run);
-  while (readDatabaseLine(run, file)) {
-    if (!lineInPeriod(run)) continue;
-    const std::string_view area = takeField(run.lineBuffer, downloadColumns::area);
-    if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) continue;
-    noteCounted(run);
-    countKey(table, takeField(run.lineBuffer, downloadColumns::fileName));
-  }
+  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+    // An excluded download neither counts nor dates the title.
+    const std::string_view area = takeField(record, downloadColumns::area);
+    if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) return false;
+    countKey(table, takeField(record, downloadColumns::fileName));
+    return true;
+  });
   sortTallyTable(table);
   file.close();
 

@@ -176,13 +176,12 @@ void buildTransferRateDisplay(const std::string& configFileName, const std::stri
   TextWriter out = createDisplayFile(config.cpsDisplayPath);
 
   armFirstRecord(run);
-  while (readDatabaseLine(run, downloads)) {
-    if (!lineInPeriod(run)) continue;
+  forEachRecordInPeriod(run, downloads, [&](std::string_view record) {
+    countDownload(config, layout, record, table);
     // The first download of the period dates the title even when its rate
     // is not counted.
-    noteCounted(run);
-    countDownload(config, layout, run.lineBuffer, table);
-  }
+    return true;
+  });
 
   consoleWriteLine("writing download output file");
   writeDisplay(out, run, layout, table);

@@ -97,21 +97,31 @@ using DisplayRunTest = ScratchDirTest;
 TEST_F(DisplayRunTest, ShownDatesFollowTheLineBuffer) {
   writeBytes(file("calls.tlx"), crlf({callLine("93/01/03", "A"), callLine("93/01/09", "B"),
                                       callLine("93/01/12", "C"), callLine("92/12/31", "D")}));
-  reportPeriod().startDate = "93/01/05";
   DisplayRun run;
+  run.startDate = "93/01/05";
   EXPECT_EQ(shownTo(run), "/");
   TextReader reader = TextReader::open("calls.tlx");
   armFirstRecord(run);
   std::vector<std::string> counted;
-  while (readDatabaseLine(run, reader)) {
-    if (!lineInPeriod(run)) continue;
-    noteCounted(run);
-    counted.push_back(run.lineBuffer.substr(0, 8));
-  }
+  forEachRecordInPeriod(run, reader, [&](std::string_view record) {
+    counted.push_back(std::string(record.substr(0, 8)));
+    return true;
+  });
   EXPECT_EQ(counted, (std::vector<std::string>{"93/01/09", "93/01/12"}));
   EXPECT_EQ(run.shownFrom, "01/09/93");
   EXPECT_EQ(shownTo(run), "12/31/92");
-  reportPeriod().startDate.clear();
+}
+
+// A record the job does not count neither dates the title nor stops the
+// line buffer from following every line read.
+TEST_F(DisplayRunTest, OnlyCountedRecordsDateTheTitle) {
+  writeBytes(file("calls.tlx"), crlf({callLine("93/01/09", "B"), callLine("93/01/12", "C"),
+                                      callLine("93/01/13", "D")}));
+  DisplayRun run;
+  armFirstRecord(run);
+  forEachRecord(run, "calls.tlx", [](std::string_view record) { return record.substr(0, 8) == "93/01/12"; });
+  EXPECT_EQ(run.shownFrom, "01/12/93");
+  EXPECT_EQ(shownTo(run), "01/13/93");
 }
 
 // Every filling of a table arms the first-record flag anew: a pass that
@@ -124,8 +134,8 @@ TEST_F(DisplayRunTest, EachTallyPassArmsTheFirstRecordFlag) {
   writeBytes(file("early.tlx"), crlf({callLine("93/01/01", "Cy"), callLine("93/01/02", "Cy")}));
   writeBytes(file("late.tlx"), crlf({callLine("92/12/01", "Di"), callLine("93/01/07", "Ed"),
                                      callLine("93/01/08", "Di")}));
-  reportPeriod().startDate = "93/01/05";
   DisplayRun run;
+  run.startDate = "93/01/05";
   TallyTable table = makeTallyTable(3000, 20, "sorting...");
 
   tallyDatabaseFile(run, table, "calls.tlx", callColumns::callerName);
@@ -143,7 +153,6 @@ TEST_F(DisplayRunTest, EachTallyPassArmsTheFirstRecordFlag) {
   EXPECT_EQ(tallyKey(table, 1), "                  Ed");
   EXPECT_EQ(tallyKey(table, 2), "                  Di");
   EXPECT_EQ(console.output(), "sorting...\nsorting...\nsorting...\n");
-  reportPeriod().startDate.clear();
 }
 
 // The colour file through a whole display: the one-row top downloaders
