@@ -1,6 +1,6 @@
 #include "import/exclude_list.h"
 
-#include "platform/text_file.h"
+#include "shared/list_file.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -8,12 +8,7 @@ namespace tallix {
 ExcludeList readExcludeList(const std::string& dataPath, const std::string& fileName) {
   ExcludeList list;
   const std::string name = fileName.empty() ? std::string("exclude.fil") : fileName;
-  auto file = TextReader::tryOpen(bounded(dataPath + name, 100));
-  if (!file) return list;
-  std::string line;
-  while (list.entries.size() < kExcludeListCapacity && file->readLine(line, 3))
-    list.entries.push_back(field(line, 3));
-  file->close();
+  list.entries = readListFile(bounded(dataPath + name, 100), 3, EntryAlignment::right);
   return list;
 }
 

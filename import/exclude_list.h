@@ -8,8 +8,6 @@
 
 namespace tallix {
 
-inline constexpr std::size_t kExcludeListCapacity = 30;
-
 struct ExcludeList {
   // Each entry is the first three characters of its line, padded on the left
   // with blanks to three; an empty line gives three blanks.

@@ -11,8 +11,6 @@ constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
 
 void addTo(std::int64_t& total, std::int64_t amount) { total += amount; }
 
-bool flagSet(std::string_view line, Column column) { return takeField(line, column) == "1"; }
-
 // An empty name is nobody's, not even that of a line too short to hold a
 // name.
 bool isCallers(std::string_view nameField, const std::string& name) {
@@ -69,12 +67,13 @@ std::string downloadListingLine(std::string_view line) {
 }
 
 void countCallerCall(std::string_view line, CallerTotals& totals) {
+  const CallFlags flags = callFlags(line);
   addTo(totals.calls, 1);
-  if (flagSet(line, callColumns::fastLogin)) addTo(totals.fastLogins, 1);
-  if (flagSet(line, callColumns::newFilesScan)) addTo(totals.newFileScans, 1);
-  if (flagSet(line, callColumns::packetUpload)) addTo(totals.packetUploads, 1);
-  if (flagSet(line, callColumns::packetDownload)) addTo(totals.packetDownloads, 1);
-  if (flagSet(line, callColumns::sysopPaged)) addTo(totals.sysopPages, 1);
+  addTo(totals.fastLogins, flags.fastLogin);
+  addTo(totals.newFileScans, flags.newFilesScan);
+  addTo(totals.packetUploads, flags.packetUpload);
+  addTo(totals.packetDownloads, flags.packetDownload);
+  addTo(totals.sysopPages, flags.sysopPaged);
   addTo(totals.totalMinutes, readInt16(takeField(line, callColumns::minutes)));
 }
 

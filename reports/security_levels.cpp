@@ -13,6 +13,7 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "shared/dates.h"
+#include "shared/list_file.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -21,27 +22,12 @@ namespace {
 
 // A level first met when the table is full is not counted anywhere.
 constexpr std::size_t kLevelRows = 31;
-constexpr std::size_t kExcludedLevels = 30;
-constexpr std::size_t kLevelWidth = 10;
 constexpr std::array<std::size_t, 13> kCellWidths{10, 5, 5, 4, 4, 4, 4, 4, 4, 4, 5, 4, 8};
 
 struct SecurityLevelTable {
   std::vector<SecurityLevelRow> rows;  // in order of first appearance until sorted
   SecurityLevelRow totals;
 };
-
-// The levels of "EXCLUDE.SEC", each padded to ten characters; a missing
-// file excludes nothing.
-std::vector<std::string> readLevelExcludeList(const std::string& dataPath) {
-  std::vector<std::string> excluded;
-  auto file = TextReader::tryOpen(dataPath + "EXCLUDE.SEC");
-  if (!file) return excluded;
-  std::string line;
-  while (excluded.size() < kExcludedLevels && file->readLine(line, kLevelWidth))
-    excluded.push_back(padRight(line, kLevelWidth));
-  file->close();
-  return excluded;
-}
 
 enum class Pass { kDownloads, kUploads, kDoors, kCalls, kMessages };
 
@@ -55,8 +41,6 @@ Column levelColumn(Pass pass) {
   }
   return callColumns::securityLevel;
 }
-
-bool flagSet(std::string_view line, Column flag) { return takeField(line, flag) == "1"; }
 
 void countRecord(SecurityLevelRow& row, Pass pass, std::string_view line) {
   switch (pass) {
@@ -177,12 +161,13 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& sho
 }  // namespace
 
 void countLevelCall(SecurityLevelRow& row, std::string_view line) {
+  const CallFlags flags = callFlags(line);
   ++row.calls;
-  if (flagSet(line, callColumns::fastLogin)) ++row.fastLogins;
-  if (flagSet(line, callColumns::newFilesScan)) ++row.newFileScans;
-  if (flagSet(line, callColumns::packetUpload)) ++row.packetUploads;
-  if (flagSet(line, callColumns::packetDownload)) ++row.packetDownloads;
-  if (flagSet(line, callColumns::sysopPaged)) ++row.sysopPages;
+  row.fastLogins += flags.fastLogin;
+  row.newFileScans += flags.newFilesScan;
+  row.packetUploads += flags.packetUpload;
+  row.packetDownloads += flags.packetDownload;
+  row.sysopPages += flags.sysopPaged;
   row.totalMinutes += readInt16(takeField(line, callColumns::minutes));
   row.averageMinutes = row.totalMinutes / row.calls;
 }
@@ -232,7 +217,9 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const std::str
   SecurityLevelTable table;
   table.rows.reserve(kLevelRows);
   TextWriter out = createDisplayFile(config.securityDisplayPath);
-  const std::vector<std::string> excluded = readLevelExcludeList(config.dataPath);
+  // The levels of "EXCLUDE.SEC" are left out of the table.
+  const std::vector<std::string> excluded =
+      readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left);
 
   consoleWriteLine("reading downloads...");
   countPass(run, config.downloadPath, Pass::kDownloads, excluded, table);

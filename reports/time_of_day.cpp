@@ -66,8 +66,6 @@ void countFile(DisplayRun& run, TextReader& file, HourTable& table, HourColumn c
   });
 }
 
-bool flagSet(std::string_view line, Column flag) { return takeField(line, flag) == "1"; }
-
 // The calls pass also sets the title's start date: only calls count for it.
 void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
   armFirstRecord(run);
@@ -76,11 +74,12 @@ void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
     if (!hour) return false;
     HourRow& row = table.hours[*hour];
     ++row[kCalls];
-    if (flagSet(record, callColumns::fastLogin)) ++row[kFastLogins];
-    if (flagSet(record, callColumns::newFilesScan)) ++row[kNewFileScans];
-    if (flagSet(record, callColumns::packetUpload)) ++row[kPacketUploads];
-    if (flagSet(record, callColumns::packetDownload)) ++row[kPacketDownloads];
-    if (flagSet(record, callColumns::sysopPaged)) ++row[kSysopPages];
+    const CallFlags flags = callFlags(record);
+    row[kFastLogins] += flags.fastLogin;
+    row[kNewFileScans] += flags.newFilesScan;
+    row[kPacketUploads] += flags.packetUpload;
+    row[kPacketDownloads] += flags.packetDownload;
+    row[kSysopPages] += flags.sysopPaged;
     return true;
   });
 }

@@ -8,6 +8,7 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/tally_table.h"
+#include "shared/list_file.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -17,25 +18,8 @@ namespace {
 constexpr std::size_t kCapacity = 5000;
 constexpr std::size_t kNameWidth = 12;
 constexpr std::size_t kCountWidth = 10;
-constexpr std::size_t kMostAreas = 30;
-constexpr std::size_t kAreaWidth = 3;
 constexpr std::size_t kBlocks = 3;
 constexpr std::size_t kMostRows = 15;
-
-// The areas whose downloads are left out. A line is padded on the left to
-// three characters so that it matches the right-aligned area of a download
-// record: "7" stands for the area stored as two blanks and 7.
-std::vector<std::string> readExclusionList(const std::string& path) {
-  std::vector<std::string> areas;
-  auto file = TextReader::tryOpen(path);
-  if (!file) return areas;
-  std::string line;
-  while (areas.size() < kMostAreas && file->readLine(line, kAreaWidth)) {
-    areas.push_back(field(line, kAreaWidth));
-  }
-  file->close();
-  return areas;
-}
 
 // One line of the three blocks: for each block the same cells.
 std::string blockLine(const std::string& block) {
@@ -56,8 +40,10 @@ void buildTopFilesDisplay(const std::string& configFileName, const std::string& 
   const Configuration& configuration = run.configuration;
   TextWriter out = createDisplayFile(configuration.topFilesDisplayPath);
 
-  const std::vector<std::string> excluded = readExclusionList(
-      configuration.dataPath + (excludeFileName.empty() ? "EXCLUDE.FIL" : excludeFileName));
+  // The areas whose downloads are left out.
+  const std::vector<std::string> excluded = readListFile(
+      configuration.dataPath + (excludeFileName.empty() ? "EXCLUDE.FIL" : excludeFileName),
+      downloadColumns::area.width, EntryAlignment::right);
 
   TextReader file = TextReader::open(configuration.downloadPath);
   startTallyPass(table);

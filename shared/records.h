@@ -144,6 +144,18 @@ struct DoorRecord {
   std::string securityLevel;
 };
 
+// The five flags of a call record as the readers take them: a flag is set
+// when its one-character field holds "1", and any other character, a blank
+// of a short line included, leaves it clear.
+struct CallFlags {
+  bool fastLogin = false;
+  bool newFilesScan = false;
+  bool packetUpload = false;
+  bool packetDownload = false;
+  bool sysopPaged = false;
+};
+CallFlags callFlags(std::string_view callLine);
+
 // The line of each record, without its line end.
 std::string formatRecord(const CallRecord& record);
 std::string formatRecord(const MessageRecord& record);

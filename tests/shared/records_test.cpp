@@ -228,5 +228,31 @@ TEST(TakeField, GivesAShortCallerNameFromATruncatedCallLine) {
   EXPECT_EQ(takeField(line, callColumns::securityLevel), "");
 }
 
+// Only "1" sets a flag; any other character, or a line too short to hold
+// the column, leaves it clear.
+TEST(CallFlagsTest, AFlagIsSetByTheCharacterOneAlone) {
+  const std::string front = "93/01/1514:30 25N";
+  const struct {
+    std::string flags;
+    CallFlags expected;
+  } cases[] = {
+      {"10000", {true, false, false, false, false}},
+      {"01010", {false, true, false, true, false}},
+      {"00001", {false, false, false, false, true}},
+      {"11111", {true, true, true, true, true}},
+      {"2 Y-1", {false, false, false, false, true}},
+      {"1", {true, false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const CallFlags flags = callFlags(front + c.flags);
+    EXPECT_EQ(flags.fastLogin, c.expected.fastLogin);
+    EXPECT_EQ(flags.newFilesScan, c.expected.newFilesScan);
+    EXPECT_EQ(flags.packetUpload, c.expected.packetUpload);
+    EXPECT_EQ(flags.packetDownload, c.expected.packetDownload);
+    EXPECT_EQ(flags.sysopPaged, c.expected.sysopPaged);
+  }
+}
+
 }  // namespace
 }  // namespace tallix
