@@ -1,10 +1,12 @@
 #include "reports/area_statistics.h"
 
+#include <array>
 #include <string>
 
 #include "platform/console.h"
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
+#include "reports/frame_rule.h"
 #include "reports/rankings.h"
 #include "reports/tally_table.h"
 #include "shared/records.h"
@@ -17,6 +19,14 @@ constexpr std::size_t kCapacity = 3000;
 constexpr std::size_t kAreaWidth = 4;
 constexpr std::size_t kCountWidth = 4;
 constexpr std::size_t kBoxesPerLine = 6;
+// A box: an area and its count.
+constexpr std::array<std::size_t, 2> kBoxWidths{kAreaWidth, kCountWidth};
+
+// One box of a heading line: its two texts between bars, then two blanks.
+std::string headingBox(const char* area, const char* count) {
+  const std::string bar(1, box::kVertical);
+  return bar + area + bar + count + bar + "  ";
+}
 
 std::string sixTimes(const std::string& box) {
   std::string line;
@@ -31,11 +41,13 @@ void writeBoxLines(TextWriter& out, const TallyTable& table) {
   do {
     std::string line;
     for (std::size_t b = 0; b < kBoxesPerLine; ++b) {
-      line += b == 0 ? "\xBA" : " \xBA";
+      if (b > 0) line += ' ';
+      line += box::kVertical;
       line += field(tallyKey(table, first + b), kAreaWidth);
-      line += "\xBA";
+      line += box::kVertical;
       line += field(tallyCount(table, first + b), kCountWidth);
-      line += "\xBA ";
+      line += box::kVertical;
+      line += ' ';
     }
     out.writeLine(line);
     first += kBoxesPerLine;
@@ -47,10 +59,10 @@ void writeBoxLines(TextWriter& out, const TallyTable& table) {
 // last one of the file has no line end.
 void writeAreaTable(TextWriter& out, const std::string& headingBox1,
                     const std::string& headingBox2, const TallyTable& table) {
-  out.writeLine(sixTimes("\xC9\xCD\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xCD\xBB  "));
+  out.writeLine(sixTimes(topRule(kBoxWidths) + "  "));
   out.writeLine(sixTimes(headingBox1));
   out.writeLine(sixTimes(headingBox2));
-  out.writeLine(sixTimes("\xCC\xCD\xCD\xCD\xCD\xCE\xCD\xCD\xCD\xCD\xB9  "));
+  out.writeLine(sixTimes(separatorRule(kBoxWidths) + "  "));
   writeBoxLines(out, table);
 }
 
@@ -74,17 +86,15 @@ void buildAreaStatisticsDisplay(const std::string& configFileName, const std::st
 
   consoleWriteLine("writing output file...");
   const std::string period = run.shownFrom + " to " + shownTo(run);
-  const std::string bottom = sixTimes("\xC8\xCD\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xCD\xBC  ");
+  const std::string bottom = sixTimes(bottomRule(kBoxWidths) + "  ");
 
   out.writeLine(" Top files downloaded for the period from " + period);
   out.writeLine(" ");
-  writeAreaTable(out, "\xBA" "File" "\xBA" "  # " "\xBA" "  ",
-                 "\xBA" "Area" "\xBA" " DL " "\xBA" "  ", fileAreas);
+  writeAreaTable(out, headingBox("File", "  # "), headingBox("Area", " DL "), fileAreas);
   out.writeLine(bottom);
 
   out.writeLine("  Top messages entered for the period from " + period);
-  writeAreaTable(out, "\xBA" " Msg" "\xBA" "  # " "\xBA" "  ",
-                 "\xBA" "Area" "\xBA" " msg" "\xBA" "  ", messageAreas);
+  writeAreaTable(out, headingBox(" Msg", "  # "), headingBox("Area", " msg"), messageAreas);
   // The last line of the file has no line end.
   out.write(bottom);
   out.close();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "reports/frame_rule.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -12,7 +13,6 @@ constexpr std::size_t kLinesRead = 30;
 constexpr std::size_t kLineWidth = 30;
 constexpr std::size_t kColourWidth = 10;
 constexpr std::size_t kFrameTextWidth = 20;
-constexpr const char* kBar = "\xBA";  // ║
 
 }  // namespace
 
@@ -33,7 +33,7 @@ ColourSet readColourFile(const std::string& dataPath) {
   }
   colours.openingText = bounded(lines[15], kFrameTextWidth);
   colours.closingText = bounded(lines[16], kFrameTextWidth);
-  colours.frameBar = bounded(lines[2] + kBar, kColourWidth);
+  colours.frameBar = bounded(lines[2] + box::kVertical, kColourWidth);
   return colours;
 }
 

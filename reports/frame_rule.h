@@ -20,6 +20,13 @@ inline constexpr char kRightJunction = '\xB9';   // right end of a separator lin
 inline constexpr char kBottomLeft = '\xC8';      // bottom-left corner
 inline constexpr char kBottomJunction = '\xCA';  // bottom line meets a column divider
 inline constexpr char kBottomRight = '\xBC';     // bottom-right corner
+inline constexpr char kVertical = '\xBA';        // vertical line, also the bar of frameBar
+// The single lines that part the three rates of one speed in the transfer
+// rate display: the bar, where it crosses a separator, where it meets the
+// bottom line.
+inline constexpr char kThinVertical = '\xB3';
+inline constexpr char kThinCross = '\xD8';
+inline constexpr char kThinBottomJunction = '\xCF';
 }  // namespace box
 
 std::string frameRule(char left, char junction, char right, std::span<const std::size_t> widths);

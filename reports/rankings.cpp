@@ -1,5 +1,6 @@
 #include "reports/rankings.h"
 
+#include "reports/frame_rule.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -8,29 +9,9 @@ namespace {
 constexpr std::size_t kRankedNameWidth = 20;
 constexpr std::size_t kRankedCountWidth = 4;
 
-// The frame lines of the three name-and-count column pairs.
-constexpr const char* kPairsTopLine =
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCB\xCD\xCD\xCD\xCD"
-    "\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCB\xCD\xCD\xCD\xCD"
-    "\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCB\xCD\xCD\xCD\xCD\xBB";
-constexpr const char* kPairsSeparatorLine =
-    "\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCE\xCD\xCD\xCD\xCD"
-    "\xCE\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCE\xCD\xCD\xCD\xCD"
-    "\xCE\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCE\xCD\xCD\xCD\xCD\xB9";
-// The bottom line ends with one blank after its corner.
-constexpr const char* kPairsBottomLine =
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCA\xCD\xCD\xCD\xCD"
-    "\xCA\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCA\xCD\xCD\xCD\xCD"
-    "\xCA\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCA\xCD\xCD\xCD\xCD\xBC ";
+// The columns of the three name-and-count pairs.
+constexpr std::array<std::size_t, 6> kPairWidths{kRankedNameWidth, kRankedCountWidth, kRankedNameWidth,
+                                                 kRankedCountWidth, kRankedNameWidth, kRankedCountWidth};
 
 }  // namespace
 
@@ -51,7 +32,7 @@ void writeRankingPairs(TextWriter& out, const DisplayRun& run, const std::string
                        const std::array<std::string_view, 3>& nameHeadings,
                        const std::vector<RankingRow>& rows) {
   const ColourSet& colours = run.colours;
-  writeHeader(out, run, title, shownToText, kPairsTopLine);
+  writeHeader(out, run, title, shownToText, topRule(kPairWidths));
   const auto& heading = colours.headingColour;
   out.writeLine(tableRow(colours, {{heading[0], std::string(nameHeadings[0])},
                                    {heading[1], "  # "},
@@ -59,7 +40,7 @@ void writeRankingPairs(TextWriter& out, const DisplayRun& run, const std::string
                                    {heading[3], "  # "},
                                    {heading[4], std::string(nameHeadings[2])},
                                    {heading[5], "  # "}}));
-  writeFrameLine(out, colours, kPairsSeparatorLine);
+  writeFrameLine(out, colours, separatorRule(kPairWidths));
   const auto& data = colours.dataColour;
   for (const RankingRow& row : rows) {
     out.writeLine(tableRow(colours, {{data[0], field(row[0].name, kRankedNameWidth)},
@@ -69,7 +50,8 @@ void writeRankingPairs(TextWriter& out, const DisplayRun& run, const std::string
                                      {data[4], field(row[2].name, kRankedNameWidth)},
                                      {data[5], field(row[2].count, kRankedCountWidth)}}));
   }
-  writeFooter(out, colours, kPairsBottomLine);
+  // The bottom line ends with one blank after its corner.
+  writeFooter(out, colours, bottomRule(kPairWidths) + " ");
 }
 
 }  // namespace tallix

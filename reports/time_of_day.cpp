@@ -115,7 +115,8 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const HourTable& table
                              {h[4], "TC dn"}}));
   // The first four cells of the second heading line are empty and drawn in
   // the frame colour.
-  out.writeLine(c.frameColour + "\xBA     \xBA     \xBA     \xBA     \xBA" + h[4] + "loads" +
+  const std::string emptyCell = std::string(1, box::kVertical) + "     ";
+  out.writeLine(c.frameColour + emptyCell + emptyCell + emptyCell + emptyCell + box::kVertical + h[4] + "loads" +
                 tableRow(c, {{h[5], "loads"},
                              {h[0], "     "},
                              {h[1], "login"},

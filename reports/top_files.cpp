@@ -1,12 +1,14 @@
 #include "reports/top_files.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
+#include "reports/frame_rule.h"
 #include "reports/tally_table.h"
 #include "shared/list_file.h"
 #include "shared/records.h"
@@ -20,6 +22,8 @@ constexpr std::size_t kNameWidth = 12;
 constexpr std::size_t kCountWidth = 10;
 constexpr std::size_t kBlocks = 3;
 constexpr std::size_t kMostRows = 15;
+// Each block is a small framed table of its own: a name and a count.
+constexpr std::array<std::size_t, 2> kBlockWidths{kNameWidth, kCountWidth};
 
 // One line of the three blocks: for each block the same cells.
 std::string blockLine(const std::string& block) {
@@ -67,18 +71,14 @@ void buildTopFilesDisplay(const std::string& configFileName, const std::string& 
   out.writeLine(colours.titleColour + "Top files downloaded for the period from " + run.shownFrom +
                 " to " + shownTo(run));
   out.writeLine(colours.preparedColour);
-  out.writeLine(blockLine(colours.frameColour +
-                          "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-                          "\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB "));
+  out.writeLine(blockLine(colours.frameColour + topRule(kBlockWidths) + " "));
   const std::string& bar = colours.frameBar;
   const auto& heading = colours.headingColour;
   out.writeLine(blockLine(bar + heading[0] + "   File     " + bar + heading[1] + "   times  " +
                           bar + " "));
   out.writeLine(blockLine(bar + heading[0] + "   Name     " + bar + heading[1] + "downloaded" +
                           bar + " "));
-  out.writeLine(blockLine(colours.frameColour +
-                          "\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-                          "\xCE\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB9 "));
+  out.writeLine(blockLine(colours.frameColour + separatorRule(kBlockWidths) + " "));
   const auto& data = colours.dataColour;
   for (std::size_t r = 1; r <= rows; ++r) {
     std::string line;
@@ -89,9 +89,7 @@ void buildTopFilesDisplay(const std::string& configFileName, const std::string& 
     }
     out.writeLine(line);
   }
-  out.writeLine(blockLine(colours.frameColour +
-                          "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-                          "\xCA\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC "));
+  out.writeLine(blockLine(colours.frameColour + bottomRule(kBlockWidths) + " "));
   out.writeLine(colours.closingText);
   out.close();
 }

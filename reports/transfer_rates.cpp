@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::size_t kMnpRows = 2;  // row 0 without MNP (or all), row 1 over MNP
 constexpr std::size_t kRateWidth = 4;
-// The three rates of one speed are parted by a single bar, which crosses
-// the separator lines and stands on the bottom line.
-constexpr const char* kThinBar = "\xB3";
-constexpr char kThinCross = '\xD8';
-constexpr char kThinFoot = '\xCF';
 
 using RateTable = std::array<std::array<std::array<RateCell, kMnpRows>, kProtocolSlots>, kBaudRateSlots>;
 
@@ -100,7 +95,7 @@ std::string rateRule(const RateLayout& layout, char left, char junction, char ra
 }
 
 std::string separatorLine(const RateLayout& layout) {
-  return rateRule(layout, box::kLeftJunction, box::kCross, kThinCross, box::kRightJunction);
+  return rateRule(layout, box::kLeftJunction, box::kCross, box::kThinCross, box::kRightJunction);
 }
 
 std::string rateValue(const ColourSet& c, std::int64_t value) {
@@ -113,8 +108,8 @@ std::string rateCells(const ColourSet& c, const RateLayout& layout, const RateTa
   std::string cells;
   for (int b = 0; b < layout.baudCount; ++b) {
     const RateCell& cell = table[b][row][mnpRow];
-    cells += rateValue(c, cell.minimum) + c.frameColour + kThinBar;
-    cells += rateValue(c, cell.average) + c.frameColour + kThinBar;
+    cells += rateValue(c, cell.minimum) + c.frameColour + box::kThinVertical;
+    cells += rateValue(c, cell.average) + c.frameColour + box::kThinVertical;
     cells += rateValue(c, cell.maximum) + c.frameBar;
   }
   return cells;
@@ -139,7 +134,7 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const RateLayout& layo
   for (int b = 0; b < layout.baudCount; ++b) {
     speeds += "    " + c.dataColour[0] + config.baudRates[b] + "     " + fb;
     blankRow += std::string(14, ' ') + fb;
-    rateNames += h[3] + " MIN" + c.frameColour + kThinBar + h[4] + " AVG" + c.frameColour + kThinBar + h[5] +
+    rateNames += h[3] + " MIN" + c.frameColour + box::kThinVertical + h[4] + " AVG" + c.frameColour + box::kThinVertical + h[5] +
                  " MAX" + fb;
   }
   out.writeLine(speeds);
@@ -156,7 +151,7 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const RateLayout& layo
       out.writeLine(c.frameColour + separatorLine(layout));
     else
       out.writeLine(c.frameColour +
-                    rateRule(layout, box::kBottomLeft, box::kBottomJunction, kThinFoot, box::kBottomRight));
+                    rateRule(layout, box::kBottomLeft, box::kBottomJunction, box::kThinBottomJunction, box::kBottomRight));
   }
   out.writeLine(c.closingText);
 }
