@@ -1,5 +1,6 @@
 #include "reports/door_usage.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -61,21 +62,14 @@ bool mustFollow(const DoorRow& a, const DoorRow& b, const std::string& sortCode)
   return false;
 }
 
-// A bubble sort that never exchanges equal keys, so ties keep their order
-// of first use.
+// Sorted stably, as a bubble sort that never exchanges equal keys leaves
+// the rows: ties keep their order of first use.
 void sortDoors(DoorTable& table, const std::string& sortCode) {
   std::vector<DoorRow>& rows = table.rows;
-  bool swapped = true;
-  while (swapped) {
-    for (DoorRow& row : rows) row.averageMinutes = averageOf(row.totalMinutes, row.timesUsed);
-    swapped = false;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-      if (mustFollow(rows[i], rows[i + 1], sortCode)) {
-        std::swap(rows[i], rows[i + 1]);
-        swapped = true;
-      }
-    }
-  }
+  // Every row shows its average, whatever the code.
+  for (DoorRow& row : rows) row.averageMinutes = averageOf(row.totalMinutes, row.timesUsed);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const DoorRow& a, const DoorRow& b) { return mustFollow(b, a, sortCode); });
 }
 
 void addTotals(DoorTable& table) {

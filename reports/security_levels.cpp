@@ -98,26 +98,18 @@ const std::int64_t SecurityLevelRow::*sortKey(const std::string& sortCode) {
   return nullptr;
 }
 
-// A bubble sort that never exchanges equal keys, so ties keep their order
-// of first appearance.
+// Sorted stably, as a bubble sort that never exchanges equal keys leaves
+// the rows: ties keep their order of first appearance.
 void sortLevels(SecurityLevelTable& table, const std::string& sortCode) {
   const bool byLevel = sortCode.empty();
   const auto key = sortKey(sortCode);
   if (!byLevel && key == nullptr) return;
-  std::vector<SecurityLevelRow>& rows = table.rows;
-  auto mustFollow = [&](const SecurityLevelRow& a, const SecurityLevelRow& b) {
-    return byLevel ? a.level > b.level : a.*key < b.*key;
-  };
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-      if (mustFollow(rows[i], rows[i + 1])) {
-        std::swap(rows[i], rows[i + 1]);
-        swapped = true;
-      }
-    }
-  }
+  // Row a stands before row b when it must: the smaller level, or the
+  // larger count.
+  std::stable_sort(table.rows.begin(), table.rows.end(),
+                   [&](const SecurityLevelRow& a, const SecurityLevelRow& b) {
+                     return byLevel ? a.level < b.level : a.*key > b.*key;
+                   });
 }
 
 void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& shownToText,
