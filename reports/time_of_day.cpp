@@ -47,15 +47,9 @@ constexpr std::size_t kCountWidth = 5;
 // The hour part of a record's time, columns 9 and 10, as a whole number. A
 // record whose hour is no number from 0 to 23 has no row and is skipped.
 std::optional<int> recordHour(std::string_view line) {
-  const std::string_view hourText = takeField(line, Column{kTimeColumn.first, 2});
-  std::string_view digits = withoutLeadingBlanks(hourText);
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  const std::int64_t hour = readWholeNumber(hourText, 0, kHours - 1);
-  if (hour == 0 && digits.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
-  return static_cast<int>(hour);
+  const auto hour = parseWholeNumber(takeField(line, Column{kTimeColumn.first, 2}), 0, kHours - 1);
+  if (!hour) return std::nullopt;
+  return static_cast<int>(*hour);
 }
 
 // Adds every record of the period in `file` to one column of its hour row.

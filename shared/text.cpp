@@ -63,10 +63,14 @@ std::optional<std::int64_t> parseSignedDigits(std::string_view text, std::int64_
 
 }  // namespace
 
-std::int64_t readWholeNumber(std::string_view text, std::int64_t low, std::int64_t high) {
+std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t low, std::int64_t high) {
   std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  return parseSignedDigits(text.substr(first), low, high).value_or(0);
+  if (first == std::string_view::npos) return std::nullopt;
+  return parseSignedDigits(text.substr(first), low, high);
+}
+
+std::int64_t readWholeNumber(std::string_view text, std::int64_t low, std::int64_t high) {
+  return parseWholeNumber(text, low, high).value_or(0);
 }
 
 NumberWord readNumberWord(std::string_view line, std::int64_t low, std::int64_t high) {

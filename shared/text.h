@@ -29,9 +29,11 @@ std::string_view withoutLeadingBlanks(std::string_view text);
 std::string_view withoutTrailingBlanks(std::string_view text);
 
 // The whole-number rule of database and log fields: leading blanks, an
-// optional sign, digits and nothing after them. An empty text, anything
-// after the digits (a trailing blank too), or a value outside [low, high]
-// reads 0.
+// optional sign, digits and nothing after them. nullopt for an empty text,
+// anything after the digits (a trailing blank too), or a value outside
+// [low, high].
+std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t low, std::int64_t high);
+// The same, where a text that is no whole number reads 0.
 std::int64_t readWholeNumber(std::string_view text, std::int64_t low, std::int64_t high);
 inline std::int16_t readInt16(std::string_view text) {
   return static_cast<std::int16_t>(readWholeNumber(text, -32768, 32767));

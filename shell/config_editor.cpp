@@ -90,11 +90,7 @@ void editList(std::array<std::string, N>& entries, std::size_t width, const std:
 // A percentage goes back to the file as one whole number on its line: an
 // answer that the reader could not take is refused and asked again.
 bool isPercentText(std::string_view text) {
-  if (text.size() > kPercentWidth) return false;
-  const NumberWord word = readNumberWord(text, -32768, 32767);
-  if (!word.valid) return false;
-  const std::string_view number = withoutTrailingBlanks(withoutLeadingBlanks(text));
-  return number.find_first_of(" \t") == std::string_view::npos;
+  return text.size() <= kPercentWidth && parseWholeNumber(withoutTrailingBlanks(text), -32768, 32767);
 }
 
 std::string editPercent(std::int16_t current, const std::string& currentLine, const std::string& question) {

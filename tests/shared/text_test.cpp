@@ -185,5 +185,22 @@ TEST(NumberWord, TakesTheFirstWordOfALine) {
   }
 }
 
+// The parser tells a text that reads 0 from one that is no number at all.
+TEST(ParseWholeNumberTest, SaysWhetherItReadANumber) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> value;
+  } cases[] = {
+      {"0", 0}, {"  7", 7}, {"-0", 0}, {"+23", 23}, {"23", 23}, {"24", std::nullopt},
+      {"", std::nullopt}, {"  ", std::nullopt}, {"7 ", std::nullopt}, {"x", std::nullopt},
+      {"-", std::nullopt}, {"1-", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseWholeNumber(c.text, 0, 23), c.value);
+    EXPECT_EQ(readWholeNumber(c.text, 0, 23), c.value.value_or(0));
+  }
+}
+
 }  // namespace
 }  // namespace tallix
