@@ -61,24 +61,16 @@ void append(Database& database, DatabaseIndex index, const std::string& record) 
   database[index].writer->writeLine(record);
 }
 
-// The values gathered for the call being read. A new call starts from this
-// cleared state, minutes included, so a call without a "Time Logged" line
-// stores 0 minutes rather than the previous call's.
+// The values gathered for the call being read: its call record as it
+// grows, and what the event lines of the call need besides. A new call
+// starts from this cleared state, minutes included, so a call without a
+// "Time Logged" line stores 0 minutes rather than the previous call's.
 struct CallState {
-  std::string date;  // stored form YY/MM/DD
-  std::string time;
-  std::string callerName;
-  std::string securityLevel;
+  CallState() { record.logoffKind = "A"; }  // no logoff reported yet
+  CallRecord record;  // the date in the stored form YY/MM/DD
   std::string baud;
-  bool excluded = false;
-  std::string logoffKind = "A";
   std::string mnp;
-  std::int16_t minutes = 0;
-  int fastLogin = 0;
-  int newFilesScan = 0;
-  int packetUpload = 0;
-  int packetDownload = 0;
-  int sysopPaged = 0;
+  bool excluded = false;
   bool doorOpen = false;
   std::string doorStart;
   std::int16_t doorNumber = 0;
@@ -87,31 +79,31 @@ struct CallState {
 void appendUpload(Database& database, const CallState& call, std::string_view line, LogFormat format) {
   const UploadFields fields = cutUploadLine(line, format);
   UploadRecord record;
-  record.date = call.date;
-  record.time = call.time;
+  record.date = call.record.date;
+  record.time = call.record.time;
   record.baud = call.baud;
   record.mnp = call.mnp;
   record.fileName = fields.fileName;
   record.protocol = fields.protocol;
   record.area = "1";  // the log does not say where an upload went
-  record.callerName = call.callerName;
-  record.securityLevel = call.securityLevel;
+  record.callerName = call.record.callerName;
+  record.securityLevel = call.record.securityLevel;
   append(database, kUploads, formatRecord(record));
 }
 
 void appendDownload(Database& database, const CallState& call, const DownloadFields& fields,
                     const std::string& rate) {
   DownloadRecord record;
-  record.date = call.date;
-  record.time = call.time;
+  record.date = call.record.date;
+  record.time = call.record.time;
   record.baud = call.baud;
   record.mnp = call.mnp;
   record.cps = rate;
   record.fileName = fields.fileName;
   record.protocol = fields.protocol;
   record.area = fields.area;
-  record.callerName = call.callerName;
-  record.securityLevel = call.securityLevel;
+  record.callerName = call.record.callerName;
+  record.securityLevel = call.record.securityLevel;
   append(database, kDownloads, formatRecord(record));
 }
 
@@ -133,42 +125,32 @@ std::string readTransferRate(LogLines& lines, std::string& line, LogFormat forma
 
 void appendMessage(Database& database, const CallState& call, std::string_view line, LogFormat format) {
   MessageRecord record;
-  record.date = call.date;
-  record.time = call.time;
+  record.date = call.record.date;
+  record.time = call.record.time;
   // An area name longer than its column keeps its first characters.
   record.messageArea = bounded(cutMessageArea(line, format), messageColumns::messageArea.width);
-  record.callerName = call.callerName;
-  record.securityLevel = call.securityLevel;
+  record.callerName = call.record.callerName;
+  record.securityLevel = call.record.securityLevel;
   append(database, kMessages, formatRecord(record));
 }
 
 void appendDoor(Database& database, const CallState& call, std::string_view line) {
   DoorRecord record;
-  record.date = call.date;
+  record.date = call.record.date;
   record.time = call.doorStart;
   // Numbers are kept inside their columns, so every field of the record
   // stays where the readers take it.
   const std::int16_t minutes = doorRunMinutes(call.doorStart, cutTimeAfterAt(line));
   record.doorMinutes = std::clamp<std::int32_t>(minutes, -9, 99);
   record.doorNumber = std::clamp<std::int32_t>(call.doorNumber, -99, 999);
-  record.callerName = call.callerName;
-  record.securityLevel = call.securityLevel;
+  record.callerName = call.record.callerName;
+  record.securityLevel = call.record.securityLevel;
   append(database, kDoors, formatRecord(record));
 }
 
 void appendCall(Database& database, const CallState& call) {
-  CallRecord record;
-  record.date = call.date;
-  record.time = call.time;
-  record.minutes = std::clamp<std::int32_t>(call.minutes, -99, 999);
-  record.logoffKind = call.logoffKind;
-  record.fastLogin = call.fastLogin;
-  record.newFilesScan = call.newFilesScan;
-  record.packetUpload = call.packetUpload;
-  record.packetDownload = call.packetDownload;
-  record.sysopPaged = call.sysopPaged;
-  record.callerName = call.callerName;
-  record.securityLevel = call.securityLevel;
+  CallRecord record = call.record;
+  record.minutes = std::clamp<std::int32_t>(record.minutes, -99, 999);
   append(database, kCalls, formatRecord(record));
 }
 
@@ -220,27 +202,27 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
       }
       case BlockLineKind::timeLogged: {
         const TimeLoggedFields fields = cutTimeLoggedLine(line);
-        call.minutes = fields.minutes;
-        if (fields.logoffKind != 0) call.logoffKind = std::string(1, fields.logoffKind);
+        call.record.minutes = fields.minutes;
+        if (fields.logoffKind != 0) call.record.logoffKind = std::string(1, fields.logoffKind);
         break;
       }
       case BlockLineKind::messageLeft:
         if (database && !call.excluded) appendMessage(*database, call, line, format);
         break;
       case BlockLineKind::fastLogin:
-        call.fastLogin = 1;
+        call.record.fastLogin = 1;
         break;
       case BlockLineKind::packetDownload:
-        call.packetDownload = 1;
+        call.record.packetDownload = 1;
         break;
       case BlockLineKind::packetUpload:
-        call.packetUpload = 1;
+        call.record.packetUpload = 1;
         break;
       case BlockLineKind::newFilesScan:
-        call.newFilesScan = 1;
+        call.record.newFilesScan = 1;
         break;
       case BlockLineKind::sysopPaged:
-        call.sysopPaged = 1;
+        call.record.sysopPaged = 1;
         break;
       case BlockLineKind::doorStart:
         call.doorNumber = cutDoorNumber(line, format);
@@ -274,12 +256,12 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
       continue;
     }
     lastStamp = stamp;
-    call.date = toStoredDate(connect.date);
-    call.time = connect.time;
-    call.callerName = connect.callerName;
-    call.securityLevel = connect.securityLevel;
+    call.record.date = toStoredDate(connect.date);
+    call.record.time = connect.time;
+    call.record.callerName = connect.callerName;
+    call.record.securityLevel = connect.securityLevel;
     call.baud = connect.baud;
-    call.excluded = isExcluded(excludes, call.securityLevel);
+    call.excluded = isExcluded(excludes, call.record.securityLevel);
     readCallBlock(lines, format, call, &database, lastStamp);
     appendCall(database, call);
   }
