@@ -57,7 +57,7 @@ TEST_F(TextWriterTest, AppendCutsTheEndOfFileMarksFirst) {
       {"old\r\n\x1A", "old\r\nnew\r\n"},
       {"old\r\n\x1A\x1A\x1A", "old\r\nnew\r\n"},
       {"\x1A", "new\r\n"},
-      {"o\x1Ad\r\n", "o\x1Ad\r\nnew\r\n"},  // only the end of the file is cut
+      {"o\x1A" "d\r\n", "o\x1A" "d\r\nnew\r\n"},  // only the end of the file is cut
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
