@@ -1,6 +1,7 @@
 # Runs tallix on the bundled example board in a fresh work folder: imports
-# the 3.55 and the 2.55 activity log, builds every display file, and shows
-# the top callers display in the terminal.
+# the 3.55 and the 2.55 activity log, builds every display file, shows the
+# top callers display in the terminal and writes display/bulletins.html, the
+# web page of every display the configuration names.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/data" "${WORK}/display")
 file(COPY "${EXAMPLES}/tallix.cfg" "${EXAMPLES}/bbs255.cfg" "${EXAMPLES}/activity.355"
@@ -21,7 +22,16 @@ tallix(tallix.cfg -tc -tf -td -a -t -g--t -s--tc -d -c-JOHN_DOE -f-DOOM.ZIP)
 
 file(GLOB displays RELATIVE "${WORK}" "${WORK}/display/*")
 message(STATUS "display files written in ${WORK}/display: ${displays}")
-if(EXISTS "${WORK}/display/topcall.txt")
-  message(STATUS "display/topcall.txt as the BBS shows it:")
-  execute_process(COMMAND "${CONVERT}" INPUT_FILE "${WORK}/display/topcall.txt")
-endif()
+function(check_view status what)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tallix-view ${what} ended with status ${status}")
+  endif()
+endfunction()
+
+message(STATUS "display/topcall.txt as the BBS shows it:")
+execute_process(COMMAND "${VIEW}" display/topcall.txt WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status)
+check_view("${status}" "display/topcall.txt")
+execute_process(COMMAND "${VIEW}" --html --config tallix.cfg WORKING_DIRECTORY "${WORK}"
+                OUTPUT_FILE "${WORK}/display/bulletins.html" RESULT_VARIABLE status)
+check_view("${status}" "--html --config tallix.cfg")
+message(STATUS "the web page of every display: ${WORK}/display/bulletins.html")

@@ -1,0 +1,111 @@
+#include "view/bulletins_page.h"
+
+#include "view/cp437.h"
+#include "view/escape_sequences.h"
+#include "view/text_attributes.h"
+
+namespace tallix {
+namespace {
+
+// A font with the box-drawing characters first: their lines join only when
+// one font draws them all, and with no gap between the lines.
+constexpr const char* kPageStyle =
+    "html { background-color: #000000; }\n"
+    "body { margin: 1em auto; width: 80ch; color: #AAAAAA; background-color: #000000;\n"
+    "  font: 16px/1.2 \"DejaVu Sans Mono\", \"Liberation Mono\", Consolas, \"Courier New\", monospace; }\n"
+    "h1, h2 { font-size: 1em; font-weight: bold; color: #FFFFFF; margin: 1.2em 0 0.4em; }\n"
+    "h2 .path { font-weight: normal; color: #AAAAAA; }\n"
+    "a { color: #55FFFF; }\n"
+    "ul { margin: 0; padding-left: 2ch; }\n"
+    ".not-written { color: #555555; }\n"
+    "pre { margin: 0; width: 80ch; font: inherit; line-height: 1; white-space: pre; }\n";
+
+}  // namespace
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string displayHtml(const DisplayLines& lines) {
+  std::string out;
+  TextAttributes attributes;
+  std::string openClasses;  // of the <span> now open; empty when none is
+  auto write = [&](const std::string& text) {
+    const std::string classes = colourClasses(attributes);
+    if (classes != openClasses) {
+      if (!openClasses.empty()) out += "</span>";
+      if (!classes.empty()) out += "<span class=\"" + classes + "\">";
+      openClasses = classes;
+    }
+    out += text;
+  };
+  for (const std::string& line : lines) {
+    for (const LinePiece& piece : splitEscapes(line)) {
+      if (piece.kind == LinePiece::Kind::kText)
+        write(escapeHtml(displayTextToUtf8(piece.bytes)));
+      else if (piece.kind == LinePiece::Kind::kColour)
+        applyColourParameters(attributes, piece.parameters);
+    }
+    // A colour runs on over the line end, as on the screen.
+    out += '\n';
+  }
+  if (!openClasses.empty()) out += "</span>";
+  return out;
+}
+
+std::string bulletinsPage(const std::vector<PageDisplay>& displays) {
+  std::string page =
+      "<!DOCTYPE html>\n"
+      "<html lang=\"en\">\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      // The page stands alone: nothing is fetched and nothing runs.
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>Bulletins</title>\n"
+      "<style>\n";
+  page += kPageStyle;
+  page += colourStyleSheet();
+  page +=
+      "</style>\n"
+      "</head>\n"
+      "<body>\n"
+      "<h1>Bulletins</h1>\n"
+      "<ul>\n";
+  for (const PageDisplay& d : displays) {
+    if (d.written) {
+      page += "<li><a href=\"#" + d.id + "\">" + escapeHtml(d.title) + "</a></li>\n";
+    } else {
+      page += "<li class=\"not-written\">" + escapeHtml(d.title) + ": not written";
+      if (!d.path.empty()) page += " (" + escapeHtml(d.path) + ")";
+      page += "</li>\n";
+    }
+  }
+  page += "</ul>\n";
+  for (const PageDisplay& d : displays) {
+    if (!d.written) continue;
+    page += "<section id=\"" + d.id + "\">\n<h2>" + escapeHtml(d.title);
+    if (!d.path.empty()) page += " <span class=\"path\">" + escapeHtml(d.path) + "</span>";
+    // The parser drops a line end straight after <pre>; this one goes so
+    // that a display whose first line is empty keeps it.
+    page += "</h2>\n<pre>\n" + displayHtml(d.lines) + "</pre>\n</section>\n";
+  }
+  page +=
+      "</body>\n"
+      "</html>\n";
+  return page;
+}
+
+}  // namespace tallix
