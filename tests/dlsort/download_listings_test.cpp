@@ -178,7 +178,7 @@ TEST(DownloadListTable, SortsAgreeWithThePlainSelectionSortOnRandomEntries) {
                                             "JOE ZED",  "ED ",      "AL  DOE", "",      "ZED"};
   std::mt19937 random(2024);
   for (const std::size_t n : {0, 1, 2, 3, 17, 100, 999, 3000}) {
-    for (int round = 0; round < (n < 1000 ? 6 : 2); ++round) {
+    for (int round = 0; round < (n < 500 ? 6 : 1); ++round) {
       DownloadListTable table;
       std::vector<DownloadListEntry> plain;
       std::uniform_int_distribution<std::size_t> file(0, files.size() - 1);

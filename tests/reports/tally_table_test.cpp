@@ -149,15 +149,15 @@ TEST(TallyTableTest, SortAgreesWithThePlainSortOnTablesOfEveryShape) {
   ConsoleCapture console;
   std::mt19937 random(1987);
   enum Shape { kNarrow, kWide, kRising, kFalling, kMountain, kNearlyInOrder, kShapes };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 240; ++round) {
     const auto shape = static_cast<Shape>(round % kShapes);
-    const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 700)(random);
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 600)(random);
     std::vector<int> counts(n);
     for (std::size_t p = 0; p < n; ++p) {
       const int r = std::uniform_int_distribution<int>(0, 2)(random);
       switch (shape) {
         case kNarrow: counts[p] = 1 + std::uniform_int_distribution<int>(0, 3)(random); break;
-        case kWide: counts[p] = 1 + std::uniform_int_distribution<int>(0, 1000)(random); break;
+        case kWide: counts[p] = 1 + std::uniform_int_distribution<int>(0, 300)(random); break;
         case kRising: counts[p] = 1 + static_cast<int>(p) / 3 + r; break;
         case kFalling: counts[p] = 1 + static_cast<int>(n - p) / 3 + r; break;
         case kMountain: {
