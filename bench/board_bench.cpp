@@ -200,7 +200,8 @@ void writeCall(Files& out, Board& board, Random& random, const std::string& date
   const std::string baud = right(kBauds[random.below(kBauds.size())], 5);
   const std::string mnp = random.chance(0.7) ? "Y" : "N";
   for (int i = random.count(1.2); i > 0; --i, ++records) {
-    out.download << date << time << baud << mnp << right(std::to_string(200 + random.below(3300)), 4)
+    out.download << date << time << baud << mnp
+                 << right(std::to_string(200 + random.below(3300)), 4)
                  << right(fileName(board, random), 12)
                  << right(kProtocols[random.below(kProtocols.size())], 10)
                  << right(std::to_string(1 + random.below(30)), 3) << name << level << "\r\n";
@@ -435,7 +436,8 @@ int main(int argc, char** argv) {
              {"\x1B[1;33m", "\x1B[0;37m", "\x1B[0;36m", "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;37m",
               "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;32m", "\x1B[0;32m", "\x1B[1;32m",
               "\x1B[0;32m", "\x1B[1;32m", "\x1B[0;32m", "\x1B[0m", "\x1B[0m"});
-  std::cout << "database: " << size.records << " records, " << size.bytes / 1000000.0 << " MB; log: "
+  std::cout << "database: " << size.records << " records, " << size.bytes / 1000000.0
+            << " MB; log: "
             << fs::file_size(work / "activity.log") / 1000000.0 << " MB" << std::endl;
 
   // The busiest caller and the most popular file are the ones asked about.

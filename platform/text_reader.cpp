@@ -171,7 +171,8 @@ std::size_t TextReader::lineEndFrom(std::size_t from) {
   auto search = [&](std::size_t& cached, char byte) {
     if (cached != std::string_view::npos && cached >= from) return;
     const void* found = std::memchr(data + from, byte, end_ - from);
-    cached = found == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    cached = found == nullptr ? end_
+                              : static_cast<std::size_t>(static_cast<const char*>(found) - data);
   };
   search(nextCr_, '\r');
   search(nextLf_, '\n');

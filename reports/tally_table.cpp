@@ -79,7 +79,8 @@ class MaximaTree {
     nodes_.resize(2 * leaves_);
     for (std::size_t b = 0; b < blocks; ++b) nodes_[leaves_ + b] = blockLargest(b);
     std::fill(nodes_.begin() + leaves_ + blocks, nodes_.end(), kNoCount);
-    for (std::size_t k = leaves_ - 1; k >= 1; --k) nodes_[k] = std::max(nodes_[2 * k], nodes_[2 * k + 1]);
+    for (std::size_t k = leaves_ - 1; k >= 1; --k)
+      nodes_[k] = std::max(nodes_[2 * k], nodes_[2 * k + 1]);
   }
 
   // The count at `place` has changed.
@@ -172,7 +173,8 @@ void countKey(TallyTable& table, std::string_view key) {
   }
   const std::uint32_t slot = table.order[table.n];
   table.counts[table.n++] = 1;
-  if (!key.empty()) std::memcpy(table.keyBytes.data() + slot * table.keyWidth, key.data(), key.size());
+  if (!key.empty())
+    std::memcpy(table.keyBytes.data() + slot * table.keyWidth, key.data(), key.size());
   table.keyLengths[slot] = static_cast<std::uint16_t>(key.size());
   table.keyHashes[slot] = hash;
   table.buckets[b] = TallyBucket{slot, hash};

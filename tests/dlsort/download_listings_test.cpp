@@ -174,8 +174,8 @@ void plainSelectionSort(std::vector<DownloadListEntry>& entries, bool byCaller) 
 // numbers it, so that any change in the order of equal keys shows.
 TEST(DownloadListTable, SortsAgreeWithThePlainSelectionSortOnRandomEntries) {
   const std::vector<std::string> files = {"A.ZIP", "a.zip", "A", "AB", "B.ZIP", "", "\x80.ZIP"};
-  const std::vector<std::string> callers = {"JOHN DOE", "JANE DOE", "DOE",     "SYSOP", "BILLY JOE ZED",
-                                            "JOE ZED",  "ED ",      "AL  DOE", "",      "ZED"};
+  const std::vector<std::string> callers = {"JOHN DOE", "JANE DOE", "DOE", "SYSOP", "BILLY JOE ZED",
+                                            "JOE ZED", "ED ", "AL  DOE", "", "ZED"};
   std::mt19937 random(2024);
   for (const std::size_t n : {0, 1, 2, 3, 17, 100, 999, 3000}) {
     for (int round = 0; round < (n < 500 ? 6 : 1); ++round) {

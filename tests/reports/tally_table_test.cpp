@@ -182,8 +182,9 @@ TEST(TallyTableTest, SortAgreesWithThePlainSortOnTablesOfEveryShape) {
       sortTallyTable(table);
       plain.sort();
       ASSERT_EQ(entriesOf(table), plain.entries) << "sort " << sorts;
+      std::uniform_int_distribution<std::size_t> anyKey(0, n - 1);
       for (int more = std::uniform_int_distribution<int>(0, 30)(random); more > 0; --more) {
-        const std::string key = "k" + std::to_string(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+        const std::string key = "k" + std::to_string(anyKey(random));
         countKey(table, key);
         plain.count(key);
       }
