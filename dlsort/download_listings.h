@@ -39,7 +39,9 @@ std::size_t entriesInUse(const DownloadListTable& table);
 
 // Selection sorts, ascending, in byte order (upper case before lower case).
 // Among equal keys the order is what this exact sort leaves: the entry that
-// stands first at each step is chosen.
+// stands first at each step is chosen. The order is that sort's, but each
+// entry's key is worked out once and each step's entry is found in
+// O(log n).
 void sortByFileName(DownloadListTable& table);
 void sortByCaller(DownloadListTable& table);
 

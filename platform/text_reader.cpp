@@ -1,8 +1,13 @@
 #include "platform/text_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
@@ -10,79 +15,227 @@
 namespace tallix {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
-constexpr int kCtrlZ = 0x1A;
+constexpr char kCtrlZ = 0x1A;
+// Room kept in front of a block for the start of a line that runs on into
+// it; a wider line makes the buffer grow.
+constexpr std::size_t kLineRoom = 256;
+
+// The host calls, kept together: POSIX open, fstat, read and close (on
+// Windows _open, _fstat, _read and _close do the same).
+enum class Opened { kRegular, kFailed, kNotRegular };
+
+// Opens without waiting (a FIFO with no writer would block an ordinary
+// open), and hands back a descriptor only for a regular file, made
+// blocking again for reading.
+Opened openRegularFile(const std::string& host, int& descriptor) {
+  descriptor = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return Opened::kFailed;
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return Opened::kFailed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return Opened::kNotRegular;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return Opened::kFailed;
+  }
+  return Opened::kRegular;
+}
+
+// Bytes read, 0 at the end of the file, -1 on a failure (errno says which).
+long readSome(int descriptor, char* into, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, into, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}
+
+void closeFile(int descriptor) {
+  if (descriptor >= 0) ::close(descriptor);
+}
 
 }  // namespace
 
-void TextReader::Closer::operator()(std::FILE* f) const {
-  if (f != nullptr) std::fclose(f);
-}
+TextReader::TextReader(int descriptor, std::string path, std::size_t blockSize)
+    : descriptor_(descriptor),
+      path_(std::move(path)),
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      buffer_(new char[blockSize_ + kLineRoom]),
+      capacity_(blockSize_ + kLineRoom) {}
 
-TextReader::TextReader(std::unique_ptr<std::FILE, Closer> file, std::string path)
-    : file_(std::move(file)), path_(std::move(path)) {
-  std::setvbuf(file_.get(), nullptr, _IOFBF, kBufferSize);
-}
+TextReader::TextReader(TextReader&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      path_(std::move(other.path_)),
+      blockSize_(other.blockSize_),
+      buffer_(std::move(other.buffer_)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      pos_(std::exchange(other.pos_, 0)),
+      end_(std::exchange(other.end_, 0)),
+      nextCr_(std::exchange(other.nextCr_, std::string_view::npos)),
+      nextLf_(std::exchange(other.nextLf_, std::string_view::npos)),
+      lastBlock_(std::exchange(other.lastBlock_, true)),
+      skipLf_(std::exchange(other.skipLf_, false)) {}
 
-std::optional<TextReader> TextReader::tryOpen(const std::string& path) {
-  const std::string host = hostPath(path);
-  struct stat info;
-  if (::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return std::nullopt;
-  std::FILE* f = std::fopen(host.c_str(), "rb");
-  if (f == nullptr) return std::nullopt;
-  return TextReader(std::unique_ptr<std::FILE, Closer>(f), path);
-}
-
-TextReader TextReader::open(const std::string& path) {
-  const std::string host = hostPath(path);
-  struct stat info;
-  if (::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    failRunOnFile("open", path, host, false);
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this != &other) {
+    closeFile(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    path_ = std::move(other.path_);
+    blockSize_ = other.blockSize_;
+    buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    pos_ = std::exchange(other.pos_, 0);
+    end_ = std::exchange(other.end_, 0);
+    nextCr_ = std::exchange(other.nextCr_, std::string_view::npos);
+    nextLf_ = std::exchange(other.nextLf_, std::string_view::npos);
+    lastBlock_ = std::exchange(other.lastBlock_, true);
+    skipLf_ = std::exchange(other.skipLf_, false);
   }
-  std::FILE* f = std::fopen(host.c_str(), "rb");
-  if (f == nullptr) failRunOnFile("open", path, host, false);
-  return TextReader(std::unique_ptr<std::FILE, Closer>(f), path);
+  return *this;
 }
 
-int TextReader::next() {
-  if (ended_) return EOF;
-  int c = getc_unlocked(file_.get());
-  if (c == EOF) {
-    if (std::ferror(file_.get())) failRunFromErrno("read", path_, false);
-    ended_ = true;
-  } else if (c == kCtrlZ) {
-    ended_ = true;
-    c = EOF;
+TextReader::~TextReader() { closeFile(descriptor_); }
+
+std::optional<TextReader> TextReader::tryOpen(const std::string& path, std::size_t blockSize) {
+  int descriptor = -1;
+  if (openRegularFile(hostPath(path), descriptor) != Opened::kRegular) return std::nullopt;
+  return TextReader(descriptor, path, blockSize);
+}
+
+TextReader TextReader::open(const std::string& path, std::size_t blockSize) {
+  const std::string host = hostPath(path);
+  int descriptor = -1;
+  switch (openRegularFile(host, descriptor)) {
+    case Opened::kRegular:
+      break;
+    case Opened::kFailed:
+      failRunOnFile("open", path, host, false);
+    case Opened::kNotRegular:
+      failRun(kAccessDenied, "open", path, "not a regular file");
   }
-  return c;
+  return TextReader(descriptor, path, blockSize);
 }
 
-int TextReader::peek() {
-  if (ended_) return EOF;
-  int c = next();
-  if (c != EOF) ungetc(c, file_.get());
-  return c;
+// Reads the next block into the buffer at `offset`; the bytes before it are
+// kept. A Ctrl-Z in the block ends the data there and for good.
+void TextReader::readBlock(std::size_t offset) {
+  if (capacity_ < offset + blockSize_) {
+    std::unique_ptr<char[]> larger(new char[offset + blockSize_]);
+    std::memcpy(larger.get(), buffer_.get(), offset);
+    buffer_ = std::move(larger);
+    capacity_ = offset + blockSize_;
+  }
+  char* const into = buffer_.get() + offset;
+  long got = readSome(descriptor_, into, blockSize_);
+  if (got < 0) failRunFromErrno("read", path_, false);
+  if (got == 0) lastBlock_ = true;
+  if (const void* mark = std::memchr(into, kCtrlZ, static_cast<std::size_t>(got))) {
+    got = static_cast<const char*>(mark) - into;
+    lastBlock_ = true;
+  }
+  end_ = offset + static_cast<std::size_t>(got);
+  nextCr_ = nextLf_ = std::string_view::npos;
 }
 
-bool TextReader::atEnd() { return peek() == EOF; }
+// Makes pos_ the first byte of the next line; false when there is none.
+bool TextReader::startLine() {
+  for (;;) {
+    if (pos_ < end_) {
+      if (skipLf_) {
+        skipLf_ = false;
+        if (buffer_[pos_] == '\n') {
+          ++pos_;
+          continue;
+        }
+      }
+      return true;
+    }
+    if (lastBlock_ || descriptor_ < 0) return false;
+    readBlock(0);
+    pos_ = 0;
+  }
+}
 
-bool TextReader::readLine(std::string& line, std::size_t width) {
-  line.clear();
-  int c = next();
-  if (c == EOF) return false;
-  while (c != EOF) {
-    if (c == '\r') {
-      if (peek() == '\n') next();
+// The first CR or LF at or after `from`, or end_.
+std::size_t TextReader::lineEndFrom(std::size_t from) {
+  const char* const data = buffer_.get();
+  auto search = [&](std::size_t& cached, char byte) {
+    if (cached != std::string_view::npos && cached >= from) return;
+    const void* found = std::memchr(data + from, byte, end_ - from);
+    cached = found == nullptr ? end_
+                              : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+  };
+  search(nextCr_, '\r');
+  search(nextLf_, '\n');
+  return std::min(nextCr_, nextLf_);
+}
+
+bool TextReader::nextLine(std::string_view& line, std::size_t width) {
+  line = {};
+  if (!startLine()) return false;
+  // The line's kept bytes are buffer_[start, start + kept). While none has
+  // been dropped they run up to where the search goes on.
+  std::size_t start = pos_;
+  std::size_t kept = 0;
+  std::size_t scan = pos_;
+  for (;;) {
+    const std::size_t lineEnd = lineEndFrom(scan);
+    kept += std::min(width - kept, lineEnd - scan);
+    if (lineEnd < end_) {
+      pos_ = lineEnd + 1;
+      if (buffer_[lineEnd] == '\r') {
+        if (pos_ < end_) {
+          if (buffer_[pos_] == '\n') ++pos_;
+        } else {
+          skipLf_ = true;  // the LF, if any, comes with the next block
+        }
+      }
       break;
     }
-    if (c == '\n') break;
-    if (line.size() < width) line.push_back(static_cast<char>(c));
-    c = next();
+    if (lastBlock_) {
+      pos_ = end_;  // a last line without a line end
+      break;
+    }
+    // The line runs on into the next block: keep what is kept of it at the
+    // front of the buffer and read on behind it.
+    std::memmove(buffer_.get(), buffer_.get() + start, kept);
+    start = 0;
+    readBlock(kept);
+    scan = kept;
   }
+  line = std::string_view(buffer_.get() + start, kept);
   return true;
 }
 
-void TextReader::close() { file_.reset(); }
+bool TextReader::readLine(std::string& line, std::size_t width) {
+  std::string_view view;
+  if (!nextLine(view, width)) {
+    line.clear();
+    return false;
+  }
+  line.assign(view.data(), view.size());
+  return true;
+}
+
+bool TextReader::atEnd() { return !startLine(); }
+
+void TextReader::close() {
+  closeFile(descriptor_);
+  descriptor_ = -1;
+  buffer_.reset();
+  capacity_ = 0;
+  pos_ = end_ = 0;
+  lastBlock_ = true;
+  skipLf_ = false;
+}
 
 }  // namespace tallix

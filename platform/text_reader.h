@@ -5,42 +5,80 @@
 // extra empty line after it. A line is read into a buffer of a given width
 // and the rest of a longer line is dropped.
 //
+// The file is read in large blocks into the reader's own buffer, and a line
+// is handed out as a view into that buffer, so that reading costs about what
+// the host's read does: no allocation and no call per byte or per line.
+//
+// Only a regular file is read: a device, a FIFO or a folder given as a text
+// file is refused at once rather than read for ever or waited on.
+//
 // A failure to open or read a file that must be there ends the program with
 // the run-time error (run_error.h) naming the file.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tallix {
 
 class TextReader {
  public:
-  // Opens a file for reading; nullopt when it cannot be opened (an optional
-  // file such as a colour file or an exclusion list).
-  static std::optional<TextReader> tryOpen(const std::string& path);
-  // Opens a file that must be there; a failure is the run-time error.
-  static TextReader open(const std::string& path);
+  // The size of one read from the host.
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+  // Opens a file for reading; nullopt when it cannot be opened or is not a
+  // regular file (an optional file such as a colour file or an exclusion
+  // list).
+  static std::optional<TextReader> tryOpen(const std::string& path,
+                                           std::size_t blockSize = kBlockSize);
+  // Opens a file that must be there; a failure is the run-time error, and
+  // anything but a regular file is error 5.
+  static TextReader open(const std::string& path, std::size_t blockSize = kBlockSize);
+
+  TextReader(TextReader&& other) noexcept;
+  TextReader& operator=(TextReader&& other) noexcept;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
 
   // Reads the next line into `line`, keeping at most `width` characters.
   // Returns false, with `line` empty, when the file has no more lines.
   bool readLine(std::string& line, std::size_t width = 255);
+  // The same, but `line` is a view into the reader's buffer: it stays valid
+  // until the next call of nextLine, readLine, atEnd or close.
+  bool nextLine(std::string_view& line, std::size_t width = 255);
+  // True when no line is left. It may read the next block, and so ends the
+  // life of a view as nextLine does.
   bool atEnd();
 
   const std::string& path() const { return path_; }
   void close();
 
  private:
-  struct Closer { void operator()(std::FILE* f) const; };
-  TextReader(std::unique_ptr<std::FILE, Closer> file, std::string path);
-  int next();   // next byte, or EOF at the end or at Ctrl-Z
-  int peek();
+  TextReader(int descriptor, std::string path, std::size_t blockSize);
+  bool startLine();
+  std::size_t lineEndFrom(std::size_t from);
+  void readBlock(std::size_t offset);
 
-  std::unique_ptr<std::FILE, Closer> file_;
+  int descriptor_ = -1;
   std::string path_;
-  bool ended_ = false;
+  std::size_t blockSize_ = kBlockSize;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  // The bytes not yet handed out are buffer_[pos_, end_).
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  // The first CR and the first LF at or after the place last searched from
+  // (end_ when there is none before it); npos when not searched since the
+  // last read. They keep a file of CR-only lines from being searched to
+  // the end of the block for an LF at every line.
+  std::size_t nextCr_ = std::string_view::npos;
+  std::size_t nextLf_ = std::string_view::npos;
+  bool lastBlock_ = false;  // the end of the file or a Ctrl-Z is in the buffer
+  bool skipLf_ = false;     // the last line ended in a CR at the end of a block
 };
 
 }  // namespace tallix

@@ -7,30 +7,60 @@
 // for each place from the top, the first entry of the largest count in the
 // rest of the table and exchanges it with the entry standing there; so
 // equal counts need not keep their order of entry (A 5, B 7, C 5, D 7 gives
-// B 7, D 7, C 5, A 5). Look-ups go through a hash index and the sort runs in
-// O(n log n), but the results are those of the plain procedure.
+// B 7, D 7, C 5, A 5). The results are those of that plain procedure, but
+// it is not done that way:
+//
+// - Every key lives in a fixed slot (its bytes packed W to a slot, its
+//   length and hash beside them), and the table order is a list of slot
+//   numbers beside the list of counts. The hash index points at slots, so a sort moves slot
+//   numbers alone and no key is hashed again after it was first counted;
+//   the slots of dropped entries are the ones the next new keys take.
+// - The sort passes over each run of places that already stand in order
+//   (each at least as large as every count after it) without a step of
+//   work, and finds the largest count of the rest with a tree of maxima
+//   over the places, so a table still almost in order from the last prune
+//   costs about one pass over it. The tree's storage is kept from one sort
+//   to the next.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tallix {
+
+struct TallyBucket {
+  std::uint32_t slot;  // kNoTallySlot when empty
+  std::uint32_t hash;
+};
+
+inline constexpr std::uint32_t kNoTallySlot = 0xFFFFFFFFu;
 
 struct TallyTable {
   std::size_t capacity = 0;  // C
   std::size_t keyWidth = 0;  // W: a longer key keeps its first W characters
   std::string progressText;  // written on the console at every sort
-  // Entries 1 to n of the table are keys[0..n-1] and counts[0..n-1].
-  std::vector<std::string> keys;
-  // Kept in 32 bits, so that a count never wraps round to a negative value.
+  std::size_t n = 0;         // entries in use: entries 1 to n
+
+  // Slot s holds its key in keyBytes[s * W, s * W + keyLengths[s]).
+  std::vector<char> keyBytes;
+  std::vector<std::uint16_t> keyLengths;
+  std::vector<std::uint32_t> keyHashes;
+  // Entry i (1-based) is in slot order[i - 1] and has the count
+  // counts[i - 1]; order[n..C-1] are the free slots, and places is the
+  // inverse of order. Counts stand in table order so that the sort reads
+  // them in one sweep; they are kept in 32 bits, so that a count never
+  // wraps round to a negative value.
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> places;
   std::vector<std::int32_t> counts;
-  std::size_t n = 0;
-  // Key -> its place (0-based) among the entries in use.
-  std::unordered_map<std::string, std::size_t> index;
+  // Key -> slot, open addressing with linear probing; a power of two of
+  // buckets, at most half of them in use.
+  std::vector<TallyBucket> buckets;
+  // The sort's tree of maxima over the places.
+  std::vector<std::int32_t> maxima;
 };
 
 // A table of `capacity` entries (more than 100) of keys of `keyWidth`.

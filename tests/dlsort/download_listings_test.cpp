@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,61 @@ TEST(DownloadListTable, KeysCompareByteByByte) {
   for (std::size_t i = 0; i < table.n; ++i) sorted.push_back(table.entries[i].fileName);
   // A prefix sorts first; a CP437 letter such as 0x80 after every ASCII one.
   EXPECT_EQ(sorted, (std::vector<std::string>{"A", "AB", "B", "a", "b", "\x80X"}));
+}
+
+// The sort written out plainly: for each place, the first entry of the
+// smallest key in the rest, the key worked out at every comparison.
+void plainSelectionSort(std::vector<DownloadListEntry>& entries, bool byCaller) {
+  auto key = [&](std::size_t e) -> std::string_view {
+    return byCaller ? surnameKey(entries[e].callerName) : std::string_view(entries[e].fileName);
+  };
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+    std::size_t m = i;
+    for (std::size_t j = i + 1; j < entries.size(); ++j)
+      if (key(m) > key(j)) m = j;
+    std::swap(entries[i], entries[m]);
+  }
+}
+
+// Few distinct names, so that ties are everywhere: file names that differ
+// in case or by a prefix, caller names sharing surnames, names without a
+// blank, with a blank at the end or with two blanks; each entry's date
+// numbers it, so that any change in the order of equal keys shows.
+TEST(DownloadListTable, SortsAgreeWithThePlainSelectionSortOnRandomEntries) {
+  const std::vector<std::string> files = {"A.ZIP", "a.zip", "A", "AB", "B.ZIP", "", "\x80.ZIP"};
+  const std::vector<std::string> callers = {"JOHN DOE", "JANE DOE", "DOE", "SYSOP", "BILLY JOE ZED",
+                                            "JOE ZED", "ED ", "AL  DOE", "", "ZED"};
+  std::mt19937 random(2024);
+  for (const std::size_t n : {0, 1, 2, 3, 17, 100, 999, 3000}) {
+    for (int round = 0; round < (n < 500 ? 6 : 1); ++round) {
+      DownloadListTable table;
+      std::vector<DownloadListEntry> plain;
+      std::uniform_int_distribution<std::size_t> file(0, files.size() - 1);
+      std::uniform_int_distribution<std::size_t> caller(0, callers.size() - 1);
+      for (std::size_t e = 0; e < n; ++e) {
+        DownloadListEntry entry{files[file(random)], callers[caller(random)], numbered("%08d", e)};
+        table.entries[e] = entry;
+        plain.push_back(entry);
+      }
+      table.n = n % kDownloadListCapacity;
+      table.wrapped = n == kDownloadListCapacity;
+      ConsoleCapture console;
+      for (const bool byCaller : {false, true}) {
+        if (byCaller) {
+          sortByCaller(table);
+        } else {
+          sortByFileName(table);
+        }
+        plainSelectionSort(plain, byCaller);
+        ASSERT_EQ(entriesInUse(table), n);
+        for (std::size_t e = 0; e < n; ++e) {
+          ASSERT_EQ(table.entries[e].date, plain[e].date)
+              << n << " entries, round " << round << (byCaller ? ", by caller" : ", by file name")
+              << ", place " << e;
+        }
+      }
+    }
+  }
 }
 
 TEST(DownloadListTable, SurnameKeyIsEverythingAfterTheFirstBlank) {

@@ -16,12 +16,26 @@ namespace {
 using test::readBytes;
 using test::writeBytes;
 
+using Lines = std::vector<std::string>;
+
 class TextFileTest : public test::ScratchDirTest {
  protected:
-  std::vector<std::string> readAll(const std::string& bytes, std::size_t width = 255) {
+  // The lines of a file, read in the reader's own blocks; a small file is
+  // also read in blocks so small that its line ends fall on block
+  // boundaries, which must change nothing.
+  Lines readAll(const std::string& bytes, std::size_t width = 255) {
     writeBytes(file("in.txt"), bytes);
-    TextReader reader = TextReader::open("in.txt");
-    std::vector<std::string> lines;
+    const Lines lines = readIn(TextReader::kBlockSize, width);
+    if (bytes.size() <= 4096) {
+      for (std::size_t blockSize : {1, 2, 3})
+        EXPECT_EQ(readIn(blockSize, width), lines) << "in blocks of " << blockSize;
+    }
+    return lines;
+  }
+
+  Lines readIn(std::size_t blockSize, std::size_t width) {
+    TextReader reader = TextReader::open("in.txt", blockSize);
+    Lines lines;
     std::string line;
     while (reader.readLine(line, width)) lines.push_back(line);
     return lines;
@@ -37,8 +51,6 @@ class TextFileTest : public test::ScratchDirTest {
     return -1;
   }
 };
-
-using Lines = std::vector<std::string>;
 
 TEST_F(TextFileTest, ReadsLinesByTheDosRules) {
   struct Case {

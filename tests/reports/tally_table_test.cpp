@@ -141,8 +141,61 @@ TEST(TallyTableTest, CountGoesPastSixteenBitsWithoutWrapping) {
   EXPECT_EQ(entriesOf(table), (Entries{{"busy", 32770}, {"quiet", 1}}));
 }
 
+// Tables of every shape sorted straight away and again after a few more
+// counts: counts at random from a narrow or a wide range, rising, falling,
+// rising then falling, and in order but for a few; each shape at sizes
+// around the sort's blocks of places.
+TEST(TallyTableTest, SortAgreesWithThePlainSortOnTablesOfEveryShape) {
+  ConsoleCapture console;
+  std::mt19937 random(1987);
+  enum Shape { kNarrow, kWide, kRising, kFalling, kMountain, kNearlyInOrder, kShapes };
+  for (int round = 0; round < 240; ++round) {
+    const auto shape = static_cast<Shape>(round % kShapes);
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 600)(random);
+    std::vector<int> counts(n);
+    for (std::size_t p = 0; p < n; ++p) {
+      const int r = std::uniform_int_distribution<int>(0, 2)(random);
+      switch (shape) {
+        case kNarrow: counts[p] = 1 + std::uniform_int_distribution<int>(0, 3)(random); break;
+        case kWide: counts[p] = 1 + std::uniform_int_distribution<int>(0, 300)(random); break;
+        case kRising: counts[p] = 1 + static_cast<int>(p) / 3 + r; break;
+        case kFalling: counts[p] = 1 + static_cast<int>(n - p) / 3 + r; break;
+        case kMountain: {
+          const std::size_t peak = n / 3 + n % 7;
+          counts[p] = 1 + static_cast<int>(p < peak ? p : 2 * peak - std::min(p, 2 * peak)) + r;
+          break;
+        }
+        default: counts[p] = 1 + static_cast<int>(n - p) + (r == 0 ? 5 : 0); break;
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(n) + " entries");
+    TallyTable table = makeTallyTable(n + 200, 8, "sorting...");
+    PlainTally plain{n + 200, 8, {}};
+    startTallyPass(table);
+    // Each key once in table order, then the rest of its counts.
+    for (std::size_t p = 0; p < n; ++p) {
+      const std::string key = "k" + std::to_string(p);
+      for (int c = 0; c < counts[p]; ++c) countKey(table, key);
+      plain.entries.emplace_back(key, counts[p]);
+    }
+    for (int sorts = 0; sorts < 3; ++sorts) {
+      sortTallyTable(table);
+      plain.sort();
+      ASSERT_EQ(entriesOf(table), plain.entries) << "sort " << sorts;
+      std::uniform_int_distribution<std::size_t> anyKey(0, n - 1);
+      for (int more = std::uniform_int_distribution<int>(0, 30)(random); more > 0; --more) {
+        const std::string key = "k" + std::to_string(anyKey(random));
+        countKey(table, key);
+        plain.count(key);
+      }
+    }
+  }
+}
+
 // Random keys from a small or large alphabet, with few distinct counts so
-// that ties are everywhere, and capacities small enough to prune often.
+// that ties are everywhere, and capacities small enough to prune often; the
+// long tails (most keys new) prune at nearly every hundredth key, so that
+// most sorts start from a table still almost in order.
 TEST(TallyTableTest, AgreesWithThePlainProcedureOnRandomInput) {
   ConsoleCapture console;
   std::mt19937 random(5);
@@ -152,7 +205,8 @@ TEST(TallyTableTest, AgreesWithThePlainProcedureOnRandomInput) {
     int events;
   };
   const Case cases[] = {{101, 130, 4000}, {150, 400, 6000}, {120, 2000, 5000},
-                        {300, 320, 20000}, {3000, 3500, 30000}, {110, 105, 3000}};
+                        {300, 320, 20000}, {3000, 3500, 30000}, {110, 105, 3000},
+                        {300, 100000, 20000}, {1000, 60000, 12000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capacity);
     TallyTable table = makeTallyTable(c.capacity, 6, "sorting...");

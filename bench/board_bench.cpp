@@ -1,0 +1,499 @@
+// The board benchmark: makes the database of a busy board and an activity
+// log, runs every job of tallix and dlsort on them several times, and sets
+// the best time of each beside the best time of `wc -l` over the files that
+// job reads, with the job's peak memory. It is a measuring tool, not a test:
+// it checks only that every job ends with status 0.
+//
+// The board: `years` years of `callsPerDay` calls a day by some 2,500 callers
+// of whom a few call most; per call about 1.2 downloads, 0.4 uploads, 0.8
+// messages and 0.6 door runs. Nine downloads in twenty are of a few thousand
+// popular files, the rest of a long tail of files hardly ever fetched twice,
+// so that the top files table (5000 entries) fills and is pruned some 150
+// times a year, as on a board with a large file base.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  int years = 10;
+  int callsPerDay = 60;
+  long logLines = 1000000;
+  int runs = 5;
+  fs::path work = "bench-work";
+  std::string tallix;
+  std::string dlsort;
+};
+
+// A small generator of our own, so that the board is the same on every
+// standard library.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // 0 to n - 1.
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+  bool chance(double p) { return unit() < p; }
+  // A count with the given mean: how many of a run of tries at p succeed.
+  int count(double mean) {
+    int n = 0;
+    while (chance(mean / (1.0 + mean))) ++n;
+    return n;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Draws index 0 most often, the last least often (weights 1 / (i + 1)^s).
+class Skewed {
+ public:
+  Skewed(int n, double s) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+      sum += 1.0 / std::pow(i + 1.0, s);
+      cumulative_.push_back(sum);
+    }
+  }
+  int draw(Random& random) const {
+    const double u = random.unit() * cumulative_.back();
+    return static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
+                            cumulative_.begin());
+  }
+
+ private:
+  std::vector<double> cumulative_;
+};
+
+std::string right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string leftAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string twoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+std::string clock(int minuteOfDay) {
+  return twoDigits(minuteOfDay / 60 % 24) + ":" + twoDigits(minuteOfDay % 60);
+}
+
+struct Caller {
+  std::string name;
+  std::string level;
+};
+
+struct Board {
+  std::vector<Caller> callers;
+  Skewed callerPick{2500, 0.9};
+  std::vector<std::string> popularFiles;
+  Skewed filePick{3000, 1.0};
+  int tailFiles = 0;
+};
+
+const std::array<const char*, 24> kFirstNames = {
+    "JOHN", "JANE", "BILLY", "MARY", "ED", "SUE", "TOM", "ANN", "BOB", "KIM", "DAVE", "LIZ",
+    "FRANK", "JOE", "PETE", "AMY", "GREG", "BETH", "MIKE", "JILL", "RON", "DEB", "SAM", "PAT"};
+const std::array<const char*, 26> kLastNames = {
+    "DOE", "SMITH", "JONES", "BROWN", "MILLER", "DAVIS", "WILSON", "MOORE", "TAYLOR",
+    "ANDERSON", "THOMAS", "JACKSON", "WHITE", "HARRIS", "MARTIN", "GARCIA", "CLARK", "LEWIS",
+    "LEE", "WALKER", "HALL", "ALLEN", "YOUNG", "KING", "WRIGHT", "SCOTT"};
+const std::array<const char*, 5> kProtocols = {"Zmodem", "Ymodem", "Xmodem", "Kermit", "ZedZap"};
+const std::array<const char*, 4> kBauds = {"2400", "9600", "14400", "28800"};
+const std::array<const char*, 5> kLevels = {"10", "20", "30", "50", "80"};
+
+Board makeBoard(Random& random) {
+  Board board;
+  for (int i = 0; i < 2500; ++i) {
+    Caller caller;
+    caller.name = std::string(kFirstNames[i % kFirstNames.size()]) + " " +
+                  kLastNames[(i / kFirstNames.size()) % kLastNames.size()];
+    if (i >= static_cast<int>(kFirstNames.size() * kLastNames.size()))
+      caller.name += " " + std::to_string(i / (kFirstNames.size() * kLastNames.size()));
+    caller.level = i == 0 ? "100" : kLevels[random.below(kLevels.size())];
+    board.callers.push_back(caller);
+  }
+  for (int i = 0; i < 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "GAME%04d.ZIP", i);
+    board.popularFiles.push_back(name);
+  }
+  return board;
+}
+
+std::string fileName(Board& board, Random& random) {
+  if (random.chance(0.45)) return board.popularFiles[board.filePick.draw(random)];
+  // A tail file: one of 36^7 names, so hardly any comes twice.
+  static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string name = "T";
+  for (int i = 0; i < 7; ++i) name += digits[random.below(36)];
+  return name + ".ZIP";
+}
+
+// The distinct minutes of one day's calls, in order.
+std::vector<int> callMinutes(Random& random, int calls) {
+  std::vector<bool> taken(1440, false);
+  std::vector<int> minutes;
+  calls = std::min(calls, 1440);
+  while (static_cast<int>(minutes.size()) < calls) {
+    const int m = random.below(1440);
+    if (taken[m]) continue;
+    taken[m] = true;
+    minutes.push_back(m);
+  }
+  std::sort(minutes.begin(), minutes.end());
+  return minutes;
+}
+
+bool isLeap(int year) { return year % 4 == 0; }
+int daysIn(int month, int year) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeap(year) ? 29 : days[month - 1];
+}
+
+struct Files {
+  std::ofstream calls, messages, download, upload, doors;
+};
+
+struct DatabaseSize {
+  long records = 0;
+  std::uintmax_t bytes = 0;
+};
+
+void writeCall(Files& out, Board& board, Random& random, const std::string& date, int minute,
+               long& records) {
+  const Caller& caller = board.callers[board.callerPick.draw(random)];
+  const std::string time = clock(minute);
+  const std::string name = right(caller.name, 20);
+  const std::string level = leftAligned(caller.level, 10);
+  const std::string baud = right(kBauds[random.below(kBauds.size())], 5);
+  const std::string mnp = random.chance(0.7) ? "Y" : "N";
+  for (int i = random.count(1.2); i > 0; --i, ++records) {
+    out.download << date << time << baud << mnp
+                 << right(std::to_string(200 + random.below(3300)), 4)
+                 << right(fileName(board, random), 12)
+                 << right(kProtocols[random.below(kProtocols.size())], 10)
+                 << right(std::to_string(1 + random.below(30)), 3) << name << level << "\r\n";
+  }
+  for (int i = random.count(0.4); i > 0; --i, ++records) {
+    out.upload << date << time << baud << mnp << right(fileName(board, random), 12)
+               << right(kProtocols[random.below(kProtocols.size())], 10) << "  1" << name << level
+               << "\r\n";
+  }
+  for (int i = random.count(0.8); i > 0; --i, ++records) {
+    out.messages << date << time << right(std::to_string(1 + random.below(20)), 4) << name << level
+                 << "\r\n";
+  }
+  for (int i = random.count(0.6); i > 0; --i, ++records) {
+    out.doors << date << clock(minute + 2 + random.below(20))
+              << right(std::to_string(1 + random.below(60)), 2)
+              << right(std::to_string(1 + random.below(15)), 3) << name << level << "\r\n";
+  }
+  static const char kinds[] = "NNNNDDEA";
+  out.calls << date << time << right(std::to_string(1 + random.below(90)), 3)
+            << kinds[random.below(8)] << (random.chance(0.5) ? '1' : '0')
+            << (random.chance(0.4) ? '1' : '0') << (random.chance(0.1) ? '1' : '0')
+            << (random.chance(0.2) ? '1' : '0') << (random.chance(0.05) ? '1' : '0') << name
+            << level << "\r\n";
+  ++records;
+}
+
+DatabaseSize makeDatabase(const fs::path& data, Board& board, int years, int callsPerDay) {
+  Random random(1993);
+  Files out;
+  auto open = [&](std::ofstream& file, const char* name) {
+    file.open(data / name, std::ios::binary | std::ios::trunc);
+  };
+  open(out.calls, "calls.tlx");
+  open(out.messages, "messages.tlx");
+  open(out.download, "download.tlx");
+  open(out.upload, "upload.tlx");
+  open(out.doors, "doors.tlx");
+  DatabaseSize size;
+  for (int year = 100 - years; year < 100; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= daysIn(month, year); ++day) {
+        const std::string date = twoDigits(year) + "/" + twoDigits(month) + "/" + twoDigits(day);
+        for (int minute : callMinutes(random, callsPerDay))
+          writeCall(out, board, random, date, minute, size.records);
+      }
+    }
+  }
+  for (std::ofstream* file : {&out.calls, &out.messages, &out.download, &out.upload, &out.doors})
+    file->close();
+  for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+    size.bytes += fs::file_size(data / name);
+  return size;
+}
+
+// A 3.55 activity log of at least `lines` lines: one block per call, each
+// call newer than the one before.
+void makeLog(const fs::path& path, Board& board, long lines, int callsPerDay) {
+  Random random(355);
+  std::ofstream log(path, std::ios::binary | std::ios::trunc);
+  long written = 0;
+  auto line = [&](const std::string& text) {
+    log << text << "\r\n";
+    ++written;
+  };
+  int year = 90, month = 1, day = 1;
+  while (written < lines) {
+    const std::string date = twoDigits(month) + "/" + twoDigits(day) + "/" + twoDigits(year);
+    for (int minute : callMinutes(random, callsPerDay)) {
+      if (written >= lines) break;
+      const Caller& caller = board.callers[board.callerPick.draw(random)];
+      const std::string at = clock(minute);
+      line("----------");
+      if (random.chance(0.01)) {
+        line(at + " SYSOP [100] logged in locally on " + date);
+      } else {
+        line(at + " " + caller.name + " [" + caller.level + "] connected at " +
+             kBauds[random.below(kBauds.size())] + " bps on " + date);
+        line(at + (random.chance(0.7) ? " MNP:YES" : " MNP:NO"));
+      }
+      if (random.chance(0.5)) line(at + " Fast Login");
+      if (random.chance(0.4)) line(at + " Scanned for new files");
+      for (int i = random.count(0.4); i > 0; --i)
+        line(at + " UPLOADED [" + fileName(board, random) + "] via " +
+             kProtocols[random.below(kProtocols.size())] + " in 120 seconds");
+      for (int i = random.count(1.2); i > 0; --i)
+        line(at + " downloaded [" + fileName(board, random) + "] (area " +
+             std::to_string(1 + random.below(30)) + ") via " +
+             kProtocols[random.below(kProtocols.size())] + " (CPS = " +
+             std::to_string(200 + random.below(3300)) + ")");
+      for (int i = random.count(0.8); i > 0; --i)
+        line(at + " message left in " + std::to_string(1 + random.below(20)) + " - to ALL");
+      if (random.chance(0.1)) line(at + " packet upload");
+      if (random.chance(0.2)) line(at + " packet download");
+      if (random.chance(0.05)) line(at + " Paged sysop");
+      for (int i = random.count(0.6); i > 0; --i) {
+        const int start = minute + 2 + random.below(20);
+        line(at + " DOOR #: " + std::to_string(1 + random.below(15)) + " executed at " +
+             clock(start));
+        line(at + " returned at " + clock(start + 1 + random.below(60)));
+      }
+      line(at + " Time Logged: " + std::to_string(1 + random.below(90)) +
+           " with 30 minutes left, logged off NORMALLY");
+    }
+    if (++day > daysIn(month, year)) {
+      day = 1;
+      if (++month > 12) {
+        month = 1;
+        if (++year > 99) year = 0;  // a log longer than a decade only loses its order
+      }
+    }
+  }
+}
+
+void writeLines(const fs::path& path, const std::vector<std::string>& lines) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) file << line << "\r\n";
+}
+
+// The configuration of the board: 32 lines.
+std::vector<std::string> configurationLines(const std::string& dataPath, const std::string& log) {
+  std::vector<std::string> lines = {dataPath, log, "display\\cps.txt", "2400", "9600", "14400",
+                                    "28800", "", "", "", "", "Zmodem", "Ymodem", "Xmodem",
+                                    "Kermit", "", "", "", "", "", "", "50", "120"};
+  for (const char* display : {"security.txt", "filename.txt", "caller.txt", "doors.txt",
+                              "topfiles.txt", "timeday.txt", "areas.txt", "topcall.txt",
+                              "topdl.txt"})
+    lines.push_back(std::string("display\\") + display);
+  return lines;
+}
+
+struct Run {
+  double seconds = 0;
+  long peakKiB = 0;
+  int status = 0;
+};
+
+// Runs a program in `dir` with its output in `outPath` and waits for it.
+Run runOnce(const std::vector<std::string>& command, const fs::path& dir, const fs::path& outPath) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    const int none = ::open("/dev/null", O_RDONLY);
+    ::dup2(none, 0);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Run run;
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakKiB = usage.ru_maxrss;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+struct Job {
+  std::string label;
+  std::vector<std::string> command;  // program first
+  fs::path dir;                      // where it runs
+  std::vector<std::string> reads;    // the files it reads, in order, repeats included
+  bool import = false;               // starts from an empty database each time
+};
+
+std::string readText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+int countOf(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+void clearImport(const fs::path& work) {
+  fs::remove_all(work / "importdata");
+  fs::create_directories(work / "importdata");
+  fs::remove(work / "lastline.log");
+}
+
+int usage() {
+  std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--work DIR] [--years N]\n"
+               "       [--calls-per-day N] [--log-lines N] [--runs N]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return usage();
+    const std::string value = argv[++i];
+    if (arg == "--tallix") options.tallix = fs::absolute(value).string();
+    else if (arg == "--dlsort") options.dlsort = fs::absolute(value).string();
+    else if (arg == "--work") options.work = value;
+    else if (arg == "--years") options.years = std::atoi(value.c_str());
+    else if (arg == "--calls-per-day") options.callsPerDay = std::atoi(value.c_str());
+    else if (arg == "--log-lines") options.logLines = std::atol(value.c_str());
+    else if (arg == "--runs") options.runs = std::atoi(value.c_str());
+    else return usage();
+  }
+  if (options.tallix.empty() || options.dlsort.empty() || options.years < 1 ||
+      options.years > 99 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1)
+    return usage();
+
+  const fs::path work = fs::absolute(options.work);
+  fs::remove_all(work);
+  fs::create_directories(work / "data");
+  fs::create_directories(work / "display");
+  fs::create_directories(work / "importdata");
+
+  std::cout << "making the board: " << options.years << " years of " << options.callsPerDay
+            << " calls a day, a log of " << options.logLines << " lines..." << std::endl;
+  Random random(7);
+  Board board = makeBoard(random);
+  const DatabaseSize size = makeDatabase(work / "data", board, options.years, options.callsPerDay);
+  makeLog(work / "activity.log", board, options.logLines, options.callsPerDay);
+  writeLines(work / "board.cfg", configurationLines("data\\", "activity.log"));
+  writeLines(work / "import.cfg", configurationLines("importdata\\", "activity.log"));
+  writeLines(work / "data" / "display.clr",
+             {"\x1B[1;33m", "\x1B[0;37m", "\x1B[0;36m", "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;37m",
+              "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;32m", "\x1B[0;32m", "\x1B[1;32m",
+              "\x1B[0;32m", "\x1B[1;32m", "\x1B[0;32m", "\x1B[0m", "\x1B[0m"});
+  std::cout << "database: " << size.records << " records, " << size.bytes / 1000000.0
+            << " MB; log: "
+            << fs::file_size(work / "activity.log") / 1000000.0 << " MB" << std::endl;
+
+  // The busiest caller and the most popular file are the ones asked about.
+  std::string caller = board.callers[0].name;
+  std::replace(caller.begin(), caller.end(), ' ', '_');
+  const std::string& file = board.popularFiles[0];
+
+  const std::string cfg = "board.cfg";
+  const std::string c = "data/calls.tlx", m = "data/messages.tlx", dl = "data/download.tlx",
+                    ul = "data/upload.tlx", dr = "data/doors.tlx";
+  const std::vector<Job> jobs = {
+      {"-tc", {options.tallix, cfg, "-tc"}, work, {c, m, ul}},
+      {"-td", {options.tallix, cfg, "-td"}, work, {dl}},
+      {"-a", {options.tallix, cfg, "-a"}, work, {m, dl}},
+      {"-t", {options.tallix, cfg, "-t"}, work, {dl, ul, dr, c, m}},
+      {"-g--T", {options.tallix, cfg, "-g--T"}, work, {dr}},
+      {"-s", {options.tallix, cfg, "-s"}, work, {dl, ul, dr, c, m}},
+      {"-d", {options.tallix, cfg, "-d"}, work, {dl}},
+      {"-c-" + caller, {options.tallix, cfg, "-c-" + caller}, work, {c, m, dr, ul, dl, ul, dl}},
+      {"-f-" + file, {options.tallix, cfg, "-f-" + file}, work, {dl}},
+      {"-tf", {options.tallix, cfg, "-tf"}, work, {dl}},
+      {"-r (empty db)", {options.tallix, "import.cfg", "-r"}, work, {"activity.log"}, true},
+      {"dlsort", {options.dlsort}, work / "data", {"download.tlx"}},
+  };
+
+  std::printf("\n%-22s %10s %10s %7s %9s\n", "job", "time ms", "wc -l ms", "ratio", "peak MB");
+  const fs::path outPath = work / "job.out";
+  int topFileSorts = 0;
+  for (const Job& job : jobs) {
+    Run best, bestWc;
+    best.seconds = bestWc.seconds = 1e30;
+    for (int r = 0; r < options.runs; ++r) {
+      if (job.import) clearImport(work);
+      const Run run = runOnce(job.command, job.dir, outPath);
+      if (run.status != 0) {
+        std::cerr << job.label << " ended with status " << run.status << ":\n"
+                  << readText(outPath);
+        return 1;
+      }
+      if (run.seconds < best.seconds) best.seconds = run.seconds;
+      best.peakKiB = std::max(best.peakKiB, run.peakKiB);
+      std::vector<std::string> wc = {"wc", "-l"};
+      wc.insert(wc.end(), job.reads.begin(), job.reads.end());
+      const Run counted = runOnce(wc, job.dir, work / "wc.out");
+      if (counted.status != 0) {
+        std::cerr << "wc -l failed for " << job.label << "\n";
+        return 1;
+      }
+      bestWc.seconds = std::min(bestWc.seconds, counted.seconds);
+    }
+    if (job.label == "-tf") topFileSorts = countOf(readText(outPath), "sorting...");
+    std::printf("%-22s %10.1f %10.1f %6.1fx %9.1f\n", job.label.c_str(), best.seconds * 1000,
+                bestWc.seconds * 1000, best.seconds / bestWc.seconds, best.peakKiB / 1024.0);
+    std::fflush(stdout);
+  }
+  std::printf("\nbest of %d runs each; the top files table was sorted %d times (prunes and the "
+              "final sort)\n", options.runs, topFileSorts);
+  return 0;
+}

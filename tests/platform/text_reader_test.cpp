@@ -1,0 +1,242 @@
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/run_error.h"
+#include "support/test_support.h"
+
+namespace tallix {
+namespace {
+
+using test::writeBytes;
+
+// The DOS reading rules done one byte at a time: the block reader's twin.
+class ByteReader {
+ public:
+  explicit ByteReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  bool readLine(std::string& line, std::size_t width) {
+    line.clear();
+    int c = next();
+    if (c == kEnd) return false;
+    while (c != kEnd) {
+      if (c == '\r') {
+        if (peek() == '\n') next();
+        break;
+      }
+      if (c == '\n') break;
+      if (line.size() < width) line.push_back(static_cast<char>(c));
+      c = next();
+    }
+    return true;
+  }
+
+  bool atEnd() { return peek() == kEnd; }
+
+ private:
+  static constexpr int kEnd = -1;
+
+  int peek() const {
+    if (ended_ || at_ == bytes_.size()) return kEnd;
+    const auto c = static_cast<unsigned char>(bytes_[at_]);
+    return c == 0x1A ? kEnd : c;
+  }
+
+  int next() {
+    const int c = peek();
+    if (c == kEnd) {
+      ended_ = true;
+    } else {
+      ++at_;
+    }
+    return c;
+  }
+
+  std::string bytes_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+};
+
+// Random bytes thick with CR, LF and CR LF, some long runs without a line
+// end, now and then a Ctrl-Z, and every other byte value (NUL and CP437
+// letters included).
+std::string randomText(std::mt19937& random) {
+  std::uniform_int_distribution<int> length(0, 2000);
+  std::uniform_int_distribution<int> kind(0, 99);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<int> longRun(200, 1200);
+  const int n = length(random);
+  // A third of the files carry no Ctrl-Z at all, so that most are read to
+  // their real end.
+  const bool ctrlZ = kind(random) < 66;
+  std::string bytes;
+  while (static_cast<int>(bytes.size()) < n) {
+    const int k = kind(random);
+    if (k < 10) {
+      bytes += '\r';
+    } else if (k < 20) {
+      bytes += '\n';
+    } else if (k < 30) {
+      bytes += "\r\n";
+    } else if (k < 31) {
+      bytes += std::string(longRun(random), 'x');
+    } else if (k < 32 && ctrlZ && kind(random) < 15) {
+      bytes += '\x1A';
+    } else {
+      char c = static_cast<char>(anyByte(random));
+      if (c == '\x1A' && !ctrlZ) c = 'z';
+      bytes += c;
+    }
+  }
+  return bytes;
+}
+
+class TextReaderTest : public test::ScratchDirTest {};
+
+// Every way of reading (a copied line, a view, asking for the end), mixed
+// at random, gives what the byte reader gives, for block sizes so small that
+// lines, CR LF pairs and Ctrl-Z marks straddle block boundaries, and for
+// widths below, at and beyond the reader's room for a line.
+TEST_F(TextReaderTest, AgreesWithTheByteReaderOnRandomText) {
+  const std::size_t blockSizes[] = {1, 2, 3, 7, 64, 1000, TextReader::kBlockSize};
+  const std::size_t widths[] = {0, 1, 2, 5, 100, 255, 300, 4000};
+  std::mt19937 random(1993);
+  std::uniform_int_distribution<int> operation(0, 9);
+  for (int fileNumber = 0; fileNumber < 90; ++fileNumber) {
+    const std::string bytes = randomText(random);
+    writeBytes(file("in.txt"), bytes);
+    for (std::size_t blockSize : blockSizes) {
+      for (std::size_t width : widths) {
+        const std::string where = "file " + std::to_string(fileNumber) + ", block size " +
+                                  std::to_string(blockSize) + ", width " + std::to_string(width);
+        ByteReader twin(bytes);
+        TextReader reader = TextReader::open("in.txt", blockSize);
+        std::string expected;
+        std::string copied;
+        bool more = true;
+        for (int step = 0; more || step % 5 != 0; ++step) {
+          const int op = operation(random);
+          if (op == 0) {
+            const bool end = twin.atEnd();
+            ASSERT_EQ(reader.atEnd(), end) << where << ", step " << step;
+            continue;
+          }
+          const bool read = twin.readLine(expected, width);
+          bool got;
+          std::string line;
+          if (op < 4) {
+            got = reader.readLine(copied, width);
+            line = copied;
+          } else {
+            std::string_view view = "unchanged";
+            got = reader.nextLine(view, width);
+            line = std::string(view);
+          }
+          ASSERT_EQ(got, read) << where << ", step " << step;
+          ASSERT_EQ(line, expected) << where << ", step " << step;
+          more = read;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TextReaderTest, MovedReaderGoesOnWhereItWas) {
+  writeBytes(file("in.txt"), "one\r\ntwo\r\nthree\r");
+  TextReader first = TextReader::open("in.txt", 4);
+  std::string_view line;
+  ASSERT_TRUE(first.nextLine(line));
+  EXPECT_EQ(line, "one");
+  TextReader second = std::move(first);
+  ASSERT_TRUE(second.nextLine(line));
+  EXPECT_EQ(line, "two");
+  std::optional<TextReader> third;
+  third = std::move(second);
+  ASSERT_TRUE(third->nextLine(line));
+  EXPECT_EQ(line, "three");
+  EXPECT_TRUE(third->atEnd());
+  EXPECT_FALSE(third->nextLine(line));
+}
+
+TEST_F(TextReaderTest, ClosedReaderHasNoMoreLines) {
+  writeBytes(file("in.txt"), "one\r\ntwo\r\n");
+  TextReader reader = TextReader::open("in.txt");
+  std::string line;
+  ASSERT_TRUE(reader.readLine(line));
+  reader.close();
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_FALSE(reader.readLine(line));
+  EXPECT_EQ(line, "");
+}
+
+// The run-time error a piece of work ends with; code -1 when it ends normally.
+RunError errorOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const RunError& error) {
+    return error;
+  }
+  return RunError{-1, "", ""};
+}
+
+TEST_F(TextReaderTest, ADeviceIsRefusedAtOnce) {
+  if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  const RunError error = errorOf([] { TextReader::open("/dev/zero"); });
+  EXPECT_EQ(error.code, kAccessDenied);
+  EXPECT_EQ(error.message, "cannot open /dev/zero: not a regular file");
+  EXPECT_NE(error.location.find("/dev/zero"), std::string::npos) << error.location;
+  EXPECT_FALSE(TextReader::tryOpen("/dev/zero").has_value());
+}
+
+TEST_F(TextReaderTest, AFolderIsRefused) {
+  std::filesystem::create_directory(file("calls.tlx"));
+  const RunError error = errorOf([] { TextReader::open("calls.tlx"); });
+  EXPECT_EQ(error.code, kAccessDenied);
+  EXPECT_EQ(error.message, "cannot open calls.tlx: not a regular file");
+  EXPECT_FALSE(TextReader::tryOpen("calls.tlx").has_value());
+}
+
+// A FIFO with no writer would keep an ordinary open waiting for ever. The
+// opens run aside, so that a reader that waits fails the test instead of
+// hanging it: the test then opens the writing end itself, which lets the
+// waiting open return.
+TEST_F(TextReaderTest, AFifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(file("download.tlx").c_str(), 0600), 0);
+  struct Outcome {
+    RunError error;
+    bool optionalOpened = true;
+  };
+  auto opening = std::async(std::launch::async, [] {
+    Outcome outcome;
+    outcome.error = errorOf([] { TextReader::open("download.tlx"); });
+    outcome.optionalOpened = TextReader::tryOpen("download.tlx").has_value();
+    return outcome;
+  });
+  if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "opening a FIFO waited for a writer";
+    for (int i = 0; i < 100 && opening.wait_for(std::chrono::milliseconds(100)) !=
+                                   std::future_status::ready;
+         ++i) {
+      const int writer = ::open(file("download.tlx").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+  }
+  const Outcome outcome = opening.get();
+  EXPECT_EQ(outcome.error.code, kAccessDenied);
+  EXPECT_EQ(outcome.error.message, "cannot open download.tlx: not a regular file");
+  EXPECT_FALSE(outcome.optionalOpened);
+}
+
+}  // namespace
+}  // namespace tallix
