@@ -39,8 +39,9 @@ inline std::string shownTo(const PeriodReading& reading) {
 // whether the record counts for the title's start date.
 template <typename Visit>
 void forEachRecord(PeriodReading& reading, TextReader& file, Visit visit) {
-  std::string line;
-  while (file.readLine(line, kRecordLineWidth)) {
+  std::string_view line;
+  while (file.nextLine(line, kRecordLineWidth)) {
+    // The buffer keeps its room from line to line: no allocation per line.
     reading.lineBuffer.assign(line);
     const std::string_view record = reading.lineBuffer;
     if (visit(record) && reading.firstRecordArmed) {
