@@ -22,27 +22,31 @@ namespace {
 constexpr std::size_t kLogLineWidth = 100;
 constexpr std::size_t kStampWidth = 20;
 
-// The log, read a line at a time, with room to hand one line back: in the
-// 2.55 log the rate line of a download is read ahead, and a connect line
-// found there is no rate line but the next line of the log.
+// The log, read a line at a time as views of the reader's buffer, with room
+// to hand one line back: in the 2.55 log the rate line of a download is read
+// ahead, and a connect line found there is no rate line but the next line of
+// the log. A view lives until the next line is read; one handed back lives
+// until it is taken again, as nothing is read while it waits.
 class LogLines {
  public:
   explicit LogLines(TextReader& log) : log_(log) {}
-  void next(std::string& line) {
+  void next(std::string_view& line) {
     if (heldBack_) {
-      line = std::move(*heldBack_);
+      line = *heldBack_;
       heldBack_.reset();
       return;
     }
-    log_.readLine(line, kLogLineWidth);
+    if (!log_.nextLine(line, kLogLineWidth)) line = {};
   }
-  void handBack(std::string line) { heldBack_ = std::move(line); }
+  void handBack(std::string_view line) { heldBack_ = line; }
   bool atEnd() { return !heldBack_ && log_.atEnd(); }
 
  private:
   TextReader& log_;
-  std::optional<std::string> heldBack_;
+  std::optional<std::string_view> heldBack_;
 };
+
+bool endsBlock(std::string_view line) { return line.find(kBlockSeparator) != std::string_view::npos; }
 
 // A database file opened for appending, with its length before the import
 // so that a failed import can cut it back.
@@ -109,18 +113,18 @@ void appendDownload(Database& database, const CallState& call, const DownloadFie
 
 // The transfer rate of a download line. In the 2.55 log it stands on the
 // line after it, which is read here and takes the place of the download
-// line, so the caller's separator test sees it; a connect line there is no
-// rate line, and is handed back as the next line of the log.
-std::string readTransferRate(LogLines& lines, std::string& line, LogFormat format) {
+// line: whether the block ends is then that line's to say. A connect line
+// there is no rate line, and is handed back as the next line of the log.
+std::string readTransferRate(LogLines& lines, std::string_view line, LogFormat format, bool& blockEnds) {
   if (format == LogFormat::bbs355) return cutTransferRate(line, format);
-  std::string following;
+  std::string_view following;
   lines.next(following);
   if (isConnectLine(following)) {
-    lines.handBack(std::move(following));
+    lines.handBack(following);
     return {};
   }
-  line = std::move(following);
-  return cutTransferRate(line, format);
+  blockEnds = endsBlock(following);
+  return cutTransferRate(following, format);
 }
 
 void appendMessage(Database& database, const CallState& call, std::string_view line, LogFormat format) {
@@ -171,19 +175,22 @@ std::string connectStamp(const ConnectFields& connect) {
 // as the first call the log gained after a block the BBS never closed.
 void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database* database,
                    std::string& lastStamp) {
-  std::string line;
+  std::string_view line;
+  bool blockEnds = false;
   do {
     lines.next(line);
     if (isConnectLine(line)) {
       const std::string stamp = connectStamp(cutConnectLine(line, format));
       if (stamp > lastStamp) {
         if (database == nullptr) {
-          lines.handBack(std::move(line));
+          lines.handBack(line);
           return;
         }
         lastStamp = stamp;
       }
     }
+    // Taken now: reading a 2.55 rate line ahead ends this line's view.
+    blockEnds = endsBlock(line);
     switch (blockLineKind(line, call.doorOpen)) {
       case BlockLineKind::mnpNo:
         call.mnp = "N";
@@ -196,7 +203,7 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
         break;
       case BlockLineKind::download: {
         const DownloadFields fields = cutDownloadLine(line, format);
-        const std::string rate = readTransferRate(lines, line, format);
+        const std::string rate = readTransferRate(lines, line, format, blockEnds);
         if (database) appendDownload(*database, call, fields, rate);
         break;
       }
@@ -237,13 +244,13 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
       case BlockLineKind::other:
         break;
     }
-  } while (line.find(kBlockSeparator) == std::string::npos && !lines.atEnd());
+  } while (!blockEnds && !lines.atEnd());
 }
 
 void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
              Database& database) {
   LogLines lines(log);
-  std::string line;
+  std::string_view line;
   while (!lines.atEnd()) {
     lines.next(line);
     if (!isConnectLine(line)) continue;
