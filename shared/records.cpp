@@ -22,12 +22,16 @@ namespace {
 // width; the columns of every record follow each other without a gap.
 struct Piece {
   Column column;
-  std::string text;
+  std::string_view text;
 };
 
 std::string layOut(std::initializer_list<Piece> pieces) {
   std::string line;
-  for (const Piece& piece : pieces) line += field(piece.text, piece.column.width);
+  line.reserve(80);
+  for (const Piece& piece : pieces) {
+    if (piece.text.size() < piece.column.width) line.append(piece.column.width - piece.text.size(), ' ');
+    line.append(piece.text);
+  }
   return line;
 }
 
