@@ -43,11 +43,11 @@ bool isLogDate(std::string_view date) {
 }
 
 bool isConnectLine(std::string_view line) {
-  if (!contains(line, "baud on") && !contains(line, "bps on") && !contains(line, "locally")) return false;
   // The date ends the line; a line that only mentions one of the keys
   // ("message base packed locally") has none, and a stamp made of it would
-  // stand above every real one.
-  return line.size() >= 8 && isLogDate(line.substr(line.size() - 8));
+  // stand above every real one. Tested first, as it costs least.
+  if (line.size() < 8 || !isLogDate(line.substr(line.size() - 8))) return false;
+  return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
 }
 
 ConnectFields cutConnectLine(std::string_view line, LogFormat format) {
