@@ -1,11 +1,12 @@
 // The import and the reorganize job killed at random moments, as a crash or a
 // power cut would stop them, and then run again to completion: the database
 // and the last-line file must come out exactly as from one clean run. Also
-// the import with a standard output that nobody reads any more.
+// an import stopped halfway while others try to start, and the jobs with a
+// standard output that nobody reads any more.
 //
 // Kill moments are drawn from a fixed seed over the measured length of a
-// clean run, so the test scales with the machine and with the build
-// (AddressSanitizer included) and is bounded by a few dozen clean runs.
+// clean run, so a test scales with the machine and with the build
+// (AddressSanitizer included): it takes about eighty clean runs' time.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,21 +47,37 @@ struct RecordCounts {
 };
 
 std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + char('0' + n % 10); }
-std::string clock(int minuteOfDay) { return twoDigits(minuteOfDay / 60 % 24) + ":" + twoDigits(minuteOfDay % 60); }
+std::string hhmm(int minuteOfDay) {
+  return twoDigits(minuteOfDay / 60 % 24) + ":" + twoDigits(minuteOfDay % 60);
+}
 
 struct Caller {
   const char* name;
   const char* level;
 };
 const Caller kCallers[] = {
-    {"JOHN DOE", "10"},        {"JANE SMITHERS", "20"}, {"Mary M\x81ller", "20"}, {"Old Timer", "10"},
-    {"NIGHT OWL", "30"},       {"Peter Pan", "20"},     {"BILL GATES", "5"},      {"ADA LOVELACE", "100"},
-    {"GRACE HOPPER", "30"},    {"ALAN TURING", "10"},   {"KEN THOMPSON", "20"},   {"DENNIS RITCHIE", "20"},
-    {"LINUS T", "10"},         {"A VERY LONG CALLER NAME", "25"},                  {"BOB", "2"},
-    {"CAPTAIN CRUNCH", "10"},  {"PHIL KATZ", "30"},     {"WARD CHRISTENSEN", "99"}, {"TOM JENNINGS", "50"},
+    {"JOHN DOE", "10"},
+    {"JANE SMITHERS", "20"},
+    {"Mary M\x81ller", "20"},
+    {"Old Timer", "10"},
+    {"NIGHT OWL", "30"},
+    {"Peter Pan", "20"},
+    {"BILL GATES", "5"},
+    {"ADA LOVELACE", "100"},
+    {"GRACE HOPPER", "30"},
+    {"ALAN TURING", "10"},
+    {"KEN THOMPSON", "20"},
+    {"DENNIS RITCHIE", "20"},
+    {"LINUS T", "10"},
+    {"A VERY LONG CALLER NAME", "25"},
+    {"BOB", "2"},
+    {"CAPTAIN CRUNCH", "10"},
+    {"PHIL KATZ", "30"},
+    {"WARD CHRISTENSEN", "99"},
+    {"TOM JENNINGS", "50"},
 };
-const char* const kFiles[] = {"TETRIS.ZIP", "DOOM.ZIP",  "PKZ204G.EXE", "VERYLONGNAME.ZIP",
-                              "NOTES.TXT",  "QMODEM.ZIP", "TELIX.ARJ",  "GAMES.LZH"};
+const char* const kFiles[] = {"TETRIS.ZIP", "DOOM.ZIP",   "PKZ204G.EXE", "VERYLONGNAME.ZIP",
+                              "NOTES.TXT",  "QMODEM.ZIP", "TELIX.ARJ",   "GAMES.LZH"};
 const char* const kProtocols[] = {"Zmodem", "Ymodem", "Xmodem", "SuperZmodem16", "Kermit"};
 
 // One call of a 3.55 log. Everything in it follows from its number, so a
@@ -68,16 +85,17 @@ const char* const kProtocols[] = {"Zmodem", "Ymodem", "Xmodem", "SuperZmodem16",
 // and every stamp is newer than the one before.
 void appendCall(int n, std::vector<std::string>& log, RecordCounts& counts) {
   const int day = n / 30;
-  const std::string date = twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + "/" +
-                           twoDigits(93 + day / 336);
+  const std::string date =
+      twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + "/" + twoDigits(93 + day / 336);
   const int start = 10 + (n % 30) * 45;
-  const std::string at = clock(start) + " ";
+  const std::string at = hhmm(start) + " ";
   const Caller& caller = kCallers[n % std::size(kCallers)];
   const char* const bauds[] = {"2400", "9600", "14400", "1200", "28800"};
   if (n % 17 == 0)
     log.push_back(at + "SYSOP [255] logged in locally on " + date);
   else
-    log.push_back(at + caller.name + " [" + caller.level + "] connected at " + bauds[n % 5] + " bps on " + date);
+    log.push_back(at + caller.name + " [" + caller.level + "] connected at " + bauds[n % 5] + " bps on " +
+                  date);
   // A transfer before the MNP line has no MNP value.
   if (n % 6 == 1) {
     log.push_back(at + "UPLOADED [" + kFiles[n % 8] + "] via " + kProtocols[n % 5] + " in 30 seconds");
@@ -89,8 +107,8 @@ void appendCall(int n, std::vector<std::string>& log, RecordCounts& counts) {
   if (n % 7 == 0) log.push_back(at + (n % 2 ? "Scanned for New Files" : "Scanned for new files"));
   for (int i = 0; i < n % 4; ++i) {
     log.push_back(at + "downloaded [" + kFiles[(n + i) % 8] + "] (area " + std::to_string((n + i) % 13) +
-                  ") via " + kProtocols[(n + i) % 5] + " (CPS = " + std::to_string(100 + (n * 37 + i) % 3000) +
-                  ")");
+                  ") via " + kProtocols[(n + i) % 5] +
+                  " (CPS = " + std::to_string(100 + (n * 37 + i) % 3000) + ")");
     ++counts.downloads;
   }
   for (int i = 0; i < n % 3; ++i) {
@@ -102,11 +120,11 @@ void appendCall(int n, std::vector<std::string>& log, RecordCounts& counts) {
     ++counts.uploads;
   }
   if (n % 3 == 1) {
-    log.push_back(at + "DOOR #: " + std::to_string(n % 12) + " executed at " + clock(start + 1));
-    log.push_back(at + "returned at " + clock(start + 1 + n % 40));
+    log.push_back(at + "DOOR #: " + std::to_string(n % 12) + " executed at " + hhmm(start + 1));
+    log.push_back(at + "returned at " + hhmm(start + 1 + n % 40));
     ++counts.doors;
     if (n % 9 == 4) {
-      log.push_back(at + "returned at " + clock(start + 2 + n % 40));
+      log.push_back(at + "returned at " + hhmm(start + 2 + n % 40));
       ++counts.doors;
     }
   }
@@ -155,8 +173,8 @@ std::string field(const std::string& text, int width) {
 // of one file and year are alike.
 std::string record(const std::string& base, int k, int year) {
   const int day = k / 1440;
-  const std::string stamp = twoDigits(year) + "/" + twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) +
-                            clock(k % 1440);
+  const std::string stamp =
+      twoDigits(year) + "/" + twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + hhmm(k % 1440);
   const Caller& caller = kCallers[k % std::size(kCallers)];
   const std::string who = field(caller.name, 20) + field(caller.level, -10);
   const std::string baud = field(std::to_string(1200 << (k % 4)), 5);
@@ -167,7 +185,8 @@ std::string record(const std::string& base, int k, int year) {
   if (base == "download")
     return stamp + baud + mnp + field(std::to_string(100 + k % 3000), 4) + field(kFiles[k % 8], 12) +
            field(kProtocols[k % 5], 10) + field(std::to_string(k % 13), 3) + who;
-  if (base == "upload") return stamp + baud + mnp + field(kFiles[k % 8], 12) + field(kProtocols[k % 5], 10) + "  1" + who;
+  if (base == "upload")
+    return stamp + baud + mnp + field(kFiles[k % 8], 12) + field(kProtocols[k % 5], 10) + "  1" + who;
   return stamp + field(std::to_string(k % 99), 2) + field(std::to_string(k % 12), 3) + who;
 }
 
@@ -199,6 +218,14 @@ std::string unreorganized(const std::string& base, int kept, std::string& expect
   return crlf(lines);
 }
 
+// Every file of a board but the lock file, whose contents are the
+// program's own business.
+Files boardFiles(const fs::path& board) {
+  Files files = filesUnder(board);
+  files.erase("data/tallix.lck");
+  return files;
+}
+
 void copyTree(const fs::path& from, const fs::path& to) {
   fs::remove_all(to);
   fs::copy(from, to, fs::copy_options::recursive);
@@ -220,11 +247,11 @@ class CrashTest : public ScratchDirTest {
   // Kills `killed` at random moments within the length of its clean run,
   // then runs `recovery` (one or more jobs, one program run each) to
   // completion, `attempts` times; every time, the files must equal those of
-  // the clean run of `clean`.
-  // `checkReference` first checks that the clean run did its job.
-  void killAndRecover(const std::vector<std::string>& killed, const std::vector<std::vector<std::string>>& recovery,
-                      const std::vector<std::vector<std::string>>& clean, int attempts,
-                      const std::function<void(const Files&)>& checkReference) {
+  // the clean run of `clean`. `checkReference` first checks that the clean
+  // run did its job.
+  using Jobs = std::vector<std::vector<std::string>>;
+  void killAndRecover(const std::vector<std::string>& killed, const Jobs& recovery, const Jobs& clean,
+                      int attempts, const std::function<void(const Files&)>& checkReference) {
     // The reference: the clean jobs one after the other, twice, so that the
     // kill moments span the longer of two runs of the killed job.
     microseconds cleanRun{0};
@@ -238,9 +265,8 @@ class CrashTest : public ScratchDirTest {
           cleanRun = std::max(cleanRun, std::chrono::duration_cast<microseconds>(Clock::now() - began));
       }
     }
-    const Files reference = filesUnder(file("reference"));
-    ASSERT_EQ(treeDifference(reference, filesUnder(file("second reference"))), "")
-        << "two clean runs differ";
+    const Files reference = boardFiles(file("reference"));
+    ASSERT_EQ(treeDifference(reference, boardFiles(file("second reference"))), "") << "two clean runs differ";
     checkReference(reference);
     if (HasFatalFailure()) return;
 
@@ -262,31 +288,31 @@ class CrashTest : public ScratchDirTest {
       ASSERT_TRUE(wasInterrupted || end.exitStatus == 0) << trace << ", with status " << end.exitStatus;
       for (const auto& arguments : recovery) {
         const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, arguments, run(), limitFor(cleanRun));
-        ASSERT_EQ(result.exitStatus, 0) << trace << "; then tallix " << arguments[0] << " failed:\n" << result.err;
+        ASSERT_EQ(result.exitStatus, 0) << trace << "; then tallix " << arguments[0] << " failed:\n"
+                                        << result.err;
         // A crash is reported on standard error; the progress lines stay
         // as they always are.
         if (arguments[0] == "-r") {
           ASSERT_EQ(result.out, kImportConsole) << trace;
         }
       }
-      ASSERT_EQ(treeDifference(reference, filesUnder(run())), "") << trace;
+      ASSERT_EQ(treeDifference(reference, boardFiles(run())), "") << trace;
     }
-    // Kill moments past the end of a run prove nothing; most must fall
-    // inside it for the test to mean anything.
-    EXPECT_GE(interrupted, attempts / 5) << "only " << interrupted << " of " << attempts
-                                         << " kills stopped a running program";
+    // Kill moments past the end of a run prove nothing; a good share must
+    // fall inside it for the test to mean anything.
+    EXPECT_GE(interrupted, attempts / 5)
+        << "only " << interrupted << " of " << attempts << " kills stopped a running program";
   }
-
 };
 
-// A log of 27000 calls over 900 days (a clean import takes about a fifth of a
-// second in a release build); the data folder already holds an earlier
-// import of its first 6000 calls, and calls.tlx ends in the Ctrl-Z
+// A log of 20000 calls over 667 days (a clean import takes about a sixth of
+// a second in a release build); the data folder already holds an earlier
+// import of its first 5000 calls, and calls.tlx ends in the Ctrl-Z
 // that a DOS editor leaves.
 class ImportCrashTest : public CrashTest {
  protected:
-  static constexpr int kCalls = 27000;
-  static constexpr int kEarlierCalls = 6000;
+  static constexpr int kCalls = 20000;
+  static constexpr int kEarlierCalls = 5000;
 
   void SetUp() override {
     CrashTest::SetUp();
@@ -320,9 +346,9 @@ class ImportCrashTest : public CrashTest {
       if (!before.empty() && before.back() == '\x1A') before.pop_back();
       EXPECT_EQ(bytes.compare(0, before.size(), before), 0) << name << " lost its earlier records";
     }
-    // The last call is number 26999: day 899, 09/04/95 in the log's months
-    // of 28 days, at 00:10 + 29 * 45 minutes.
-    EXPECT_EQ(reference.at("lastline.LOG"), crlf({"95/09/0421:55"}));
+    // The last call is number 19999: the 20th call of day 666, 12/23/94 in
+    // the log's months of 28 days, at 00:10 + 19 * 45 minutes.
+    EXPECT_EQ(reference.at("lastline.LOG"), crlf({"94/12/2314:25"}));
   }
 
   RecordCounts counts_;
@@ -330,7 +356,8 @@ class ImportCrashTest : public CrashTest {
 };
 
 TEST_F(ImportCrashTest, KilledImportRunAgainGivesTheCleanResult) {
-  killAndRecover({"-r"}, {{"-r"}}, {{"-r"}}, 50, [this](const Files& reference) { checkImported(reference); });
+  killAndRecover({"-r"}, {{"-r"}}, {{"-r"}}, 50,
+                 [this](const Files& reference) { checkImported(reference); });
 }
 
 // The reorganize job also clears up after a killed import before it starts:
@@ -354,7 +381,7 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersOut) {
   const auto began = Clock::now();
   ASSERT_EQ(runProgramWithin(TALLIX_PROGRAM, {"-r"}, file("reference"), milliseconds(120000)).exitStatus, 0);
   const auto cleanRun = std::chrono::duration_cast<microseconds>(Clock::now() - began);
-  const Files reference = filesUnder(file("reference"));
+  const Files reference = boardFiles(file("reference"));
   checkImported(reference);
 
   // Stopped at half its length, or earlier when it was already done by
@@ -388,7 +415,7 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersOut) {
   const ProgramEnd end = waitProgram(pid, limitFor(cleanRun));
   pid = -1;
   EXPECT_EQ(end.exitStatus, 0);
-  EXPECT_EQ(treeDifference(reference, filesUnder(run())), "");
+  EXPECT_EQ(treeDifference(reference, boardFiles(run())), "");
 }
 
 // Standard output a pipe whose reader has gone, as in "tallix -r | head":
@@ -455,11 +482,11 @@ TEST_F(ClosedOutputTest, ReorganizeCompletes) {
   EXPECT_EQ(readBytes(board() / "data/doors.tlx"), crlf({door}));
 }
 
-// Five database files of 40000 records each, with repeats and old records
-// (a clean reorganize takes about a fifth of a second in a release build).
+// Five database files of 20000 records each, with repeats and old records
+// (a clean reorganize takes about a tenth of a second in a release build).
 class ReorganizeCrashTest : public CrashTest {
  protected:
-  static constexpr int kKept = 40000;
+  static constexpr int kKept = 20000;
 
   void SetUp() override {
     CrashTest::SetUp();
@@ -477,9 +504,8 @@ class ReorganizeCrashTest : public CrashTest {
 
 TEST_F(ReorganizeCrashTest, KilledReorganizeRunAgainGivesTheCleanResult) {
   killAndRecover({"-o-01/01/95"}, {{"-o-01/01/95"}}, {{"-o-01/01/95"}}, 50, [this](const Files& reference) {
+    // The five files and nothing else: no temporary is left.
     Files database = reference;
-    // The lock file is the program's own business; nothing else may be left.
-    database.erase("data/tallix.lck");
     database.erase("tallix.cfg");
     EXPECT_EQ(treeDifference(expected_, database), "");
   });

@@ -94,9 +94,9 @@ TEST_F(FileReplacementTest, RewrittenFilesKeepTheirModeAndOwner) {
   writeBytes(board() / "lastline.355", crlf({"26/11/3000:00"}));
   writeBytes(board() / "display/topcall.txt", "yesterday's display\r\n");
   const KeptFile kept[] = {
-      {"data/calls.tlx", 0600},    {"data/messages.tlx", 0640}, {"data/download.tlx", 0604},
-      {"data/upload.tlx", 0660},   {"data/doors.tlx", 0664},    {"lastline.355", 0600},
-      {"tallix.cfg", 0640},        {"display/topcall.txt", 0604},
+      {"data/calls.tlx", 0600},  {"data/messages.tlx", 0640},   {"data/download.tlx", 0604},
+      {"data/upload.tlx", 0660}, {"data/doors.tlx", 0664},      {"lastline.355", 0600},
+      {"tallix.cfg", 0640},      {"display/topcall.txt", 0604},
   };
   // Owners that no file made anew by root would have.
   const bool root = ::geteuid() == 0;
@@ -175,19 +175,24 @@ TEST_F(FileReplacementTest, RewrittenSymlinksStayLinksToTheNewFile) {
 
 struct FailingDisplay {
   const char* job;
-  const char* display;   // in display/
-  const char* missing;   // the database file taken away
+  const char* display;  // in display/
+  const char* missing;  // the database file taken away
 };
 
 // A display job that fails after it has begun its display leaves the old
 // display byte for byte, and no temporary.
 TEST_F(FileReplacementTest, FailingDisplayJobKeepsTheOldDisplay) {
   const FailingDisplay cases[] = {
-      {"-tc", "topcall.txt", "upload.tlx"},      {"-tf", "topfiles.txt", "download.tlx"},
-      {"-td", "topdl.txt", "download.tlx"},      {"-a", "areas.txt", "download.tlx"},
-      {"-t", "timeday.txt", "doors.tlx"},        {"-g--t", "doors.txt", "doors.tlx"},
-      {"-s--tc", "security.txt", "messages.tlx"}, {"-d", "cps.txt", "download.tlx"},
-      {"-c-JOHN_DOE", "caller.txt", "download.tlx"}, {"-f-DOOM.ZIP", "filename.txt", "download.tlx"},
+      {"-tc", "topcall.txt", "upload.tlx"},
+      {"-tf", "topfiles.txt", "download.tlx"},
+      {"-td", "topdl.txt", "download.tlx"},
+      {"-a", "areas.txt", "download.tlx"},
+      {"-t", "timeday.txt", "doors.tlx"},
+      {"-g--t", "doors.txt", "doors.tlx"},
+      {"-s--tc", "security.txt", "messages.tlx"},
+      {"-d", "cps.txt", "download.tlx"},
+      {"-c-JOHN_DOE", "caller.txt", "download.tlx"},
+      {"-f-DOOM.ZIP", "filename.txt", "download.tlx"},
   };
   copyGoldenDatabase();
   for (const FailingDisplay& c : cases) {
@@ -199,7 +204,8 @@ TEST_F(FileReplacementTest, FailingDisplayJobKeepsTheOldDisplay) {
     EXPECT_EQ(result.exitStatus, 2) << result.err;
     EXPECT_EQ(readBytes(board() / "display" / c.display), old);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(board() / "display")) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(board() / "display"))
+      names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{c.display}) << "a temporary is left";
     fs::rename(file(c.missing), board() / "data" / c.missing);
     fs::remove(board() / "display" / c.display);

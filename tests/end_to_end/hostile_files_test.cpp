@@ -24,11 +24,11 @@ const std::chrono::milliseconds kLimit(20000);
 const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
 const std::vector<std::string> kDatabaseNames = {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx",
                                                  "doors.tlx"};
-const std::vector<std::string> kDisplayNames = {"topcall.txt", "topfiles.txt", "topdl.txt",   "areas.txt",
+const std::vector<std::string> kDisplayNames = {"topcall.txt", "topfiles.txt", "topdl.txt",    "areas.txt",
                                                 "timeday.txt", "doors.txt",    "security.txt", "cps.txt",
                                                 "caller.txt",  "filename.txt"};
-const std::vector<std::string> kEveryDisplayJob = {"-tc", "-tf", "-td", "-a",          "-t",
-                                                   "-g--t", "-s--tc", "-d", "-c-JOHN_DOE", "-f-DOOM.ZIP"};
+const std::vector<std::string> kEveryDisplayJob = {"-tc",   "-tf",    "-td", "-a",          "-t",
+                                                   "-g--t", "-s--tc", "-d",  "-c-JOHN_DOE", "-f-DOOM.ZIP"};
 
 fs::path golden(const std::string& name) {
   return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example" / name;
@@ -176,7 +176,8 @@ TEST_F(HostileFilesTest, LinkAtTheEditorsTemporaryIsNotFollowed) {
 
 TEST_F(HostileFilesTest, LinksAtTheDisplayTemporariesAreNotFollowed) {
   copyGoldenDatabase();
-  for (std::size_t i = 0; i < kDisplayNames.size(); ++i) plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2);
+  for (std::size_t i = 0; i < kDisplayNames.size(); ++i)
+    plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2);
   // Half the displays exist already and are replaced, half are new.
   for (std::size_t i = 0; i < kDisplayNames.size(); i += 2)
     writeBytes(board() / "display" / kDisplayNames[i], "yesterday's display\r\n");
@@ -244,7 +245,7 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
     const auto kind = fs::status(where).type();
     EXPECT_EQ(kind, c.planted == NotAFile::fifo     ? fs::file_type::fifo
                     : c.planted == NotAFile::device ? fs::file_type::character
-                                                   : fs::file_type::directory);
+                                                    : fs::file_type::directory);
   }
 }
 

@@ -72,8 +72,8 @@ TEST_F(LockTest, ImportOrReorganizeWhileTheDatabaseIsLockedChangesNothing) {
   // The lock was all that stood in the way.
   const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, {"-r", "-o"}, dir(), kLimit);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(readBytes(file("lastline.355")), readBytes(fs::path(TALLIX_SOURCE_DIR) /
-                                                       "tests/end_to_end/golden/example/lastline.355"));
+  EXPECT_EQ(readBytes(file("lastline.355")),
+            readBytes(fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example/lastline.355"));
 }
 
 // A locked database stops the run at its first writing job; the jobs before
