@@ -404,12 +404,12 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersOut) {
   }
   ASSERT_GT(pid, 0) << "every import ended before it could be stopped";
 
-  const Files whileStopped = filesUnder(run());
+  const Files whileStopped = boardFiles(run());
   for (const char* job : {"-r", "-o"}) {
     const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, {job}, run(), limitFor(cleanRun));
     EXPECT_EQ(result.exitStatus, 5) << "tallix " << job << ": " << result.err;
     EXPECT_NE(result.err.find("in use"), std::string::npos) << "tallix " << job << ": " << result.err;
-    EXPECT_EQ(treeDifference(whileStopped, filesUnder(run())), "") << "tallix " << job;
+    EXPECT_EQ(treeDifference(whileStopped, boardFiles(run())), "") << "tallix " << job;
   }
   ::kill(pid, SIGCONT);
   const ProgramEnd end = waitProgram(pid, limitFor(cleanRun));
