@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,13 +53,50 @@ class ConsoleCapture {
 };
 
 struct ProgramResult {
-  int exitStatus = -1;
+  int exitStatus = -1;  // -1 when a signal ended the program
   std::string out;
   std::string err;
+  bool timedOut = false;  // killed for running past its time limit
 };
 
 // Runs a built program in `workDir` with `input` on its standard input.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& workDir, const std::string& input = "");
+
+// As runProgram, but a program still running after `limit` is killed, so a
+// program that hangs fails its test instead of stopping the run. SIGPIPE is
+// at its default in the program, as a shell starts it.
+ProgramResult runProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workDir, std::chrono::milliseconds limit,
+                               const std::string& input = "");
+
+// Starts a built program in `workDir` and returns its process id without
+// waiting. Its standard input is empty; its output goes to `outFd` and its
+// errors to `errFd` (each /dev/null when -1). SIGPIPE is at its default.
+int startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& workDir, int outFd = -1, int errFd = -1);
+
+// How a started program ended.
+struct ProgramEnd {
+  int exitStatus = -1;    // when it ended by itself
+  int signal = 0;         // the signal that ended it, or 0
+  bool timedOut = false;  // killed for running past its time limit
+};
+
+// Waits for a started program, killing it when it runs past `limit`.
+ProgramEnd waitProgram(int pid, std::chrono::milliseconds limit);
+// Kills a started program at once with SIGKILL, as a crash or a power cut
+// would end it, and waits for it. One that had already ended keeps its
+// exit status.
+ProgramEnd killProgram(int pid);
+
+// Every regular file and symlink under `root`, by path relative to it: a
+// file's bytes, or "-> " and a link's target. Folders are walked, not listed.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& root);
+// Empty when both trees of filesUnder are alike; otherwise the first
+// difference in plain words (a missing or extra name, or the first byte at
+// which a file differs).
+std::string treeDifference(const std::map<std::string, std::string>& expected,
+                           const std::map<std::string, std::string>& actual);
 
 }  // namespace tallix::test

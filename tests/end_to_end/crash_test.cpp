@@ -1,0 +1,515 @@
+// The import and the reorganize job killed at random moments, as a crash or a
+// power cut would stop them, and then run again to completion: the database
+// and the last-line file must come out exactly as from one clean run. Also
+// an import stopped halfway while others try to start, and the jobs with a
+// standard output that nobody reads any more.
+//
+// Kill moments are drawn from a fixed seed over the measured length of a
+// clean run, so a test scales with the machine and with the build
+// (AddressSanitizer included): it takes about eighty clean runs' time.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace tallix::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using Files = std::map<std::string, std::string>;
+
+constexpr unsigned kSeed = 19930115;
+const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
+
+// Records of each database file that a log gives.
+struct RecordCounts {
+  int calls = 0;
+  int messages = 0;
+  int downloads = 0;
+  int uploads = 0;
+  int doors = 0;
+};
+
+std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + char('0' + n % 10); }
+std::string hhmm(int minuteOfDay) {
+  return twoDigits(minuteOfDay / 60 % 24) + ":" + twoDigits(minuteOfDay % 60);
+}
+
+struct Caller {
+  const char* name;
+  const char* level;
+};
+const Caller kCallers[] = {
+    {"JOHN DOE", "10"},
+    {"JANE SMITHERS", "20"},
+    {"Mary M\x81ller", "20"},
+    {"Old Timer", "10"},
+    {"NIGHT OWL", "30"},
+    {"Peter Pan", "20"},
+    {"BILL GATES", "5"},
+    {"ADA LOVELACE", "100"},
+    {"GRACE HOPPER", "30"},
+    {"ALAN TURING", "10"},
+    {"KEN THOMPSON", "20"},
+    {"DENNIS RITCHIE", "20"},
+    {"LINUS T", "10"},
+    {"A VERY LONG CALLER NAME", "25"},
+    {"BOB", "2"},
+    {"CAPTAIN CRUNCH", "10"},
+    {"PHIL KATZ", "30"},
+    {"WARD CHRISTENSEN", "99"},
+    {"TOM JENNINGS", "50"},
+};
+const char* const kFiles[] = {"TETRIS.ZIP", "DOOM.ZIP",   "PKZ204G.EXE", "VERYLONGNAME.ZIP",
+                              "NOTES.TXT",  "QMODEM.ZIP", "TELIX.ARJ",   "GAMES.LZH"};
+const char* const kProtocols[] = {"Zmodem", "Ymodem", "Xmodem", "SuperZmodem16", "Kermit"};
+
+// One call of a 3.55 log. Everything in it follows from its number, so a
+// log is the same on every run. Calls are 45 minutes apart, thirty a day,
+// and every stamp is newer than the one before.
+void appendCall(int n, std::vector<std::string>& log, RecordCounts& counts) {
+  const int day = n / 30;
+  const std::string date =
+      twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + "/" + twoDigits(93 + day / 336);
+  const int start = 10 + (n % 30) * 45;
+  const std::string at = hhmm(start) + " ";
+  const Caller& caller = kCallers[n % std::size(kCallers)];
+  const char* const bauds[] = {"2400", "9600", "14400", "1200", "28800"};
+  if (n % 17 == 0)
+    log.push_back(at + "SYSOP [255] logged in locally on " + date);
+  else
+    log.push_back(at + caller.name + " [" + caller.level + "] connected at " + bauds[n % 5] + " bps on " +
+                  date);
+  // A transfer before the MNP line has no MNP value.
+  if (n % 6 == 1) {
+    log.push_back(at + "UPLOADED [" + kFiles[n % 8] + "] via " + kProtocols[n % 5] + " in 30 seconds");
+    ++counts.uploads;
+  }
+  if (n % 4 != 3) log.push_back(at + (n % 3 == 0 ? "MNP:NO" : "MNP:YES"));
+  log.push_back(at + "Read bulletin " + std::to_string(n % 9));
+  if (n % 5 == 0) log.push_back(at + "Fast Login");
+  if (n % 7 == 0) log.push_back(at + (n % 2 ? "Scanned for New Files" : "Scanned for new files"));
+  for (int i = 0; i < n % 4; ++i) {
+    log.push_back(at + "downloaded [" + kFiles[(n + i) % 8] + "] (area " + std::to_string((n + i) % 13) +
+                  ") via " + kProtocols[(n + i) % 5] +
+                  " (CPS = " + std::to_string(100 + (n * 37 + i) % 3000) + ")");
+    ++counts.downloads;
+  }
+  for (int i = 0; i < n % 3; ++i) {
+    log.push_back(at + "message left in " + std::to_string((n + i) % 20) + " - to ALL");
+    ++counts.messages;
+  }
+  if (n % 5 == 2) {
+    log.push_back(at + "UPLOADED [" + kFiles[(n + 3) % 8] + "] via Zmodem in 90 seconds");
+    ++counts.uploads;
+  }
+  if (n % 3 == 1) {
+    log.push_back(at + "DOOR #: " + std::to_string(n % 12) + " executed at " + hhmm(start + 1));
+    log.push_back(at + "returned at " + hhmm(start + 1 + n % 40));
+    ++counts.doors;
+    if (n % 9 == 4) {
+      log.push_back(at + "returned at " + hhmm(start + 2 + n % 40));
+      ++counts.doors;
+    }
+  }
+  if (n % 11 == 3) log.push_back(at + "packet download");
+  if (n % 13 == 5) log.push_back(at + "packet upload");
+  if (n % 19 == 7) log.push_back(at + (n % 2 ? "Paged sysop" : "Sysop paged"));
+  const char* const endings[] = {"logged off NORMALLY", "carrier DROPPING", "time limit EXCEEDED", "hung up"};
+  if (n % 23 != 9)
+    log.push_back(at + "Time Logged: " + std::to_string(5 + n % 50) + " with " + std::to_string(n % 60) +
+                  " minutes left, " + endings[n % 4]);
+  log.push_back("----------");
+  ++counts.calls;
+}
+
+std::string activityLog(int calls, RecordCounts& counts) {
+  std::vector<std::string> log = {"*** BBS activity log opened ***"};
+  for (int n = 0; n < calls; ++n) appendCall(n, log, counts);
+  return crlf(log);
+}
+
+int lineCount(const std::string& bytes) {
+  int lines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  return lines;
+}
+
+std::string configuration(const std::string& logPath) {
+  std::vector<std::string> lines(32);
+  lines[0] = "data\\";
+  lines[1] = logPath;
+  lines[21] = "0";
+  lines[22] = "0";
+  return crlf(lines);
+}
+
+// Right-aligned in `width` (left-aligned when `width` is negative), as the
+// database columns hold their fields.
+std::string field(const std::string& text, int width) {
+  const std::size_t w = static_cast<std::size_t>(width < 0 ? -width : width);
+  if (text.size() >= w) return text.substr(0, w);
+  const std::string blanks(w - text.size(), ' ');
+  return width < 0 ? text + blanks : blanks + text;
+}
+
+// Record `k` of database file `base`, dated in year `year`; no two records
+// of one file and year are alike.
+std::string record(const std::string& base, int k, int year) {
+  const int day = k / 1440;
+  const std::string stamp =
+      twoDigits(year) + "/" + twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + hhmm(k % 1440);
+  const Caller& caller = kCallers[k % std::size(kCallers)];
+  const std::string who = field(caller.name, 20) + field(caller.level, -10);
+  const std::string baud = field(std::to_string(1200 << (k % 4)), 5);
+  const std::string mnp(1, "YN "[k % 3]);
+  if (base == "calls")
+    return stamp + field(std::to_string(k % 200), 3) + "NDEA"[k % 4] + (k % 2 ? "10100" : "00010") + who;
+  if (base == "messages") return stamp + field(std::to_string(k % 30), 4) + who;
+  if (base == "download")
+    return stamp + baud + mnp + field(std::to_string(100 + k % 3000), 4) + field(kFiles[k % 8], 12) +
+           field(kProtocols[k % 5], 10) + field(std::to_string(k % 13), 3) + who;
+  if (base == "upload")
+    return stamp + baud + mnp + field(kFiles[k % 8], 12) + field(kProtocols[k % 5], 10) + "  1" + who;
+  return stamp + field(std::to_string(k % 99), 2) + field(std::to_string(k % 12), 3) + who;
+}
+
+const char* const kBaseNames[] = {"calls", "messages", "download", "upload", "doors"};
+
+// A database file of `kept` records dated 1996, interleaved with adjacent
+// repeats and with records dated 1993, which a cut-off of 01/01/95 drops;
+// `expected` receives the file as the reorganize job must leave it.
+std::string unreorganized(const std::string& base, int kept, std::string& expected) {
+  std::vector<std::string> lines;
+  std::vector<std::string> keptLines;
+  for (int k = 0; k < 40; ++k) lines.push_back(record(base, k / 2, 93));
+  for (int k = 0; k < kept; ++k) {
+    // Now and then a record equal to the one kept two before: the
+    // reorganize job keeps repeats that do not stand together.
+    const std::string line = record(base, k % 7 == 0 && k >= 2 ? k - 2 : k, 96);
+    keptLines.push_back(line);
+    lines.push_back(line);
+    if (k % 3 == 0) lines.push_back(line);
+    if (k % 5 == 0) lines.insert(lines.end(), 2, line);
+    if (k % 4 == 1) {
+      lines.push_back(record(base, k, 93));
+      if (k % 12 == 1) lines.push_back(record(base, k, 93));
+      // A dropped old line does not change the last kept line.
+      if (k % 8 == 1) lines.push_back(line);
+    }
+  }
+  expected = crlf(keptLines);
+  return crlf(lines);
+}
+
+// Every file of a board but the lock file, whose contents are the
+// program's own business.
+Files boardFiles(const fs::path& board) {
+  Files files = filesUnder(board);
+  files.erase("data/tallix.lck");
+  return files;
+}
+
+void copyTree(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// A BBS whose log lives outside the folder that each run starts from a copy
+// of: `start` holds the configuration, the data folder and the last-line
+// file; every attempt copies it to `run`.
+class CrashTest : public ScratchDirTest {
+ protected:
+  fs::path start() const { return file("start"); }
+  fs::path run() const { return file("run"); }
+
+  milliseconds limitFor(microseconds cleanRun) const {
+    // Generous: a run that takes this long has hung.
+    return std::chrono::duration_cast<milliseconds>(cleanRun * 20) + milliseconds(20000);
+  }
+
+  // Kills `killed` at random moments within the length of its clean run,
+  // then runs `recovery` (one or more jobs, one program run each) to
+  // completion, `attempts` times; every time, the files must equal those of
+  // the clean run of `clean`. `checkReference` first checks that the clean
+  // run did its job.
+  using Jobs = std::vector<std::vector<std::string>>;
+  void killAndRecover(const std::vector<std::string>& killed, const Jobs& recovery, const Jobs& clean,
+                      int attempts, const std::function<void(const Files&)>& checkReference) {
+    // The reference: the clean jobs one after the other, twice, so that the
+    // kill moments span the longer of two runs of the killed job.
+    microseconds cleanRun{0};
+    for (const fs::path& where : {file("reference"), file("second reference")}) {
+      copyTree(start(), where);
+      for (const auto& arguments : clean) {
+        const auto began = Clock::now();
+        const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, arguments, where, milliseconds(120000));
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        if (arguments == killed)
+          cleanRun = std::max(cleanRun, std::chrono::duration_cast<microseconds>(Clock::now() - began));
+      }
+    }
+    const Files reference = boardFiles(file("reference"));
+    ASSERT_EQ(treeDifference(reference, boardFiles(file("second reference"))), "") << "two clean runs differ";
+    checkReference(reference);
+    if (HasFatalFailure()) return;
+
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<long long> moment(0, cleanRun.count());
+    int interrupted = 0;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+      copyTree(start(), run());
+      const microseconds delay{moment(random)};
+      const int pid = startProgram(TALLIX_PROGRAM, killed, run());
+      std::this_thread::sleep_for(delay);
+      const ProgramEnd end = killProgram(pid);
+      const bool wasInterrupted = end.signal == SIGKILL;
+      if (wasInterrupted) ++interrupted;
+      const std::string trace = "seed " + std::to_string(kSeed) + ", attempt " + std::to_string(attempt) +
+                                ": tallix " + killed[0] + " killed after " + std::to_string(delay.count()) +
+                                " us of a clean run's " + std::to_string(cleanRun.count()) + " us" +
+                                (wasInterrupted ? "" : ", when it had already ended");
+      ASSERT_TRUE(wasInterrupted || end.exitStatus == 0) << trace << ", with status " << end.exitStatus;
+      for (const auto& arguments : recovery) {
+        const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, arguments, run(), limitFor(cleanRun));
+        ASSERT_EQ(result.exitStatus, 0) << trace << "; then tallix " << arguments[0] << " failed:\n"
+                                        << result.err;
+        // A crash is reported on standard error; the progress lines stay
+        // as they always are.
+        if (arguments[0] == "-r") {
+          ASSERT_EQ(result.out, kImportConsole) << trace;
+        }
+      }
+      ASSERT_EQ(treeDifference(reference, boardFiles(run())), "") << trace;
+    }
+    // Kill moments past the end of a run prove nothing; a good share must
+    // fall inside it for the test to mean anything.
+    EXPECT_GE(interrupted, attempts / 5)
+        << "only " << interrupted << " of " << attempts << " kills stopped a running program";
+  }
+};
+
+// A log of 20000 calls over 667 days (a clean import takes about a sixth of
+// a second in a release build); the data folder already holds an earlier
+// import of its first 5000 calls, and calls.tlx ends in the Ctrl-Z
+// that a DOS editor leaves.
+class ImportCrashTest : public CrashTest {
+ protected:
+  static constexpr int kCalls = 20000;
+  static constexpr int kEarlierCalls = 5000;
+
+  void SetUp() override {
+    CrashTest::SetUp();
+    fs::create_directories(file("log"));
+    fs::create_directories(start() / "data");
+    writeBytes(start() / "tallix.cfg", configuration("..\\log\\ACTIVITY.LOG"));
+    RecordCounts earlier;
+    writeBytes(file("log/ACTIVITY.LOG"), activityLog(kEarlierCalls, earlier));
+    const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, {"-r"}, start(), milliseconds(120000));
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    ASSERT_EQ(lineCount(readBytes(start() / "data/calls.tlx")), earlier.calls);
+    writeBytes(start() / "data/calls.tlx", readBytes(start() / "data/calls.tlx") + "\x1A");
+    writeBytes(file("log/ACTIVITY.LOG"), activityLog(kCalls, counts_));
+    startFiles_ = filesUnder(start());
+  }
+
+  // The clean import appended every new call to the earlier records, the
+  // Ctrl-Z cut away, and moved the stamp to the last call.
+  void checkImported(const Files& reference) {
+    const std::pair<const char*, int> expected[] = {{"data/calls.tlx", counts_.calls},
+                                                    {"data/messages.tlx", counts_.messages},
+                                                    {"data/download.tlx", counts_.downloads},
+                                                    {"data/upload.tlx", counts_.uploads},
+                                                    {"data/doors.tlx", counts_.doors}};
+    for (const auto& [name, lines] : expected) {
+      ASSERT_TRUE(reference.count(name)) << name;
+      const std::string& bytes = reference.at(name);
+      EXPECT_EQ(lineCount(bytes), lines) << name;
+      EXPECT_EQ(bytes.find('\x1A'), std::string::npos) << name << " keeps a Ctrl-Z";
+      std::string before = startFiles_.at(name);
+      if (!before.empty() && before.back() == '\x1A') before.pop_back();
+      EXPECT_EQ(bytes.compare(0, before.size(), before), 0) << name << " lost its earlier records";
+    }
+    // The last call is number 19999: the 20th call of day 666, 12/23/94 in
+    // the log's months of 28 days, at 00:10 + 19 * 45 minutes.
+    EXPECT_EQ(reference.at("lastline.LOG"), crlf({"94/12/2314:25"}));
+  }
+
+  RecordCounts counts_;
+  Files startFiles_;
+};
+
+TEST_F(ImportCrashTest, KilledImportRunAgainGivesTheCleanResult) {
+  killAndRecover({"-r"}, {{"-r"}}, {{"-r"}}, 50,
+                 [this](const Files& reference) { checkImported(reference); });
+}
+
+// The reorganize job also clears up after a killed import before it starts:
+// a killed import, a reorganize, the import again and a reorganize give
+// what one import and one reorganize give.
+TEST_F(ImportCrashTest, ReorganizeAfterAKilledImportCutsItsRecordsBackFirst) {
+  killAndRecover({"-r"}, {{"-o-06/01/93"}, {"-r"}, {"-o-06/01/93"}}, {{"-r"}, {"-o-06/01/93"}}, 20,
+                 [](const Files& reference) {
+                   // The cut-off falls inside the log's first year.
+                   const std::string& calls = reference.at("data/calls.tlx");
+                   EXPECT_EQ(calls.rfind("93/06/01", 0), 0u) << calls.substr(0, 60);
+                 });
+}
+
+// An import stopped halfway (as by a sysop's Ctrl-S, or a slow disk) holds
+// the database: an import or a reorganize started meanwhile ends with
+// status 5 and touches nothing, not even to clear up after what looks like
+// a crash, and the stopped import then finishes as if alone.
+TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersOut) {
+  copyTree(start(), file("reference"));
+  const auto began = Clock::now();
+  ASSERT_EQ(runProgramWithin(TALLIX_PROGRAM, {"-r"}, file("reference"), milliseconds(120000)).exitStatus, 0);
+  const auto cleanRun = std::chrono::duration_cast<microseconds>(Clock::now() - began);
+  const Files reference = boardFiles(file("reference"));
+  checkImported(reference);
+
+  // Stopped at half its length, or earlier when it was already done by
+  // then, it is stopped after taking the lock and before its end.
+  int pid = -1;
+  struct KillAtExit {
+    int& pid;
+    ~KillAtExit() {
+      if (pid > 0) killProgram(pid);
+    }
+  } killAtExit{pid};
+  for (microseconds delay = cleanRun / 2; pid < 0 && delay > microseconds(1000); delay /= 2) {
+    copyTree(start(), run());
+    const int started = startProgram(TALLIX_PROGRAM, {"-r"}, run());
+    std::this_thread::sleep_for(delay);
+    ::kill(started, SIGSTOP);
+    int status = 0;
+    ::waitpid(started, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) pid = started;
+  }
+  ASSERT_GT(pid, 0) << "every import ended before it could be stopped";
+
+  const Files whileStopped = boardFiles(run());
+  for (const char* job : {"-r", "-o"}) {
+    const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, {job}, run(), limitFor(cleanRun));
+    EXPECT_EQ(result.exitStatus, 5) << "tallix " << job << ": " << result.err;
+    EXPECT_NE(result.err.find("in use"), std::string::npos) << "tallix " << job << ": " << result.err;
+    EXPECT_EQ(treeDifference(whileStopped, boardFiles(run())), "") << "tallix " << job;
+  }
+  ::kill(pid, SIGCONT);
+  const ProgramEnd end = waitProgram(pid, limitFor(cleanRun));
+  pid = -1;
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(treeDifference(reference, boardFiles(run())), "");
+}
+
+// Standard output a pipe whose reader has gone, as in "tallix -r | head":
+// the jobs go on as if it were open.
+class ClosedOutputTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    const fs::path examples = fs::path(TALLIX_SOURCE_DIR) / "examples";
+    fs::create_directories(board() / "data");
+    for (const char* name : {"tallix.cfg", "activity.355"}) fs::copy_file(examples / name, board() / name);
+  }
+  fs::path board() const { return file("bbs"); }
+  fs::path golden(const std::string& name) const {
+    return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example" / name;
+  }
+
+  // Runs tallix with `arguments` in the board, its standard output closed
+  // at the far end; returns what it wrote on standard error.
+  std::string runWithClosedOutput(const std::vector<std::string>& arguments) {
+    int output[2];
+    EXPECT_EQ(::pipe(output), 0);
+    ::close(output[0]);
+    const int errors = ::open(file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int pid = startProgram(TALLIX_PROGRAM, arguments, board(), output[1], errors);
+    ::close(output[1]);
+    ::close(errors);
+    const ProgramEnd end = waitProgram(pid, milliseconds(30000));
+    const std::string err = readBytes(file("stderr.txt"));
+    EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal << " (" << strsignal(end.signal) << ")";
+    EXPECT_EQ(end.exitStatus, 0) << err;
+    return err;
+  }
+};
+
+// The lines of `bytes` (each ended by CR LF) that do not start with `prefix`.
+std::string withoutLinesStarting(const std::string& bytes, const std::string& prefix) {
+  std::string kept;
+  for (std::size_t start = 0, end; start < bytes.size(); start = end) {
+    end = bytes.find("\r\n", start);
+    end = end == std::string::npos ? bytes.size() : end + 2;
+    if (bytes.compare(start, prefix.size(), prefix) != 0) kept += bytes.substr(start, end - start);
+  }
+  return kept;
+}
+
+TEST_F(ClosedOutputTest, ImportCompletes) {
+  runWithClosedOutput({"-r"});
+  // The example's 2.55 calls, all dated 12/21/26, are not in this log.
+  for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+    EXPECT_EQ(readBytes(board() / "data" / name),
+              withoutLinesStarting(readBytes(golden(std::string("data/") + name)), "26/12/21"))
+        << name;
+  EXPECT_EQ(readBytes(board() / "lastline.355"), readBytes(golden("lastline.355")));
+}
+
+TEST_F(ClosedOutputTest, ReorganizeCompletes) {
+  const std::string call = "26/11/3009:00 12N00000            JOHN DOE10        ";
+  const std::string door = "26/11/3009:0520  5            JOHN DOE10        ";
+  writeBytes(board() / "data/calls.tlx", crlf({call, call, call}));
+  writeBytes(board() / "data/doors.tlx", crlf({door, door}));
+  runWithClosedOutput({"-o"});
+  EXPECT_EQ(readBytes(board() / "data/calls.tlx"), crlf({call}));
+  EXPECT_EQ(readBytes(board() / "data/doors.tlx"), crlf({door}));
+}
+
+// Five database files of 20000 records each, with repeats and old records
+// (a clean reorganize takes about a tenth of a second in a release build).
+class ReorganizeCrashTest : public CrashTest {
+ protected:
+  static constexpr int kKept = 20000;
+
+  void SetUp() override {
+    CrashTest::SetUp();
+    fs::create_directories(start() / "data");
+    writeBytes(start() / "tallix.cfg", configuration("ACTIVITY.LOG"));
+    for (const char* base : kBaseNames) {
+      std::string expected;
+      writeBytes(start() / "data" / (std::string(base) + ".tlx"), unreorganized(base, kKept, expected));
+      expected_["data/" + std::string(base) + ".tlx"] = expected;
+    }
+  }
+
+  Files expected_;
+};
+
+TEST_F(ReorganizeCrashTest, KilledReorganizeRunAgainGivesTheCleanResult) {
+  killAndRecover({"-o-01/01/95"}, {{"-o-01/01/95"}}, {{"-o-01/01/95"}}, 50, [this](const Files& reference) {
+    // The five files and nothing else: no temporary is left.
+    Files database = reference;
+    database.erase("tallix.cfg");
+    EXPECT_EQ(treeDifference(expected_, database), "");
+  });
+}
+
+}  // namespace
+}  // namespace tallix::test

@@ -1,0 +1,253 @@
+// Files planted where tallix will write or read. A symlink at the name of
+// one of its temporary files (pointing to a file outside the data folder)
+// must never carry tallix's output into that file: the job succeeds, the
+// file pointed to keeps its bytes, and the job's real output is right. A
+// log or database file that is a FIFO, a device or a folder is refused
+// with status 5 instead of hanging the run.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace tallix::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+const std::chrono::milliseconds kLimit(20000);
+const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
+const std::vector<std::string> kDatabaseNames = {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx",
+                                                 "doors.tlx"};
+const std::vector<std::string> kDisplayNames = {"topcall.txt", "topfiles.txt", "topdl.txt",    "areas.txt",
+                                                "timeday.txt", "doors.txt",    "security.txt", "cps.txt",
+                                                "caller.txt",  "filename.txt"};
+const std::vector<std::string> kEveryDisplayJob = {"-tc",   "-tf",    "-td", "-a",          "-t",
+                                                   "-g--t", "-s--tc", "-d",  "-c-JOHN_DOE", "-f-DOOM.ZIP"};
+
+fs::path golden(const std::string& name) {
+  return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example" / name;
+}
+
+// The lines of `bytes` (each ended by CR LF) that do not start with `prefix`.
+std::string withoutLinesStarting(const std::string& bytes, const std::string& prefix) {
+  std::string kept;
+  for (std::size_t start = 0, end; start < bytes.size(); start = end) {
+    end = bytes.find("\r\n", start);
+    end = end == std::string::npos ? bytes.size() : end + 2;
+    if (bytes.compare(start, prefix.size(), prefix) != 0) kept += bytes.substr(start, end - start);
+  }
+  return kept;
+}
+
+// The example board in bbs/ (the working directory of every run), and a
+// folder outside/ beside it for the files that planted links point to.
+class HostileFilesTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    fs::create_directories(file("outside"));
+    newBoard();
+  }
+  void newBoard() {
+    const fs::path examples = fs::path(TALLIX_SOURCE_DIR) / "examples";
+    fs::remove_all(board());
+    for (const char* folder : {"bbs/data", "bbs/display"}) fs::create_directories(file(folder));
+    for (const char* name : {"tallix.cfg", "activity.355"}) fs::copy_file(examples / name, board() / name);
+    fs::copy_file(examples / "data/display.clr", board() / "data/display.clr");
+  }
+  fs::path board() const { return file("bbs"); }
+  ProgramResult tallix(const std::vector<std::string>& arguments, const std::string& input = "",
+                       std::chrono::milliseconds limit = kLimit) {
+    return runProgramWithin(TALLIX_PROGRAM, arguments, board(), limit, input);
+  }
+  void copyGoldenDatabase() {
+    for (const auto& name : kDatabaseNames) fs::copy_file(golden("data/" + name), board() / "data" / name);
+  }
+
+  // A symlink at `name` in the board to a file outside it with known bytes,
+  // or, when `dangling`, to a name outside it where nothing is.
+  void plant(const std::string& name, bool dangling = false) {
+    std::string flat = name;
+    for (char& c : flat)
+      if (c == '/') c = '_';
+    const fs::path target = file("outside") / (dangling ? "nothing-for-" + flat : flat);
+    if (!dangling) writeBytes(target, "sentinel for " + name + "\r\n");
+    fs::create_symlink(target, board() / name);
+    planted_.push_back({name, target, dangling});
+  }
+
+  // Every file pointed to is as it was, no file was made where a dangling
+  // link pointed, and nothing is left at the planted names: a temporary is
+  // renamed over its target when done.
+  void expectPlantedLinksHarmless() {
+    for (const Planted& p : planted_) {
+      if (p.dangling)
+        EXPECT_FALSE(fs::exists(p.target)) << p.name << " was followed and created " << p.target;
+      else
+        EXPECT_EQ(readBytes(p.target), "sentinel for " + p.name + "\r\n") << p.name << " was followed";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(board() / p.name))) << p.name << " is left behind";
+    }
+  }
+
+ private:
+  struct Planted {
+    std::string name;
+    fs::path target;
+    bool dangling;
+  };
+  std::vector<Planted> planted_;
+};
+
+TEST_F(HostileFilesTest, LinksAtTheImportsTemporariesAreNotFollowed) {
+  // Twice: once creating the last-line file, once replacing it. The
+  // second import finds nothing new to append and may write no journal.
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("import " + std::to_string(run));
+    plant("lastline.355.new");
+    if (run == 1) plant("data/tallix.jnl.new", true);
+    const ProgramResult result = tallix({"-r"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, kImportConsole);
+    expectPlantedLinksHarmless();
+    for (const auto& name : kDatabaseNames)
+      EXPECT_EQ(readBytes(board() / "data" / name),
+                withoutLinesStarting(readBytes(golden("data/" + name)), "26/12/21"))
+          << name;
+    EXPECT_FALSE(fs::is_symlink(board() / "lastline.355"));
+    EXPECT_EQ(readBytes(board() / "lastline.355"), readBytes(golden("lastline.355")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(board() / "data/tallix.jnl")));
+  }
+}
+
+TEST_F(HostileFilesTest, LinksAtTheReorganizeTemporariesAreNotFollowed) {
+  // Each file gets an old record first and its last record twice.
+  const std::string old = "19/12/3123:00 10N00000           Old Timer10        ";
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < kDatabaseNames.size(); ++i) {
+    const std::string& name = kDatabaseNames[i];
+    const std::string kept = readBytes(golden("data/" + name));
+    const std::size_t lineEnd = kept.rfind("\r\n", kept.size() - 3);
+    const std::string last = kept.substr(lineEnd == std::string::npos ? 0 : lineEnd + 2);
+    writeBytes(board() / "data" / name, crlf({old}) + kept + last);
+    expected.push_back(kept);
+    plant("data/" + name.substr(0, name.size() - 4) + ".tl1", i % 2 == 1);
+  }
+  // The cut-off is 20/12/31, between the old record and the example's.
+  const ProgramResult result = tallix({"-o-12/31/20"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  expectPlantedLinksHarmless();
+  for (std::size_t i = 0; i < kDatabaseNames.size(); ++i)
+    EXPECT_EQ(readBytes(board() / "data" / kDatabaseNames[i]), expected[i]) << kDatabaseNames[i];
+}
+
+// The lines of `bytes`, each ended by CR LF.
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+TEST_F(HostileFilesTest, LinkAtTheEditorsTemporaryIsNotFollowed) {
+  // Written back with Enter everywhere, the data path gains its "\" and
+  // the minimum percentage loses its blank: the example's own lines.
+  const std::vector<std::string> example = linesOf(readBytes(board() / "tallix.cfg"));
+  ASSERT_EQ(example.size(), 32u);
+  ASSERT_EQ(example[0], "data\\");
+  ASSERT_EQ(example[21], "50");
+  std::vector<std::string> byHand = example;
+  byHand[0] = "data";
+  byHand[21] = " 50";
+  writeBytes(board() / "tallix.cfg", crlf(byHand));
+  plant("tallix.cfg.tmp");
+  const ProgramResult result = tallix({"-cfg"}, std::string(33, '\n'));
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  expectPlantedLinksHarmless();
+  EXPECT_FALSE(fs::is_symlink(board() / "tallix.cfg"));
+  EXPECT_EQ(readBytes(board() / "tallix.cfg"), crlf(example));
+}
+
+TEST_F(HostileFilesTest, LinksAtTheDisplayTemporariesAreNotFollowed) {
+  copyGoldenDatabase();
+  for (std::size_t i = 0; i < kDisplayNames.size(); ++i)
+    plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2);
+  // Half the displays exist already and are replaced, half are new.
+  for (std::size_t i = 0; i < kDisplayNames.size(); i += 2)
+    writeBytes(board() / "display" / kDisplayNames[i], "yesterday's display\r\n");
+  std::vector<std::string> arguments = {"tallix.cfg"};
+  arguments.insert(arguments.end(), kEveryDisplayJob.begin(), kEveryDisplayJob.end());
+  const ProgramResult result = tallix(arguments);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  expectPlantedLinksHarmless();
+  for (const auto& name : kDisplayNames) {
+    EXPECT_FALSE(fs::is_symlink(board() / "display" / name)) << name;
+    EXPECT_EQ(readBytes(board() / "display" / name), readBytes(golden("display/" + name))) << name;
+  }
+}
+
+// What is planted where the log or a database file should be.
+enum class NotAFile { fifo, device, folder };
+
+struct NotAFileCase {
+  const char* description;
+  std::vector<std::string> arguments;
+  std::string name;  // in the board
+  NotAFile planted;
+};
+
+TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
+  const NotAFileCase cases[] = {
+      {"log is a FIFO", {"-r"}, "activity.355", NotAFile::fifo},
+      {"log is a device", {"-r"}, "activity.355", NotAFile::device},
+      {"log is a folder", {"-r"}, "activity.355", NotAFile::folder},
+      {"calls.tlx is a FIFO", {"-r"}, "data/calls.tlx", NotAFile::fifo},
+      {"doors.tlx is a device", {"-r"}, "data/doors.tlx", NotAFile::device},
+      {"messages.tlx is a folder", {"-r"}, "data/messages.tlx", NotAFile::folder},
+      {"calls.tlx is a FIFO", {"-o"}, "data/calls.tlx", NotAFile::fifo},
+      {"download.tlx is a device", {"-o"}, "data/download.tlx", NotAFile::device},
+      {"upload.tlx is a folder", {"-o"}, "data/upload.tlx", NotAFile::folder},
+  };
+  for (const NotAFileCase& c : cases) {
+    SCOPED_TRACE(std::string(c.description) + ", tallix " + c.arguments[0]);
+    newBoard();
+    copyGoldenDatabase();
+    const fs::path where = board() / c.name;
+    fs::remove_all(where);
+    switch (c.planted) {
+      case NotAFile::fifo:
+        ASSERT_EQ(::mkfifo(where.c_str(), 0644), 0);
+        break;
+      case NotAFile::device:
+        // Reading /dev/zero never ends; writing to it always succeeds.
+        fs::create_symlink("/dev/zero", where);
+        break;
+      case NotAFile::folder:
+        fs::create_directory(where);
+        break;
+    }
+    Files before = filesUnder(board());
+    // Far longer than a run on the example board takes.
+    const ProgramResult result = tallix(c.arguments, "", std::chrono::milliseconds(5000));
+    EXPECT_EQ(result.exitStatus, 5) << result.err;
+    const std::string shortName = c.name.substr(c.name.rfind('/') + 1);
+    EXPECT_NE(result.err.find(shortName), std::string::npos) << "the message names the file: " << result.err;
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    before.erase("data/tallix.lck");
+    EXPECT_EQ(treeDifference(before, after), "");
+    const auto kind = fs::status(where).type();
+    EXPECT_EQ(kind, c.planted == NotAFile::fifo     ? fs::file_type::fifo
+                    : c.planted == NotAFile::device ? fs::file_type::character
+                                                    : fs::file_type::directory);
+  }
+}
+
+}  // namespace
+}  // namespace tallix::test
