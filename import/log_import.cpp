@@ -159,9 +159,10 @@ void appendCall(Database& database, const CallState& call) {
 }
 
 // The stamp of a connect line: its date in the stored form followed by its
-// connect time ("93/01/1514:02").
-std::string connectStamp(const ConnectFields& connect) {
-  return bounded(toStoredDate(connect.date) + connect.time, kStampWidth);
+// connect time ("93/01/1514:02"), cut as cutConnectLine cuts them.
+std::string connectStamp(std::string_view connectLine) {
+  const long length = static_cast<long>(connectLine.size());
+  return bounded(toStoredDate(cutAt(connectLine, length - 7, 8)) + cutAt(connectLine, 1, 5), kStampWidth);
 }
 
 // Reads the lines after a connect line up to the separator or the end of the
@@ -180,7 +181,7 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
   do {
     lines.next(line);
     if (isConnectLine(line)) {
-      const std::string stamp = connectStamp(cutConnectLine(line, format));
+      const std::string stamp = connectStamp(line);
       if (stamp > lastStamp) {
         if (database == nullptr) {
           lines.handBack(line);
@@ -191,6 +192,14 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
     }
     // Taken now: reading a 2.55 rate line ahead ends this line's view.
     blockEnds = endsBlock(line);
+    if (database == nullptr) {
+      // A call passed over needs no event: only a 2.55 download's rate line,
+      // which the download takes with it.
+      if (format == LogFormat::bbs255 && line.find("downloaded") != std::string_view::npos &&
+          blockLineKind(line, false) == BlockLineKind::download)
+        readTransferRate(lines, line, format, blockEnds);
+      continue;
+    }
     switch (blockLineKind(line, call.doorOpen)) {
       case BlockLineKind::mnpNo:
         call.mnp = "N";
@@ -254,8 +263,7 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
   while (!lines.atEnd()) {
     lines.next(line);
     if (!isConnectLine(line)) continue;
-    const ConnectFields connect = cutConnectLine(line, format);
-    const std::string stamp = connectStamp(connect);
+    const std::string stamp = connectStamp(line);
     CallState call;
     if (stamp <= lastStamp) {
       // Imported before: its whole block is passed over.
@@ -263,6 +271,7 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
       continue;
     }
     lastStamp = stamp;
+    const ConnectFields connect = cutConnectLine(line, format);
     call.record.date = toStoredDate(connect.date);
     call.record.time = connect.time;
     call.record.callerName = connect.callerName;
