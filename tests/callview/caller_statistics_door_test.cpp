@@ -252,7 +252,7 @@ TEST_F(CallerStatisticsDoorTest, TotalsDoNotWrapPastSixteenBits) {
 TEST_F(CallerStatisticsDoorTest, MinutesPastThirtyTwoBitsAreSentWhole) {
   CallerTotals totals;
   const std::string call = callLine("93/01/05", "999", "N00000", "JOHN DOE");
-  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  for (int i = 0; i < 2200000; ++i) countCall(totals, call);
   ConsoleCapture console;
   TextWriter out = TextWriter::standardOutput();
   writeDoorStatistics(out, "            JOHN DOE", totals);

@@ -226,7 +226,7 @@ TEST_F(CallerDisplayTest, TotalsDoNotWrapPastSixteenBits) {
 TEST_F(CallerDisplayTest, MinutesPastThirtyTwoBitsAreShownWhole) {
   CallerTotals totals;
   const std::string call = callLine("93/01/05", "10:00", "999", "N00000", "JOHN DOE");
-  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  for (int i = 0; i < 2200000; ++i) countCall(totals, call);
   TextWriter out = TextWriter::create("caller.bbs");
   writeCallerDisplayStatistics(out, "            JOHN DOE", "01/05/93", "01/06/93", totals);
   out.close();

@@ -303,15 +303,17 @@ TEST_F(SecurityLevelDisplay, MinutesPastThirtyTwoBitsAreShownWhole) {
              "|30        |    0|    0|   0|   0|   0|   0|   0|   0|   0|1100000| 999|18315000:00|"}},
        }) {
     SCOPED_TRACE(c.name);
-    std::vector<SecurityLevelRow> rows;
+    std::vector<ActivityCounts> rows;
+    ActivityCounts sum;
     for (const std::string& text : c.levels) {
-      SecurityLevelRow& row = rows.emplace_back(SecurityLevelRow{level(text)});
+      ActivityCounts& row = rows.emplace_back();
       const std::string call = callLine("93/01/14", "999", "00000", level(text));
-      for (int i = 0; i < c.callsPerLevel; ++i) countLevelCall(row, call);
+      for (int i = 0; i < c.callsPerLevel; ++i) countCall(row, call);
+      addCounts(sum, row);
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
-      EXPECT_EQ(levelValueRow(bars, rows[i].level, rows[i]), boxBytes(c.rows[i]));
-    EXPECT_EQ(levelValueRow(bars, "  Totals  ", levelTotals(rows)), boxBytes(totals));
+      EXPECT_EQ(levelValueRow(bars, level(c.levels[i]), rows[i]), boxBytes(c.rows[i]));
+    EXPECT_EQ(levelValueRow(bars, "  Totals  ", sum), boxBytes(totals));
   }
 }
 
