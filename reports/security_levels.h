@@ -13,7 +13,8 @@ namespace tallix {
 
 // A value row of the display, without its line end: the first cell's text
 // (the level, or "  Totals  "), then the counts, the average minutes per
-// call and the time online as H:MM.
+// call and the time online as H:MM. Public so that counts past 32 bits can
+// be shown without a database file of 120 MB.
 std::string levelValueRow(const ColourSet& colours, const std::string& firstCell, const ActivityCounts& counts);
 
 // Reads the five database files and writes the display at the
