@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
+#include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
@@ -11,7 +12,11 @@
 namespace tallix {
 namespace {
 
-constexpr const char* kBaseNames[] = {"calls", "messages", "download", "upload", "doors"};
+// The order the files are rewritten in.
+constexpr DatabaseFileKind kReorganizeOrder[] = {DatabaseFileKind::calls, DatabaseFileKind::messages,
+                                                 DatabaseFileKind::downloads, DatabaseFileKind::uploads,
+                                                 DatabaseFileKind::doors};
+constexpr const char* kTemporaryExtension = ".tl1";
 
 // Streams `path` into `temporary`, keeping a line when it is not older than
 // the cut-off and differs from the last line kept; a dropped line leaves
@@ -50,12 +55,12 @@ void reorganizeDatabase(const std::string& configFileName, const std::string& pe
   // A half import must be cut away before the files are rewritten: the
   // journal's lengths would mean nothing afterwards.
   recoverInterruptedImport(configuration);
-  for (const char* baseName : kBaseNames) {
+  for (DatabaseFileKind file : kReorganizeOrder) {
     // Both names are kept whole: cut to 100 characters under a long data
     // path, the temporary name would be the database file itself, and
     // creating it would empty that file.
-    const std::string base = configuration.dataPath + baseName;
-    reorganizeFile(base + ".tlx", base + ".tl1", cutOff);
+    const std::string base = dataFilePath(configuration, databaseBaseName(file));
+    reorganizeFile(base + kDatabaseExtension, base + kTemporaryExtension, cutOff);
   }
 }
 

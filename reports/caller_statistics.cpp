@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
 
-void addTo(std::int64_t& total, std::int64_t amount) { total += amount; }
-
 // An empty name is nobody's, not even that of a line too short to hold a
 // name.
 bool isCallers(std::string_view nameField, const std::string& name) {
@@ -21,7 +19,7 @@ bool isCallers(std::string_view nameField, const std::string& name) {
 void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
                        std::int64_t& total, PeriodReading& reading) {
   forEachRecord(reading, path, [&](std::string_view record) {
-    if (isCallers(takeField(record, nameColumn), name)) addTo(total, 1);
+    if (isCallers(takeField(record, nameColumn), name)) ++total;
     return false;  // only calls date the display
   });
 }
@@ -66,17 +64,6 @@ std::string downloadListingLine(std::string_view line) {
          field(takeField(line, fileName), 12);
 }
 
-void countCallerCall(std::string_view line, CallerTotals& totals) {
-  const CallFlags flags = callFlags(line);
-  addTo(totals.calls, 1);
-  addTo(totals.fastLogins, flags.fastLogin);
-  addTo(totals.newFileScans, flags.newFilesScan);
-  addTo(totals.packetUploads, flags.packetUpload);
-  addTo(totals.packetDownloads, flags.packetDownload);
-  addTo(totals.sysopPages, flags.sysopPaged);
-  addTo(totals.totalMinutes, readInt16(takeField(line, callColumns::minutes)));
-}
-
 void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
                       CallerTotals& totals) {
   forEachRecordInPeriod(reading, configuration.callsPath, [&](std::string_view record) {
@@ -84,7 +71,7 @@ void countCallerCalls(const Configuration& configuration, PeriodReading& reading
     // The first record that holds a short name fixes the caller for good.
     name = resolveCallerName(name, nameField);
     if (!isCallers(nameField, name)) return false;
-    countCallerCall(record, totals);
+    countCall(totals, record);
     return true;
   });
 }

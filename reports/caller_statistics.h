@@ -4,8 +4,8 @@
 //
 // Both the individual caller display of tallix and the callview door are
 // built from these pieces, so this file depends on nothing but the records,
-// the configuration, the dates and the text files; a door that links it
-// pulls in no display job.
+// the configuration, the dates, the text files and the activity counts; a
+// door that links it pulls in no display job.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +13,14 @@
 #include <string_view>
 
 #include "platform/text_file.h"
+#include "reports/activity_counts.h"
 #include "reports/records_in_period.h"
 #include "shared/configuration.h"
 
 namespace tallix {
 
-// Kept in 64 bits, so that a busy caller's totals never wrap round to a
-// negative number; a value wider than its column is written whole.
-struct CallerTotals {
-  std::int64_t calls = 0;
-  std::int64_t fastLogins = 0;
-  std::int64_t newFileScans = 0;
-  std::int64_t packetUploads = 0;
-  std::int64_t packetDownloads = 0;
-  std::int64_t sysopPages = 0;
-  std::int64_t totalMinutes = 0;
-  std::int64_t messages = 0;
-  std::int64_t doorRuns = 0;
-  std::int64_t uploads = 0;
-  std::int64_t downloads = 0;
-};
+// The totals of one caller's calls, messages, door runs and transfers.
+using CallerTotals = ActivityCounts;
 
 // The name to use from now on, given the current name and the callerName
 // field of a call record: a name shorter than 20 characters that occurs in
@@ -45,15 +33,11 @@ std::string resolveCallerName(const std::string& name, std::string_view nameFiel
 std::string uploadListingLine(std::string_view uploadLine);
 std::string downloadListingLine(std::string_view downloadLine);
 
-// Counts one call record of the caller: the call, each of the five flags
-// that is set, and its minutes online.
-void countCallerCall(std::string_view callLine, CallerTotals& totals);
-
 // The calls pass over calls.tlx: each record in the period of `reading`
 // (an empty start date lets every record in) completes `name` by
-// resolveCallerName and, when it is the caller's, is counted: calls, the
-// five flags and the minutes online; the caller's first call counted after
-// the first-record flag was armed dates the display.
+// resolveCallerName and, when it is the caller's, is counted (countCall);
+// the caller's first call counted after the first-record flag was armed
+// dates the display.
 void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
                       CallerTotals& totals);
 

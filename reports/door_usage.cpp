@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,14 @@ namespace {
 constexpr std::size_t kDoorRows = 48;
 constexpr std::size_t kCellWidth = 10;
 constexpr std::array<std::size_t, 4> kCellWidths{kCellWidth, kCellWidth, kCellWidth, kCellWidth};
+
+// The counts and the sum are 64-bit, so that no busy door wraps.
+struct DoorRow {
+  std::string doorNumber;  // the stored three-character field, right-aligned
+  std::int64_t timesUsed = 0;
+  std::int64_t totalMinutes = 0;
+  std::int64_t averageMinutes = 0;
+};
 
 struct DoorTable {
   std::vector<DoorRow> rows;  // in order of first use until sorted

@@ -12,6 +12,7 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
+#include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
 #include "shared/records.h"
@@ -24,31 +25,34 @@ namespace {
 constexpr std::size_t kLevelRows = 31;
 constexpr std::array<std::size_t, 13> kCellWidths{10, 5, 5, 4, 4, 4, 4, 4, 4, 4, 5, 4, 8};
 
-struct SecurityLevelTable {
-  std::vector<SecurityLevelRow> rows;  // in order of first appearance until sorted
-  SecurityLevelRow totals;
+struct SecurityLevelRow {
+  std::string level;  // the stored ten-character field, left-aligned
+  ActivityCounts counts;
 };
 
-enum class Pass { kDownloads, kUploads, kDoors, kCalls, kMessages };
+struct SecurityLevelTable {
+  std::vector<SecurityLevelRow> rows;  // in order of first appearance until sorted
+  ActivityCounts totals;
+};
 
-Column levelColumn(Pass pass) {
-  switch (pass) {
-    case Pass::kDownloads: return downloadColumns::securityLevel;
-    case Pass::kUploads: return uploadColumns::securityLevel;
-    case Pass::kDoors: return doorColumns::securityLevel;
-    case Pass::kCalls: return callColumns::securityLevel;
-    case Pass::kMessages: return messageColumns::securityLevel;
+Column levelColumn(DatabaseFileKind file) {
+  switch (file) {
+    case DatabaseFileKind::downloads: return downloadColumns::securityLevel;
+    case DatabaseFileKind::uploads: return uploadColumns::securityLevel;
+    case DatabaseFileKind::doors: return doorColumns::securityLevel;
+    case DatabaseFileKind::calls: return callColumns::securityLevel;
+    case DatabaseFileKind::messages: return messageColumns::securityLevel;
   }
   return callColumns::securityLevel;
 }
 
-void countRecord(SecurityLevelRow& row, Pass pass, std::string_view line) {
-  switch (pass) {
-    case Pass::kDownloads: ++row.downloads; return;
-    case Pass::kUploads: ++row.uploads; return;
-    case Pass::kDoors: ++row.doorRuns; return;
-    case Pass::kMessages: ++row.messages; return;
-    case Pass::kCalls: countLevelCall(row, line); return;
+void countRecord(ActivityCounts& counts, DatabaseFileKind file, std::string_view line) {
+  switch (file) {
+    case DatabaseFileKind::downloads: ++counts.downloads; return;
+    case DatabaseFileKind::uploads: ++counts.uploads; return;
+    case DatabaseFileKind::doors: ++counts.doorRuns; return;
+    case DatabaseFileKind::messages: ++counts.messages; return;
+    case DatabaseFileKind::calls: countCall(counts, line); return;
   }
 }
 
@@ -58,40 +62,49 @@ SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level) {
   for (SecurityLevelRow& row : table.rows)
     if (row.level == level) return &row;
   if (table.rows.size() == kLevelRows) return nullptr;
-  return &table.rows.emplace_back(SecurityLevelRow{std::string(level)});
+  return &table.rows.emplace_back(SecurityLevelRow{std::string(level), {}});
 }
 
-void countPass(DisplayRun& run, const std::string& path, Pass pass, const std::vector<std::string>& excluded,
+void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<std::string>& excluded,
                SecurityLevelTable& table) {
-  if (pass == Pass::kCalls) armFirstRecord(run);
-  forEachRecordInPeriod(run, path, [&](std::string_view record) {
-    const std::string_view level = takeField(record, levelColumn(pass));
+  const bool calls = file == DatabaseFileKind::calls;
+  if (calls) armFirstRecord(run);
+  forEachRecordInPeriod(run, databasePath(run.configuration, file), [&](std::string_view record) {
+    const std::string_view level = takeField(record, levelColumn(file));
     const bool isExcluded = std::find(excluded.begin(), excluded.end(), level) != excluded.end();
     if (!isExcluded) {
-      if (SecurityLevelRow* row = rowOf(table, level)) countRecord(*row, pass, record);
+      if (SecurityLevelRow* row = rowOf(table, level)) countRecord(row->counts, file, record);
     }
     // The first call of the period dates the title, even when its level is
     // excluded or finds no row; only calls date it.
-    return pass == Pass::kCalls;
+    return calls;
   });
 }
+
+using SortKey = std::int64_t (*)(const ActivityCounts&);
 
 // The number a count code sorts by; nullptr for the empty code and for a
 // text that is no code. A code is written wholly in upper or wholly in
 // lower case.
-const std::int64_t SecurityLevelRow::*sortKey(const std::string& sortCode) {
+SortKey sortKey(const std::string& sortCode) {
   struct Code {
     const char* upper;
     const char* lower;
-    const std::int64_t SecurityLevelRow::*key;
+    SortKey key;
   };
   static constexpr Code kCodes[] = {
-      {"DL", "dl", &SecurityLevelRow::downloads},      {"UL", "ul", &SecurityLevelRow::uploads},
-      {"FL", "fl", &SecurityLevelRow::fastLogins},     {"NF", "nf", &SecurityLevelRow::newFileScans},
-      {"TU", "tu", &SecurityLevelRow::packetUploads},  {"TD", "td", &SecurityLevelRow::packetDownloads},
-      {"P", "p", &SecurityLevelRow::sysopPages},       {"M", "m", &SecurityLevelRow::messages},
-      {"G", "g", &SecurityLevelRow::doorRuns},         {"TC", "tc", &SecurityLevelRow::calls},
-      {"AV", "av", &SecurityLevelRow::averageMinutes}, {"TM", "tm", &SecurityLevelRow::totalMinutes},
+      {"DL", "dl", [](const ActivityCounts& c) { return c.downloads; }},
+      {"UL", "ul", [](const ActivityCounts& c) { return c.uploads; }},
+      {"FL", "fl", [](const ActivityCounts& c) { return c.fastLogins; }},
+      {"NF", "nf", [](const ActivityCounts& c) { return c.newFileScans; }},
+      {"TU", "tu", [](const ActivityCounts& c) { return c.packetUploads; }},
+      {"TD", "td", [](const ActivityCounts& c) { return c.packetDownloads; }},
+      {"P", "p", [](const ActivityCounts& c) { return c.sysopPages; }},
+      {"M", "m", [](const ActivityCounts& c) { return c.messages; }},
+      {"G", "g", [](const ActivityCounts& c) { return c.doorRuns; }},
+      {"TC", "tc", [](const ActivityCounts& c) { return c.calls; }},
+      {"AV", "av", averageMinutes},
+      {"TM", "tm", [](const ActivityCounts& c) { return c.totalMinutes; }},
   };
   for (const Code& code : kCodes)
     if (sortCode == code.upper || sortCode == code.lower) return code.key;
@@ -108,7 +121,7 @@ void sortLevels(SecurityLevelTable& table, const std::string& sortCode) {
   // larger count.
   std::stable_sort(table.rows.begin(), table.rows.end(),
                    [&](const SecurityLevelRow& a, const SecurityLevelRow& b) {
-                     return byLevel ? a.level < b.level : a.*key > b.*key;
+                     return byLevel ? a.level < b.level : key(a.counts) > key(b.counts);
                    });
 }
 
@@ -144,7 +157,7 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& sho
                              {h[5], "mins"},
                              {h[0], "  time  "}}));
   writeFrameLine(out, c, separatorRule(kCellWidths));
-  for (const SecurityLevelRow& row : table.rows) out.writeLine(levelValueRow(c, row.level, row));
+  for (const SecurityLevelRow& row : table.rows) out.writeLine(levelValueRow(c, row.level, row.counts));
   writeFrameLine(out, c, separatorRule(kCellWidths));
   out.writeLine(levelValueRow(c, "  Totals  ", table.totals));
   writeFooter(out, c, bottomRule(kCellWidths));
@@ -152,52 +165,21 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& sho
 
 }  // namespace
 
-void countLevelCall(SecurityLevelRow& row, std::string_view line) {
-  const CallFlags flags = callFlags(line);
-  ++row.calls;
-  row.fastLogins += flags.fastLogin;
-  row.newFileScans += flags.newFilesScan;
-  row.packetUploads += flags.packetUpload;
-  row.packetDownloads += flags.packetDownload;
-  row.sysopPages += flags.sysopPaged;
-  row.totalMinutes += readInt16(takeField(line, callColumns::minutes));
-  row.averageMinutes = row.totalMinutes / row.calls;
-}
-
-SecurityLevelRow levelTotals(const std::vector<SecurityLevelRow>& rows) {
-  SecurityLevelRow t;
-  for (const SecurityLevelRow& row : rows) {
-    t.downloads += row.downloads;
-    t.uploads += row.uploads;
-    t.fastLogins += row.fastLogins;
-    t.newFileScans += row.newFileScans;
-    t.packetUploads += row.packetUploads;
-    t.packetDownloads += row.packetDownloads;
-    t.sysopPages += row.sysopPages;
-    t.messages += row.messages;
-    t.doorRuns += row.doorRuns;
-    t.calls += row.calls;
-    t.totalMinutes += row.totalMinutes;
-  }
-  t.averageMinutes = t.calls == 0 ? 0 : t.totalMinutes / t.calls;
-  return t;
-}
-
-std::string levelValueRow(const ColourSet& c, const std::string& firstCell, const SecurityLevelRow& row) {
+std::string levelValueRow(const ColourSet& c, const std::string& firstCell, const ActivityCounts& counts) {
   const auto& d = c.dataColour;
   return tableRow(c, {{d[0], field(firstCell, 10)},
-                      {d[1], field(row.downloads, 5)},
-                      {d[2], field(row.uploads, 5)},
-                      {d[3], field(row.fastLogins, 4)},
-                      {d[4], field(row.newFileScans, 4)},
-                      {d[5], field(row.packetUploads, 4)},
-                      {d[0], field(row.packetDownloads, 4)},
-                      {d[1], field(row.sysopPages, 4)},
-                      {d[2], field(row.messages, 4)},
-                      {d[3], field(row.doorRuns, 4)},
-                      {d[4], field(row.calls, 5)},
-                      {d[5], field(row.averageMinutes, 4)},
-                      {d[0], field(formatMinutes(row.totalMinutes), 8)}});
+                      {d[1], field(counts.downloads, 5)},
+                      {d[2], field(counts.uploads, 5)},
+                      {d[3], field(counts.fastLogins, 4)},
+                      {d[4], field(counts.newFileScans, 4)},
+                      {d[5], field(counts.packetUploads, 4)},
+                      {d[0], field(counts.packetDownloads, 4)},
+                      {d[1], field(counts.sysopPages, 4)},
+                      {d[2], field(counts.messages, 4)},
+                      {d[3], field(counts.doorRuns, 4)},
+                      {d[4], field(counts.calls, 5)},
+                      {d[5], field(averageMinutes(counts), 4)},
+                      {d[0], field(formatMinutes(counts.totalMinutes), 8)}});
 }
 
 void buildSecurityLevelDisplay(const std::string& configFileName, const std::string& periodText,
@@ -214,20 +196,20 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const std::str
       readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left);
 
   consoleWriteLine("reading downloads...");
-  countPass(run, config.downloadPath, Pass::kDownloads, excluded, table);
+  countPass(run, DatabaseFileKind::downloads, excluded, table);
   consoleWriteLine("reading uploads...");
-  countPass(run, config.uploadPath, Pass::kUploads, excluded, table);
+  countPass(run, DatabaseFileKind::uploads, excluded, table);
   consoleWriteLine("reading doors...");
-  countPass(run, config.doorsPath, Pass::kDoors, excluded, table);
+  countPass(run, DatabaseFileKind::doors, excluded, table);
   consoleWriteLine("reading calls...");
-  countPass(run, config.callsPath, Pass::kCalls, excluded, table);
+  countPass(run, DatabaseFileKind::calls, excluded, table);
   const std::string shownToText = shownTo(run);
   consoleWriteLine("reading messages...");
-  countPass(run, config.messagesPath, Pass::kMessages, excluded, table);
+  countPass(run, DatabaseFileKind::messages, excluded, table);
 
   consoleWriteLine("sorting...");
   sortLevels(table, sortCode);
-  table.totals = levelTotals(table.rows);
+  for (const SecurityLevelRow& row : table.rows) addCounts(table.totals, row.counts);
 
   consoleWriteLine("writing output file...");
   writeDisplay(out, run, shownToText, table);

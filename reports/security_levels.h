@@ -4,45 +4,18 @@
 // row. Levels listed in "EXCLUDE.SEC" in the data directory are left out.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "reports/activity_counts.h"
 #include "reports/colour_file.h"
 
 namespace tallix {
 
-// Every count and sum is 64-bit, so that no busy level wraps: 2,200,000
-// calls of 999 minutes already pass 2^31 minutes.
-struct SecurityLevelRow {
-  std::string level;  // the stored ten-character field, left-aligned
-  std::int64_t downloads = 0;
-  std::int64_t uploads = 0;
-  std::int64_t fastLogins = 0;
-  std::int64_t newFileScans = 0;
-  std::int64_t packetUploads = 0;
-  std::int64_t packetDownloads = 0;
-  std::int64_t sysopPages = 0;
-  std::int64_t messages = 0;
-  std::int64_t doorRuns = 0;
-  std::int64_t calls = 0;
-  std::int64_t totalMinutes = 0;
-  std::int64_t averageMinutes = 0;  // totalMinutes per call; 0 without calls
-};
-
-// Counts one call record in its level's row: the call, each of its five
-// flags that is set and its minutes, then the row's average anew.
-void countLevelCall(SecurityLevelRow& row, std::string_view callLine);
-
-// The totals row of the table's rows: every count and the minutes summed,
-// the average over all their calls (0 without calls).
-SecurityLevelRow levelTotals(const std::vector<SecurityLevelRow>& rows);
-
-// A value row of the display, without its line end: the first cell's text,
-// then the row's counts, its average and its time as H:MM.
-std::string levelValueRow(const ColourSet& colours, const std::string& firstCell,
-                          const SecurityLevelRow& row);
+// A value row of the display, without its line end: the first cell's text
+// (the level, or "  Totals  "), then the counts, the average minutes per
+// call and the time online as H:MM. Public so that counts past 32 bits can
+// be shown without a database file of 120 MB.
+std::string levelValueRow(const ColourSet& colours, const std::string& firstCell, const ActivityCounts& counts);
 
 // Reads the five database files and writes the display at the
 // configuration's securityDisplayPath. The sort code ("DL", "UL", "FL",

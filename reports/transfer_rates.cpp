@@ -19,6 +19,16 @@ namespace {
 constexpr std::size_t kMnpRows = 2;  // row 0 without MNP (or all), row 1 over MNP
 constexpr std::size_t kRateWidth = 4;
 
+// 64-bit, so that the sum of a busy cell never wraps: 220,000 downloads at
+// 9,999 CPS already pass 2^31.
+struct RateCell {
+  std::int64_t minimum = 0;  // 0 means none yet
+  std::int64_t average = 0;
+  std::int64_t maximum = 0;
+  std::int64_t count = 0;
+  std::int64_t sum = 0;
+};
+
 using RateTable = std::array<std::array<std::array<RateCell, kMnpRows>, kProtocolSlots>, kBaudRateSlots>;
 
 // The layout of the table as configured.

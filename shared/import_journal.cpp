@@ -35,10 +35,6 @@ std::uintmax_t readLength(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-std::array<std::string, kDatabaseFiles> databaseFilePaths(const Configuration& c) {
-  return {c.downloadPath, c.uploadPath, c.doorsPath, c.callsPath, c.messagesPath};
-}
-
 FileLock lockDatabase(const Configuration& configuration) {
   return FileLock::acquire(dataFilePath(configuration, kLockName),
                            "the database is in use by another import or reorganize");

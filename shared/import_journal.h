@@ -27,13 +27,9 @@
 
 #include "platform/file_lock.h"
 #include "shared/configuration.h"
+#include "shared/database_files.h"
 
 namespace tallix {
-
-inline constexpr std::size_t kDatabaseFiles = 5;
-
-// The five database files in the order the import opens them.
-std::array<std::string, kDatabaseFiles> databaseFilePaths(const Configuration& configuration);
 
 // Locks the database of `configuration`; another import or reorganize
 // holding it ends this program at once with error 5.
@@ -42,7 +38,7 @@ FileLock lockDatabase(const Configuration& configuration);
 struct ImportJournal {
   std::string lastLineFile;  // absolute host path
   std::string oldStamp;      // what the last-line file held; empty when it was missing
-  std::array<std::uintmax_t, kDatabaseFiles> lengths{};  // in the order of databaseFilePaths
+  std::array<std::uintmax_t, kDatabaseFiles> lengths{};  // in the order of kAllDatabaseFiles
 };
 
 // Writes the journal and syncs it before anything is appended.

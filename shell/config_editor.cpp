@@ -1,8 +1,9 @@
 #include "shell/config_editor.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -16,40 +17,44 @@ namespace {
 
 constexpr std::size_t kFileNameWidth = 255;
 constexpr std::size_t kAnswerWidth = 100;
-constexpr std::size_t kPathWidth = 100;
-constexpr std::size_t kShortPathWidth = 80;
-constexpr std::size_t kPercentWidth = 5;
 
-// The reader's entry for every protocol not listed, as it reads without its
-// padding.
-constexpr std::string_view kAllOther = "All Other";
-
-// The display paths in the order the file holds them, with the editor's
-// lines for each; the last nine lines of the file follow this order too.
-struct DisplayPathQuestion {
-  std::string Configuration::*path;
-  const char* currentLine;
+// What the editor says for each setting, in the order of the file.
+struct Dialogue {
+  const char* setting;      // the setting's name
+  const char* currentLine;  // before the value; for a list, before each entry's number
   const char* question;
+  const char* heading = nullptr;  // for a list, the line before its first entry
 };
 
-constexpr DisplayPathQuestion kDisplayPathQuestions[] = {
-    {&Configuration::securityDisplayPath, "current security display pathname = ",
-     "new security display pathname = "},
-    {&Configuration::fileNameDisplayPath, "current filename display pathname = ",
-     "new filename display pathname = "},
-    {&Configuration::callerDisplayPath, "current caller display pathname = ", "new caller display pathname = "},
-    {&Configuration::doorsDisplayPath, "current doors display pathname = ", "new doors display pathname = "},
-    {&Configuration::topFilesDisplayPath, "current topfiles display pathname = ",
-     "new topfiles display pathname = "},
-    {&Configuration::timeOfDayDisplayPath, "current time of day display pathname = ",
-     "new time of day display pathname = "},
-    {&Configuration::areaStatsDisplayPath, "current areastats display pathname = ",
-     "new areastats display pathname = "},
-    {&Configuration::topCallersDisplayPath, "current top callers display pathname = ",
-     "new top callers display pathname = "},
-    {&Configuration::topDownloadersDisplayPath, "current top downloaders display pathname = ",
+constexpr Dialogue kDialogues[] = {
+    {"dataPath", "current file path = ", "new path for data files = "},
+    {"logPath", "current pathname to activity log file = ", "new pathname for activity log file = "},
+    {"cpsDisplayPath", "current pathname for the download CPS display file = ",
+     "new download CPS display pathname = "},
+    {"baudRates", "baud rate #", " : new baud rate = ", "Enter up to 8 baud rates for the download display file"},
+    {"protocols", "protocol #", " : new protocol = ", "Enter up to 10 protocols for the download display file"},
+    {"minPercent", "current minimum percentage = ", "new minimum percent = "},
+    {"maxPercent", "current maximum percentage = ", "new maximum percentage = "},
+    {"securityDisplayPath", "current security display pathname = ", "new security display pathname = "},
+    {"fileNameDisplayPath", "current filename display pathname = ", "new filename display pathname = "},
+    {"callerDisplayPath", "current caller display pathname = ", "new caller display pathname = "},
+    {"doorsDisplayPath", "current doors display pathname = ", "new doors display pathname = "},
+    {"topFilesDisplayPath", "current topfiles display pathname = ", "new topfiles display pathname = "},
+    {"timeOfDayDisplayPath", "current time of day display pathname = ", "new time of day display pathname = "},
+    {"areaStatsDisplayPath", "current areastats display pathname = ", "new areastats display pathname = "},
+    {"topCallersDisplayPath", "current top callers display pathname = ", "new top callers display pathname = "},
+    {"topDownloadersDisplayPath", "current top downloaders display pathname = ",
      "new top downloaders display pathname = "},
 };
+
+// One dialogue for every setting, in the same order.
+constexpr bool dialoguesFollowTheSettings() {
+  if (std::size(kDialogues) != std::size(kConfigurationSettings)) return false;
+  for (std::size_t i = 0; i < std::size(kDialogues); ++i)
+    if (std::string_view(kDialogues[i].setting) != kConfigurationSettings[i].name) return false;
+  return true;
+}
+static_assert(dialoguesFollowTheSettings());
 
 std::string askAnswer(const std::string& question) {
   consoleWrite(question);
@@ -58,47 +63,74 @@ std::string askAnswer(const std::string& question) {
 
 // Shows the current value on its own line and asks for a new one; an empty
 // answer keeps the value.
-void editText(std::string& value, std::size_t width, const std::string& currentLine,
-              const std::string& question) {
-  consoleWriteLine(currentLine + value);
-  const std::string answer = askAnswer(question);
+void editText(std::string& value, std::size_t width, const Dialogue& dialogue) {
+  consoleWriteLine(dialogue.currentLine + value);
+  const std::string answer = askAnswer(dialogue.question);
   if (!answer.empty()) value = bounded(answer, width);
+}
+
+// An entry as the file should hold it: without the reader's padding, and
+// empty where it is the list's other entry, which the reader adds itself.
+std::string tidy(const std::string& entry, const char* otherEntry) {
+  const std::string_view bare = withoutLeadingBlanks(entry);
+  if (otherEntry != nullptr && bare == withoutLeadingBlanks(otherEntry)) return {};
+  return std::string(bare);
 }
 
 // A list of entries edited position by position: "none" or "NONE" deletes
 // the entry shown, moves every later one up and asks the same position
-// again. `tidy` makes an entry as the file should hold it (the reader's
-// padding removed).
-template <std::size_t N, typename Tidy>
-void editList(std::array<std::string, N>& entries, std::size_t width, const std::string& label,
-              const std::string& question, Tidy tidy) {
+// again.
+void editList(std::span<std::string> entries, const ConfigurationSetting& setting, const Dialogue& dialogue) {
+  consoleWriteLine(dialogue.heading);
+  const std::size_t n = entries.size();
   std::size_t i = 0;
-  while (i < N) {
-    entries[i] = tidy(entries[i]);
-    consoleWrite(label + std::to_string(i + 1) + " = " + entries[i]);
-    const std::string answer = askAnswer(question);
+  while (i < n) {
+    entries[i] = tidy(entries[i], setting.otherEntry);
+    consoleWrite(dialogue.currentLine + std::to_string(i + 1) + " = " + entries[i]);
+    const std::string answer = askAnswer(dialogue.question);
     if (answer == "none" || answer == "NONE") {
-      for (std::size_t k = i; k + 1 < N; ++k) entries[k] = tidy(entries[k + 1]);
-      entries[N - 1].clear();
+      for (std::size_t k = i; k + 1 < n; ++k) entries[k] = tidy(entries[k + 1], setting.otherEntry);
+      entries[n - 1].clear();
       continue;
     }
-    if (!answer.empty()) entries[i] = bounded(answer, width);
+    if (!answer.empty()) entries[i] = bounded(answer, setting.width);
     ++i;
   }
 }
 
-// A percentage goes back to the file as one whole number on its line: an
-// answer that the reader could not take is refused and asked again.
-bool isPercentText(std::string_view text) {
-  return text.size() <= kPercentWidth && parseWholeNumber(withoutTrailingBlanks(text), -32768, 32767);
+// A number goes back to the file as one whole number on its line: an
+// answer that the reader could not take is refused and asked again. The
+// text written is the answer as typed, or the current number.
+std::string editNumber(std::int16_t current, const ConfigurationSetting& setting, const Dialogue& dialogue) {
+  consoleWriteLine(dialogue.currentLine + std::to_string(current));
+  for (;;) {
+    const std::string answer = askAnswer(dialogue.question);
+    if (answer.empty()) return std::to_string(current);
+    if (answer.size() <= setting.width && parseWholeNumber(withoutTrailingBlanks(answer), -32768, 32767))
+      return answer;
+  }
 }
 
-std::string editPercent(std::int16_t current, const std::string& currentLine, const std::string& question) {
-  consoleWriteLine(currentLine + std::to_string(current));
-  for (;;) {
-    const std::string answer = askAnswer(question);
-    if (answer.empty()) return std::to_string(current);
-    if (isPercentText(answer)) return answer;
+// Asks for one setting and appends its lines of the file.
+void editSetting(Configuration& c, const ConfigurationSetting& setting, const Dialogue& dialogue,
+                 std::vector<std::string>& lines) {
+  switch (setting.kind) {
+    case SettingKind::text: {
+      std::string& value = c.*setting.text;
+      editText(value, setting.width, dialogue);
+      // The data path is joined directly to every file name.
+      if (setting.text == &Configuration::dataPath && (value.empty() || value.back() != '\\'))
+        value = bounded(value + "\\", setting.width);
+      lines.push_back(value);
+      return;
+    }
+    case SettingKind::entryList: {
+      const std::span<std::string> entries = setting.entries(c);
+      editList(entries, setting, dialogue);
+      lines.insert(lines.end(), entries.begin(), entries.end());
+      return;
+    }
+    case SettingKind::wholeNumber: lines.push_back(editNumber(c.*setting.number, setting, dialogue)); return;
   }
 }
 
@@ -118,38 +150,11 @@ void editConfiguration(const std::string& configFileName) {
   if (!newName.empty()) fileName = newName;
 
   Configuration c = readConfiguration(fileName);
-
-  editText(c.dataPath, kPathWidth, "current file path = ", "new path for data files = ");
-  if (c.dataPath.empty() || c.dataPath.back() != '\\') c.dataPath = bounded(c.dataPath + "\\", kPathWidth);
-  editText(c.logPath, kShortPathWidth, "current pathname to activity log file = ",
-           "new pathname for activity log file = ");
-  editText(c.cpsDisplayPath, kShortPathWidth, "current pathname for the download CPS display file = ",
-           "new download CPS display pathname = ");
-
-  consoleWriteLine("Enter up to 8 baud rates for the download display file");
-  editList(c.baudRates, kBaudRateWidth, "baud rate #", " : new baud rate = ",
-           [](const std::string& entry) { return std::string(withoutLeadingBlanks(entry)); });
-
-  consoleWriteLine("Enter up to 10 protocols for the download display file");
-  editList(c.protocols, kProtocolWidth, "protocol #", " : new protocol = ", [](const std::string& entry) {
-    const std::string_view bare = withoutLeadingBlanks(entry);
-    return bare == kAllOther ? std::string() : std::string(bare);
-  });
-
-  const std::string minText =
-      editPercent(c.minPercent, "current minimum percentage = ", "new minimum percent = ");
-  const std::string maxText =
-      editPercent(c.maxPercent, "current maximum percentage = ", "new maximum percentage = ");
-
-  for (const DisplayPathQuestion& display : kDisplayPathQuestions)
-    editText(c.*display.path, kPathWidth, display.currentLine, display.question);
-
-  std::vector<std::string> lines{c.dataPath, c.logPath, c.cpsDisplayPath};
-  lines.insert(lines.end(), c.baudRates.begin(), c.baudRates.end());
-  lines.insert(lines.end(), c.protocols.begin(), c.protocols.end());
-  lines.push_back(minText);
-  lines.push_back(maxText);
-  for (const DisplayPathQuestion& display : kDisplayPathQuestions) lines.push_back(c.*display.path);
+  // The settings are asked for in the order of the file, so each one's
+  // lines follow those of the one before.
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < std::size(kConfigurationSettings); ++i)
+    editSetting(c, kConfigurationSettings[i], kDialogues[i], lines);
   writeConfigurationFile(fileName.empty() ? std::string(kDefaultConfigFileName) : fileName, lines);
 }
 

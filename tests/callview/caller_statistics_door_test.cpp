@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
+#include "support/configuration_file.h"
 #include "support/database_lines.h"
 #include "support/test_support.h"
 
@@ -252,7 +253,7 @@ TEST_F(CallerStatisticsDoorTest, TotalsDoNotWrapPastSixteenBits) {
 TEST_F(CallerStatisticsDoorTest, MinutesPastThirtyTwoBitsAreSentWhole) {
   CallerTotals totals;
   const std::string call = callLine("93/01/05", "999", "N00000", "JOHN DOE");
-  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  for (int i = 0; i < 2200000; ++i) countCall(totals, call);
   ConsoleCapture console;
   TextWriter out = TextWriter::standardOutput();
   writeDoorStatistics(out, "            JOHN DOE", totals);
@@ -292,9 +293,7 @@ TEST_F(CallerStatisticsDoorTest, DatabaseFoundThroughTheConfiguration) {
   std::filesystem::create_directory(file("data"));
   for (const char* name : {"calls.tlx", "messages.tlx", "doors.tlx", "upload.tlx", "download.tlx"})
     std::filesystem::rename(file(name), file("data") / name);
-  std::vector<std::string> configuration = test::emptyConfiguration();
-  configuration[0] = "DATA\\";
-  writeBytes(file("door.cfg"), crlf(configuration));
+  test::ConfigLines().set(1, "DATA\\").write(file("door.cfg"));
   writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
   DoorSettings door = settings();
   door.configFileName = "door.cfg";
@@ -442,8 +441,7 @@ TEST_F(CallerStatisticsDoorTest, AVariablePointingAtNoDeviceIsAnError) {
 // The program itself: its argument names the configuration, and it waits
 // ten seconds before it hands the caller back.
 TEST_F(CallerStatisticsDoorTest, ProgramRunsTheDoorAndPauses) {
-  std::vector<std::string> configuration = test::emptyConfiguration();
-  writeBytes(file("door.cfg"), crlf(configuration));
+  test::ConfigLines().write(file("door.cfg"));
   writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
   const auto start = std::chrono::steady_clock::now();
   const auto result = test::runProgram(CALLVIEW_PROGRAM, {"door.cfg"}, dir());

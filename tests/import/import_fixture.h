@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/configuration_file.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
-
-// A configuration naming only the data directory and the activity log.
-inline std::string configurationText(const std::string& dataPath, const std::string& logPath = "") {
-  std::vector<std::string> lines(32);
-  lines[0] = dataPath;
-  lines[1] = logPath;
-  lines[21] = "0";  // the two percentages
-  lines[22] = "0";
-  return crlf(lines);
-}
 
 class ImportTest : public ScratchDirTest {
  protected:
@@ -27,7 +18,7 @@ class ImportTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
     std::filesystem::create_directories(file("bbs"));
-    writeBytes(file("tallix.cfg"), configurationText("data\\", "bbs\\ACTIVITY.LOG"));
+    ConfigLines().set(1, "data\\").set(2, "bbs\\ACTIVITY.LOG").write(file("tallix.cfg"));
   }
 
   void writeLog(const std::vector<std::string>& lines) { writeBytes(file("bbs/ACTIVITY.LOG"), crlf(lines)); }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "import/import_fixture.h"
+#include "support/configuration_file.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -30,7 +30,7 @@ class ProgramReorganizeTest : public test::ScratchDirTest {
 #else
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
-    writeBytes(file("tallix.cfg"), test::configurationText("data\\"));
+    writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").bytes());
     writeBytes(file("data/calls.tlx"), crlf({kOld, kNew, kNew, kNew, kNewer, kNew}));
     writeBytes(file("data/doors.tlx"), crlf({kOld, kDoor, kDoor}));
 #endif
@@ -88,7 +88,7 @@ TEST_F(ProgramReorganizeTest, MenuChoiceOWithAnEmptyPeriodRunsNothing) {
 }
 
 TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
-  writeBytes(file("tallix.cfg"), test::configurationText("data\\", "ACTIVITY.LOG"));
+  writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").set(2, "ACTIVITY.LOG").bytes());
   // The same stretch of log imported twice, with the last-line file lost in
   // between: the repeats stand apart and are kept.
   writeBytes(file("ACTIVITY.LOG"), crlf({

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <set>
 
-#include "import/import_fixture.h"
 #include "platform/run_error.h"
 #include "support/file_size_limit.h"
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "platform/text_file.h"
+#include "support/configuration_file.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -32,7 +32,7 @@ class ReorganizeTest : public test::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
-    writeBytes(file("tallix.cfg"), test::configurationText("data\\"));
+    writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").bytes());
     reportPeriod().today = "01/31/93";
   }
 
@@ -260,7 +260,7 @@ TEST_F(ReorganizeTest, LongDataPathKeepsTheTemporaryFileApart) {
   // if names were cut to 100 characters.
   const std::string directory(91, 'd');
   std::filesystem::create_directory(file(directory));
-  writeBytes(file("tallix.cfg"), test::configurationText(directory + "\\"));
+  writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, directory + "\\").bytes());
   writeBytes(file(directory + "/calls.tlx"),
              crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
   {

@@ -18,6 +18,7 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
+#include "support/configuration_file.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -216,12 +217,8 @@ class ProgramErrorTest : public test::ScratchDirTest {
   // A configuration whose data lives in the working directory.
   void writeConfiguration(const std::string& logPath, const std::string& topCallersPath,
                           const std::string& minPercent) {
-    std::vector<std::string> lines(32);
-    lines[1] = logPath;
-    lines[21] = minPercent;
-    lines[22] = "90";
-    lines[30] = topCallersPath;
-    test::writeBytes(file("tallix.cfg"), test::crlf(lines));
+    test::ConfigLines().set(2, logPath).set(22, minPercent).set(23, "90").set(31, topCallersPath).write(
+        file("tallix.cfg"));
     for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
       test::writeBytes(file(name), "");
   }

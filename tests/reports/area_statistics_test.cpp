@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "reports/display_skeleton_golden.h"
+#include "reports/display_job_fixture.h"
 
 namespace tallix::test {
 namespace {
 
-const std::string kTop = repeated("╔════╦════╗  ", 6);
-const std::string kFileHeading1 = repeated("║File║  # ║  ", 6);
-const std::string kFileHeading2 = repeated("║Area║ DL ║  ", 6);
-const std::string kMessageHeading1 = repeated("║ Msg║  # ║  ", 6);
-const std::string kMessageHeading2 = repeated("║Area║ msg║  ", 6);
-const std::string kSeparator = repeated("╠════╬════╣  ", 6);
-const std::string kBottom = repeated("╚════╩════╝  ", 6);
+const std::string kTop = repeated("[====^====]  ", 6);
+const std::string kFileHeading1 = repeated("|File|  # |  ", 6);
+const std::string kFileHeading2 = repeated("|Area| DL |  ", 6);
+const std::string kMessageHeading1 = repeated("| Msg|  # |  ", 6);
+const std::string kMessageHeading2 = repeated("|Area| msg|  ", 6);
+const std::string kSeparator = repeated("<====*====>  ", 6);
+const std::string kBottom = repeated("{====_====}  ", 6);
 constexpr const char* kEmptyBoxes =
-    "║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║ ";
+    "|    |   0|  |    |   0|  |    |   0|  |    |   0|  |    |   0|  |    |   0| ";
 
 using AreaStatisticsTest = DisplayJobTest;
 
@@ -24,13 +24,13 @@ using AreaStatisticsTest = DisplayJobTest;
 // the file's last line has no line end.
 std::string areaDisplay(const std::string& dates, std::initializer_list<std::string_view> fileBoxes,
                         std::initializer_list<std::string_view> messageBoxes) {
-  std::string bytes = display({" Top files downloaded for the period from " + dates, " ", kTop,
+  std::string bytes = boxFile({" Top files downloaded for the period from " + dates, " ", kTop,
                                kFileHeading1, kFileHeading2, kSeparator});
-  for (std::string_view line : fileBoxes) bytes += display({line});
-  bytes += display({kBottom, "  Top messages entered for the period from " + dates, kTop,
+  for (std::string_view line : fileBoxes) bytes += boxBytes(line) + "\r\n";
+  bytes += boxFile({kBottom, "  Top messages entered for the period from " + dates, kTop,
                     kMessageHeading1, kMessageHeading2, kSeparator});
-  for (std::string_view line : messageBoxes) bytes += display({line});
-  return bytes + cp437(kBottom);
+  for (std::string_view line : messageBoxes) bytes += boxBytes(line) + "\r\n";
+  return bytes + boxBytes(kBottom);
 }
 
 // Seven file areas in two box lines, busiest first with the selection
@@ -52,9 +52,9 @@ TEST_F(AreaStatisticsTest, AreasBusiestFirstSixToALine) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("areas.txt"),
             areaDisplay("05/03/93 to 05/09/93",
-                        {"║ 100║   4║  ║   1║   3║  ║   3║   2║  ║   5║   2║  ║   4║   1║  ║   6║   1║ ",
-                         "║   2║   1║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║ "},
-                        {"║   1║   2║  ║ GEN║   1║  ║   2║   1║  ║    ║   0║  ║    ║   0║  ║    ║   0║ "}));
+                        {"| 100|   4|  |   1|   3|  |   3|   2|  |   5|   2|  |   4|   1|  |   6|   1| ",
+                         "|   2|   1|  |    |   0|  |    |   0|  |    |   0|  |    |   0|  |    |   0| "},
+                        {"|   1|   2|  | GEN|   1|  |   2|   1|  |    |   0|  |    |   0|  |    |   0| "}));
   EXPECT_EQ(result.out,
             "preparing file and message area statistics...\nreading database...\n"
             "sorting messages...\nsorting files...\nwriting output file...\n");
@@ -70,7 +70,7 @@ TEST_F(AreaStatisticsTest, EmptyTablesKeepOneLineOfEmptyBoxes) {
   ASSERT_EQ(runTallix({"-a-05/03/93"}).exitStatus, 0);
   EXPECT_EQ(output("areas.txt"),
             areaDisplay("05/04/93 to 05/02/93", {kEmptyBoxes},
-                        {"║   7║   1║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║ "}));
+                        {"|   7|   1|  |    |   0|  |    |   0|  |    |   0|  |    |   0|  |    |   0| "}));
 
   ASSERT_EQ(runTallix({"-a-06/01/93"}).exitStatus, 0);
   EXPECT_EQ(output("areas.txt"), areaDisplay(" to 05/02/93", {kEmptyBoxes}, {kEmptyBoxes}));
@@ -93,7 +93,7 @@ TEST_F(AreaStatisticsTest, CountOfTenThousandWidensItsBox) {
   ASSERT_EQ(runTallix({"-a"}).exitStatus, 0);
   EXPECT_EQ(output("areas.txt"),
             areaDisplay("05/03/93 to 05/04/93",
-                        {"║   1║10000║  ║   2║   1║  ║   3║   1║  ║   4║   1║  ║   5║   1║  ║   6║   1║ "},
+                        {"|   1|10000|  |   2|   1|  |   3|   1|  |   4|   1|  |   5|   1|  |   6|   1| "},
                         {kEmptyBoxes}));
 }
 
@@ -135,8 +135,8 @@ TEST_F(AreaStatisticsTest, MenuChoiceARunsAtOnceForTheWholeDatabase) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("areas.txt"),
             areaDisplay("01/02/92 to 01/02/92",
-                        {"║   4║   1║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║ "},
-                        {"║   3║   1║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║  ║    ║   0║ "}));
+                        {"|   4|   1|  |    |   0|  |    |   0|  |    |   0|  |    |   0|  |    |   0| "},
+                        {"|   3|   1|  |    |   0|  |    |   0|  |    |   0|  |    |   0|  |    |   0| "}));
 }
 
 }  // namespace

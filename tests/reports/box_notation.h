@@ -2,7 +2,7 @@
 // each CP437 frame character, so that a frame reads as it looks:
 //
 //   [ ^ ]   top-left corner, top junction, top-right corner
-//   < # >   separator: left end, crossing, right end
+//   < * >   separator: left end, crossing, right end
 //   { _ }   bottom-left corner, bottom junction, bottom-right corner
 //   = |     horizontal and vertical double lines
 //   ! + ~   single vertical bar, its crossing of a double line, and its
@@ -27,7 +27,7 @@ inline std::string boxBytes(std::string_view drawing) {
       case '^': bytes += '\xCB'; break;
       case ']': bytes += '\xBB'; break;
       case '<': bytes += '\xCC'; break;
-      case '#': bytes += '\xCE'; break;
+      case '*': bytes += '\xCE'; break;
       case '>': bytes += '\xB9'; break;
       case '{': bytes += '\xC8'; break;
       case '_': bytes += '\xCA'; break;
@@ -66,21 +66,12 @@ inline std::vector<std::string> displayLines(const std::string& bytes) {
   return lines;
 }
 
-// The 32 lines of a configuration file, all empty but those a test sets.
-struct ConfigLines {
-  std::vector<std::string> lines = std::vector<std::string>(32);
-  ConfigLines& set(int lineNumber, std::string value) {
-    lines[lineNumber - 1] = std::move(value);
-    return *this;
-  }
-  std::string bytes() const { return crlf(lines); }
-};
-
 // A colour file whose every string names its place, so an expected line
 // shows which colour goes where; frameBar is then "(F)" and the bar.
-inline std::string namedColourFile() {
-  return crlf({"(T)", "(P)", "(F)", "(H1)", "(H2)", "(H3)", "(H4)", "(H5)", "(H6)", "(D1)", "(D2)",
-               "(D3)", "(D4)", "(D5)", "(D6)", "(OPEN)", "(CLOSE)"});
+inline std::vector<std::string> namedColourLines() {
+  return {"(T)", "(P)", "(F)", "(H1)", "(H2)", "(H3)", "(H4)", "(H5)", "(H6)", "(D1)", "(D2)",
+          "(D3)", "(D4)", "(D5)", "(D6)", "(OPEN)", "(CLOSE)"};
 }
+inline std::string namedColourFile() { return crlf(namedColourLines()); }
 
 }  // namespace tallix::test

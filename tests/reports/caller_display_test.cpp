@@ -8,6 +8,7 @@
 #include "platform/run_error.h"
 #include "reports/caller_statistics.h"
 #include "shared/dates.h"
+#include "support/configuration_file.h"
 #include "support/database_lines.h"
 #include "support/test_support.h"
 
@@ -28,9 +29,7 @@ using test::writeDatabase;
 // A configuration of 32 lines: the database in the current directory, the
 // caller display at `displayPath`.
 std::string configurationWith(const std::string& displayPath) {
-  std::vector<std::string> lines = test::emptyConfiguration();
-  lines[25] = displayPath;
-  return crlf(lines);
+  return test::ConfigLines().set(26, displayPath).bytes();
 }
 
 class CallerDisplayTest : public test::ScratchDirTest {
@@ -226,7 +225,7 @@ TEST_F(CallerDisplayTest, TotalsDoNotWrapPastSixteenBits) {
 TEST_F(CallerDisplayTest, MinutesPastThirtyTwoBitsAreShownWhole) {
   CallerTotals totals;
   const std::string call = callLine("93/01/05", "10:00", "999", "N00000", "JOHN DOE");
-  for (int i = 0; i < 2200000; ++i) countCallerCall(call, totals);
+  for (int i = 0; i < 2200000; ++i) countCall(totals, call);
   TextWriter out = TextWriter::create("caller.bbs");
   writeCallerDisplayStatistics(out, "            JOHN DOE", "01/05/93", "01/06/93", totals);
   out.close();

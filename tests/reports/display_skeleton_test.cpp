@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reports/colour_file.h"
-#include "reports/display_skeleton_golden.h"
+#include "reports/display_job_fixture.h"
 #include "reports/tally_table.h"
 #include "shared/dates.h"
 
@@ -86,8 +86,8 @@ TEST_F(ColourFileTest, IsReadFromTheDataPath) {
 
 TEST(TableRowTest, BarBeforeEveryCellAndAtTheEnd) {
   ColourSet colours;
-  colours.frameBar = "F\xBA";
-  EXPECT_EQ(tableRow(colours, {{"<a>", "one"}, {"", "two"}}), "F\xBA<a>oneF\xBAtwoF\xBA");
+  colours.frameBar = boxBytes("(F)|");
+  EXPECT_EQ(tableRow(colours, {{"(A)", "one"}, {"", "two"}}), boxBytes("(F)|(A)one(F)|two(F)|"));
 }
 
 // The shown dates come from the line buffer: shownFrom from the first
@@ -165,76 +165,72 @@ TEST_F(ColourDisplayTest, ColourStringsStandWhereTheyBelong) {
     std::vector<std::string> colourLines;  // none: no colour file
     std::string expected;
   };
-  std::vector<std::string> full = {"<t>", "<p>", "<f>"};
-  for (int i = 1; i <= 6; ++i) full.push_back("<h" + std::to_string(i) + ">");
-  for (int i = 1; i <= 6; ++i) full.push_back("<d" + std::to_string(i) + ">");
-  full.push_back("opening text");
-  full.push_back("closing text");
+  const std::vector<std::string> full = namedColourLines();
   std::vector<std::string> tenLine3 = full;
-  tenLine3[2] = "[frame-10]";
+  tenLine3[2] = "(FRAME-10)";
   const std::string forty = "1234567890abcdefghijKLMNOPQRSTuvwxyzABCD";
   const std::vector<std::string> fortyEach(17, forty);
 
   const Case cases[] = {
       {"no colour file", {},
-       display({"",
+       boxFile({"",
                 "Top Downloaders for the period from 01/05/93 to 01/05/93",
                 "",
-                "╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
-                "║         Name       ║  # ║         Name       ║  # ║         Name       ║  # ║",
-                "╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
-                "║          John Smith║   1║                    ║   0║                    ║   0║",
-                "╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                "[====================^====^====================^====^====================^====]",
+                "|         Name       |  # |         Name       |  # |         Name       |  # |",
+                "<====================*====*====================*====*====================*====>",
+                "|          John Smith|   1|                    |   0|                    |   0|",
+                "{====================_====_====================_====_====================_====} ",
                 ""})},
       {"every line", full,
-       display({"opening text",
-                "<t>Top Downloaders for the period from 01/05/93 to 01/05/93",
-                "<p>",
-                "<f>╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
-                "<f>║<h1>         Name       <f>║<h2>  # <f>║<h3>         Name       <f>║<h4>  # "
-                "<f>║<h5>         Name       <f>║<h6>  # <f>║",
-                "<f>╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
-                "<f>║<d1>          John Smith<f>║<d2>   1<f>║<d3>                    <f>║<d4>   0"
-                "<f>║<d5>                    <f>║<d6>   0<f>║",
-                "<f>╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
-                "closing text"})},
+       boxFile({"(OPEN)",
+                "(T)Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "(P)",
+                "(F)[====================^====^====================^====^====================^====]",
+                "(F)|(H1)         Name       (F)|(H2)  # (F)|(H3)         Name       (F)|(H4)  # "
+                "(F)|(H5)         Name       (F)|(H6)  # (F)|",
+                "(F)<====================*====*====================*====*====================*====>",
+                "(F)|(D1)          John Smith(F)|(D2)   1(F)|(D3)                    (F)|(D4)   0"
+                "(F)|(D5)                    (F)|(D6)   0(F)|",
+                "(F){====================_====_====================_====_====================_====} ",
+                "(CLOSE)"})},
       {"line 3 of ten characters", tenLine3,
-       display({"opening text",
-                "<t>Top Downloaders for the period from 01/05/93 to 01/05/93",
-                "<p>",
-                "[frame-10]╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
-                "[frame-10]<h1>         Name       [frame-10]<h2>  # [frame-10]<h3>         Name       "
-                "[frame-10]<h4>  # [frame-10]<h5>         Name       [frame-10]<h6>  # [frame-10]",
-                "[frame-10]╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
-                "[frame-10]<d1>          John Smith[frame-10]<d2>   1[frame-10]<d3>                    "
-                "[frame-10]<d4>   0[frame-10]<d5>                    [frame-10]<d6>   0[frame-10]",
-                "[frame-10]╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
-                "closing text"})},
+       boxFile({"(OPEN)",
+                "(T)Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "(P)",
+                "(FRAME-10)[====================^====^====================^====^====================^====]",
+                "(FRAME-10)(H1)         Name       (FRAME-10)(H2)  # (FRAME-10)(H3)         Name       "
+                "(FRAME-10)(H4)  # (FRAME-10)(H5)         Name       (FRAME-10)(H6)  # (FRAME-10)",
+                "(FRAME-10)<====================*====*====================*====*====================*====>",
+                "(FRAME-10)(D1)          John Smith(FRAME-10)(D2)   1(FRAME-10)(D3)                    "
+                "(FRAME-10)(D4)   0(FRAME-10)(D5)                    (FRAME-10)(D6)   0(FRAME-10)",
+                "(FRAME-10){====================_====_====================_====_====================_====} ",
+                "(CLOSE)"})},
       {"lines of 40 characters", fortyEach,
-       display({"1234567890abcdefghij",
+       boxFile({"1234567890abcdefghij",
                 "1234567890Top Downloaders for the period from 01/05/93 to 01/05/93",
                 "1234567890",
-                "1234567890╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
+                "1234567890[====================^====^====================^====^====================^====]",
                 "12345678901234567890         Name       12345678901234567890  # "
                 "12345678901234567890         Name       12345678901234567890  # "
                 "12345678901234567890         Name       12345678901234567890  # 1234567890",
-                "1234567890╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
+                "1234567890<====================*====*====================*====*====================*====>",
                 "12345678901234567890          John Smith12345678901234567890   1"
                 "12345678901234567890                    12345678901234567890   0"
                 "12345678901234567890                    12345678901234567890   01234567890",
-                "1234567890╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+                "1234567890{====================_====_====================_====_====================_====} ",
                 "1234567890abcdefghij"})},
-      {"five lines", {"<t>", "<p>", "<f>", "<h1>", "<h2>"},
-       display({"",
-                "<t>Top Downloaders for the period from 01/05/93 to 01/05/93",
-                "<p>",
-                "<f>╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗",
-                "<f>║<h1>         Name       <f>║<h2>  # <f>║         Name       <f>║  # "
-                "<f>║         Name       <f>║  # <f>║",
-                "<f>╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣",
-                "<f>║          John Smith<f>║   1<f>║                    <f>║   0"
-                "<f>║                    <f>║   0<f>║",
-                "<f>╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ",
+      {"five lines", {"(T)", "(P)", "(F)", "(H1)", "(H2)"},
+       boxFile({"",
+                "(T)Top Downloaders for the period from 01/05/93 to 01/05/93",
+                "(P)",
+                "(F)[====================^====^====================^====^====================^====]",
+                "(F)|(H1)         Name       (F)|(H2)  # (F)|         Name       (F)|  # "
+                "(F)|         Name       (F)|  # (F)|",
+                "(F)<====================*====*====================*====*====================*====>",
+                "(F)|          John Smith(F)|   1(F)|                    (F)|   0"
+                "(F)|                    (F)|   0(F)|",
+                "(F){====================_====_====================_====_====================_====} ",
                 ""})},
   };
   writeData("download.tlx", {downloadLine("93/01/05", "A.ZIP", "1", "John Smith")});

@@ -9,6 +9,8 @@
 #include "platform/run_error.h"
 #include "reports/box_notation.h"
 #include "shared/dates.h"
+#include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -16,7 +18,8 @@ namespace {
 
 // A door record: minutes (two columns) and door number (three) as stored.
 std::string doorLine(const std::string& date, const std::string& minutes, const std::string& door) {
-  return date + "12:00" + minutes + door + "            John Doe" + "20        ";
+  return test::doorLine(
+      {.date = date, .time = "12:00", .minutes = minutes, .door = door, .name = "John Doe", .level = "20"});
 }
 
 class DoorUsageDisplay : public ScratchDirTest {
@@ -67,12 +70,12 @@ TEST_F(DoorUsageDisplay, CountsEachDoorAndSortsByDoorNumberWithColours) {
       "(F)[==========^==========^==========^==========]",
       "(F)|(H1)   Door   (F)|(H2)   Times  (F)|(H3)  average (F)|(H4)   Total  (F)|",
       "(F)|(H1)  Number  (F)|(H2)  entered (F)|(H3)  minutes (F)|(H4)   time   (F)|",
-      "(F)<==========#==========#==========#==========>",
+      "(F)<==========*==========*==========*==========>",
       "(F)|(D1)         5(F)|(D2)         1(F)|(D3)        45(F)|(D4)      0:45(F)|",
       "(F)|(D1)         7(F)|(D2)         3(F)|(D3)        18(F)|(D4)      0:55(F)|",
       "(F)|(D1)        12(F)|(D2)         1(F)|(D3)        20(F)|(D4)      0:20(F)|",
       "(F)|(D1)       100(F)|(D2)         1(F)|(D3)         9(F)|(D4)      0:09(F)|",
-      "(F)<==========#==========#==========#==========>",
+      "(F)<==========*==========*==========*==========>",
       "(F)|(H5)  Totals  (F)|(D5)         6(F)|(D6)        21(F)|(D1)      2:09(F)|",
       "(F){==========_==========_==========_==========}",
       "(CLOSE)",
@@ -149,8 +152,8 @@ TEST_F(DoorUsageDisplay, AnEmptyFileGivesAnEmptyTable) {
       "[==========^==========^==========^==========]",
       "|   Door   |   Times  |  average |   Total  |",
       "|  Number  |  entered |  minutes |   time   |",
-      "<==========#==========#==========#==========>",
-      "<==========#==========#==========#==========>",
+      "<==========*==========*==========*==========>",
+      "<==========*==========*==========*==========>",
       "|  Totals  |         0|         0|      0:00|",
       "{==========_==========_==========_==========}",
       "",
@@ -194,10 +197,10 @@ class DoorUsageProgram : public DoorUsageDisplay {
         "[==========^==========^==========^==========]",
         "|   Door   |   Times  |  average |   Total  |",
         "|  Number  |  entered |  minutes |   time   |",
-        "<==========#==========#==========#==========>",
+        "<==========*==========*==========*==========>",
         firstRow,
         secondRow,
-        "<==========#==========#==========#==========>",
+        "<==========*==========*==========*==========>",
         "|  Totals  |         3|        20|      1:00|",
         "{==========_==========_==========_==========}",
         "",

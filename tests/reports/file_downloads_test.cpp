@@ -7,6 +7,7 @@
 
 #include "platform/run_error.h"
 #include "shared/dates.h"
+#include "support/configuration_file.h"
 #include "support/database_lines.h"
 #include "support/test_support.h"
 
@@ -22,9 +23,7 @@ using test::writeBytes;
 // A configuration of 32 lines: the database in the current directory, the
 // display of one file's downloads at `displayPath`.
 std::string configurationWith(const std::string& displayPath) {
-  std::vector<std::string> lines = test::emptyConfiguration();
-  lines[24] = displayPath;
-  return crlf(lines);
+  return test::ConfigLines().set(25, displayPath).bytes();
 }
 
 const std::string kDownloads = crlf({

@@ -10,28 +10,31 @@
 #include "reports/box_notation.h"
 #include "reports/colour_file.h"
 #include "shared/dates.h"
+#include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
 namespace {
 
 // Database lines of one caller; `level` is the stored ten-column field.
-const std::string kName = "            John Doe";
 std::string callLine(const std::string& date, const std::string& minutes, const std::string& flags,
                      const std::string& level) {
-  return date + "12:00" + minutes + "N" + flags + kName + level;
+  return test::callLine(
+      {.date = date, .time = "12:00", .minutes = minutes, .flags = "N" + flags, .name = "John Doe", .level = level});
 }
 std::string downloadLine(const std::string& date, const std::string& level) {
-  return date + "12:00" + " 2400" + "N" + " 230" + "    GAME.ZIP" + "    Zmodem" + "  3" + kName + level;
+  return test::downloadLine({.date = date, .time = "12:00", .area = "3", .name = "John Doe", .level = level});
 }
 std::string uploadLine(const std::string& date, const std::string& level) {
-  return date + "12:00" + " 2400" + "N" + "    GAME.ZIP" + "    Zmodem" + "  1" + kName + level;
+  return test::uploadLine({.date = date, .time = "12:00", .file = "GAME.ZIP", .name = "John Doe", .level = level});
 }
 std::string doorLine(const std::string& date, const std::string& level) {
-  return date + "12:00" + "10" + "  7" + kName + level;
+  return test::doorLine(
+      {.date = date, .time = "12:00", .minutes = "10", .door = "7", .name = "John Doe", .level = level});
 }
 std::string messageLine(const std::string& date, const std::string& level) {
-  return date + "12:00" + "   1" + kName + level;
+  return test::messageLine({.date = date, .time = "12:00", .name = "John Doe", .level = level});
 }
 
 // The stored form of a level: left-aligned in ten columns.
@@ -94,7 +97,7 @@ TEST_F(SecurityLevelDisplay, CountsEveryFileByLevelWithColours) {
       "(F)|(H2)page(F)|(H3)msgs(F)|(H4)door(F)|(H5)total(F)|(H6) avg(F)|(H1)  total (F)|",
       "(F)|(H1)  Level   (F)|(H2) load(F)|(H3) load(F)|(H4) log(F)|(H5)file(F)|(H6) up (F)|(H1)down"
       "(F)|(H2)    (F)|(H3)    (F)|(H4) use(F)|(H5)calls(F)|(H6)mins(F)|(H1)  time  (F)|",
-      "(F)<==========#=====#=====#====#====#====#====#====#====#====#=====#====#========>",
+      "(F)<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
       // Text order of the stored levels: 100 comes before 20, and 5 last.
       "(F)|(D1)100       (F)|(D2)    1(F)|(D3)    1(F)|(D4)   1(F)|(D5)   0(F)|(D6)   1(F)|(D1)   0"
       "(F)|(D2)   1(F)|(D3)   2(F)|(D4)   0(F)|(D5)    1(F)|(D6)   7(F)|(D1)    0:07(F)|",
@@ -102,7 +105,7 @@ TEST_F(SecurityLevelDisplay, CountsEveryFileByLevelWithColours) {
       "(F)|(D2)   1(F)|(D3)   1(F)|(D4)   1(F)|(D5)    2(F)|(D6)  12(F)|(D1)    0:25(F)|",
       "(F)|(D1)5         (F)|(D2)    0(F)|(D3)    0(F)|(D4)   0(F)|(D5)   0(F)|(D6)   0(F)|(D1)   0"
       "(F)|(D2)   0(F)|(D3)   0(F)|(D4)   1(F)|(D5)    0(F)|(D6)   0(F)|(D1)    0:00(F)|",
-      "(F)<==========#=====#=====#====#====#====#====#====#====#====#=====#====#========>",
+      "(F)<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
       "(F)|(D1)  Totals  (F)|(D2)    3(F)|(D3)    1(F)|(D4)   2(F)|(D5)   1(F)|(D6)   2(F)|(D1)   1"
       "(F)|(D2)   2(F)|(D3)   3(F)|(D4)   2(F)|(D5)    3(F)|(D6)  10(F)|(D1)    0:32(F)|",
       "(F){==========_=====_=====_====_====_====_====_====_====_====_=====_====_========}",
@@ -124,8 +127,8 @@ TEST_F(SecurityLevelDisplay, ANoCallPeriodShowsAnEmptyTable) {
       "[==========^=====^=====^====^====^====^====^====^====^====^=====^====^========]",
       "| Security | down|  up |fast| new| TC | TC |page|msgs|door|total| avg|  total |",
       "|  Level   | load| load| log|file| up |down|    |    | use|calls|mins|  time  |",
-      "<==========#=====#=====#====#====#====#====#====#====#====#=====#====#========>",
-      "<==========#=====#=====#====#====#====#====#====#====#====#=====#====#========>",
+      "<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
+      "<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
       "|  Totals  |    0|    0|   0|   0|   0|   0|   0|   0|   0|    0|   0|    0:00|",
       "{==========_=====_=====_====_====_====_====_====_====_====_=====_====_========}",
       "",
@@ -303,15 +306,17 @@ TEST_F(SecurityLevelDisplay, MinutesPastThirtyTwoBitsAreShownWhole) {
              "|30        |    0|    0|   0|   0|   0|   0|   0|   0|   0|1100000| 999|18315000:00|"}},
        }) {
     SCOPED_TRACE(c.name);
-    std::vector<SecurityLevelRow> rows;
+    std::vector<ActivityCounts> rows;
+    ActivityCounts sum;
     for (const std::string& text : c.levels) {
-      SecurityLevelRow& row = rows.emplace_back(SecurityLevelRow{level(text)});
+      ActivityCounts& row = rows.emplace_back();
       const std::string call = callLine("93/01/14", "999", "00000", level(text));
-      for (int i = 0; i < c.callsPerLevel; ++i) countLevelCall(row, call);
+      for (int i = 0; i < c.callsPerLevel; ++i) countCall(row, call);
+      addCounts(sum, row);
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
-      EXPECT_EQ(levelValueRow(bars, rows[i].level, rows[i]), boxBytes(c.rows[i]));
-    EXPECT_EQ(levelValueRow(bars, "  Totals  ", levelTotals(rows)), boxBytes(totals));
+      EXPECT_EQ(levelValueRow(bars, level(c.levels[i]), rows[i]), boxBytes(c.rows[i]));
+    EXPECT_EQ(levelValueRow(bars, "  Totals  ", sum), boxBytes(totals));
   }
 }
 
@@ -350,10 +355,10 @@ class SecurityLevelProgram : public SecurityLevelDisplay {
         "[==========^=====^=====^====^====^====^====^====^====^====^=====^====^========]",
         "| Security | down|  up |fast| new| TC | TC |page|msgs|door|total| avg|  total |",
         "|  Level   | load| load| log|file| up |down|    |    | use|calls|mins|  time  |",
-        "<==========#=====#=====#====#====#====#====#====#====#====#=====#====#========>",
+        "<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
         firstRow,
         secondRow,
-        "<==========#=====#=====#====#====#====#====#====#====#====#=====#====#========>",
+        "<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
         "|  Totals  |    1|    0|   0|   1|   0|   0|   0|   0|   0|    2|  15|    0:30|",
         "{==========_=====_=====_====_====_====_====_====_====_====_=====_====_========}",
         "",

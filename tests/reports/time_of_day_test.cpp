@@ -9,6 +9,8 @@
 #include "platform/run_error.h"
 #include "reports/box_notation.h"
 #include "shared/dates.h"
+#include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -17,21 +19,21 @@ namespace {
 // Only the date, the time and (for calls) the five flags matter here; the
 // other fields are filled as the import writes them.
 std::string callLine(const std::string& date, const std::string& time, const std::string& flags) {
-  return date + time + " 12" + "N" + flags + "            John Doe" + "20        ";
+  return test::callLine(
+      {.date = date, .time = time, .minutes = "12", .flags = "N" + flags, .name = "John Doe", .level = "20"});
 }
 std::string doorLine(const std::string& date, const std::string& time) {
-  return date + time + "10" + "  7" + "            John Doe" + "20        ";
+  return test::doorLine(
+      {.date = date, .time = time, .minutes = "10", .door = "7", .name = "John Doe", .level = "20"});
 }
 std::string messageLine(const std::string& date, const std::string& time) {
-  return date + time + "   1" + "            John Doe" + "20        ";
+  return test::messageLine({.date = date, .time = time, .name = "John Doe", .level = "20"});
 }
 std::string uploadLine(const std::string& date, const std::string& time) {
-  return date + time + " 2400" + "N" + "    GAME.ZIP" + "    Zmodem" + "  1" + "            John Doe" +
-         "20        ";
+  return test::uploadLine({.date = date, .time = time, .file = "GAME.ZIP", .name = "John Doe", .level = "20"});
 }
 std::string downloadLine(const std::string& date, const std::string& time) {
-  return date + time + " 2400" + "N" + " 230" + "    GAME.ZIP" + "    Zmodem" + "  3" +
-         "            John Doe" + "20        ";
+  return test::downloadLine({.date = date, .time = time, .area = "3", .name = "John Doe", .level = "20"});
 }
 
 // The ten counts of a row in which nothing was counted.
@@ -53,14 +55,14 @@ std::vector<std::string> plainDisplay(const std::string& dates, const std::map<i
       "[=====^=====^=====^=====^=====^=====^=====^=====^=====^=====^=====]",
       "|  HR |calls|doors| msgs|  up | down|pages| fast| new |TC up|TC dn|",
       "|     |     |     |     |loads|loads|     |login|files|loads|loads|",
-      "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
+      "<=====*=====*=====*=====*=====*=====*=====*=====*=====*=====*=====>",
   };
   for (int hour = 0; hour < 24; ++hour) {
     auto row = counts.find(hour);
     lines.push_back(std::string("|") + kLabels[hour] + (row == counts.end() ? kZeros : row->second));
   }
   lines.insert(lines.end(), {
-                                "<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
+                                "<=====*=====*=====*=====*=====*=====*=====*=====*=====*=====*=====>",
                                 "|Total" + totals,
                                 "{=====_=====_=====_=====_=====_=====_=====_=====_=====_=====_=====}",
                                 "",
@@ -123,7 +125,7 @@ TEST_F(TimeOfDayDisplay, CountsEachFileUnderItsHourWithColours) {
       "(F)|(H1)pages(F)|(H2) fast(F)|(H3) new (F)|(H4)TC up(F)|(H5)TC dn(F)|",
       "(F)|     |     |     |     |(H5)loads(F)|(H6)loads"
       "(F)|(H1)     (F)|(H2)login(F)|(H3)files(F)|(H4)loads(F)|(H5)loads(F)|",
-      "(F)<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
+      "(F)<=====*=====*=====*=====*=====*=====*=====*=====*=====*=====*=====>",
       "(F)|(H1)12 AM(F)|(D1)    1(F)|(D1)    1" + z + z + z + "(F)|(D1)    1(F)|(D1)    1" + z + z + z + "(F)|",
       "(F)|(H2) 1(H3) AM" + z + z + z + z + z + z + z + z + z + z + "(F)|",
       "(F)|(H2) 2(H3) AM" + z + z + z + z + z + z + z + z + z + z + "(F)|",
@@ -149,7 +151,7 @@ TEST_F(TimeOfDayDisplay, CountsEachFileUnderItsHourWithColours) {
       "(F)|(H4) 9(H5) PM(F)|(D1)    1" + z + z + "(F)|(D1)    1" + z + z + z + z + "(F)|(D1)    1(F)|(D1)    1(F)|",
       "(F)|(H4)10(H5) PM" + z + z + z + z + z + z + z + z + z + z + "(F)|",
       "(F)|(H4)11(H5) PM(F)|(D1)    1" + z + z + z + z + z + z + z + z + z + "(F)|",
-      "(F)<=====#=====#=====#=====#=====#=====#=====#=====#=====#=====#=====>",
+      "(F)<=====*=====*=====*=====*=====*=====*=====*=====*=====*=====*=====>",
       "(F)|(H3)Total(F)|(D2)    5(F)|(D2)    2(F)|(D2)    2(F)|(D2)    1(F)|(D2)    2"
       "(F)|(D2)    2(F)|(D2)    2(F)|(D2)    2(F)|(D2)    2(F)|(D2)    2(F)|",
       "(F){=====_=====_=====_=====_=====_=====_=====_=====_=====_=====_=====}",

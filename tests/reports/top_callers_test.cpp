@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "reports/display_skeleton_golden.h"
+#include "reports/display_job_fixture.h"
 
 namespace tallix::test {
 namespace {
 
 constexpr const char* kTop =
-    "╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗";
+    "[====================^====^====================^====^====================^====]";
 constexpr const char* kHeading =
-    "║     Callers        ║  # ║  Message Posters   ║  # ║     Uploaders      ║  # ║";
+    "|     Callers        |  # |  Message Posters   |  # |     Uploaders      |  # |";
 constexpr const char* kSeparator =
-    "╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣";
+    "<====================*====*====================*====*====================*====>";
 constexpr const char* kEmptyRow =
-    "║                    ║   0║                    ║   0║                    ║   0║";
+    "|                    |   0|                    |   0|                    |   0|";
 constexpr const char* kBottom =
-    "╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ";
+    "{====================_====_====================_====_====================_====} ";
 
 using TopCallersTest = DisplayJobTest;
 
@@ -52,17 +52,17 @@ TEST_F(TopCallersTest, ThreeRankingsForThePeriod) {
   const ProgramResult result = runTallix({"-tc-01/05/93"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topcall.txt"),
-            display({"",
+            boxFile({"",
                      "Top callers for the period from 01/06/93 to 01/20/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║              Bert B║   7║                    ║   0║             Ann Lee║   2║",
-                     "║               Dan D║   7║                    ║   0║                 Bob║   1║",
-                     "║              Cora C║   5║                    ║   0║                    ║   0║",
-                     "║             Alice A║   5║                    ║   0║                    ║   0║",
-                     "║          Early Bird║   1║                    ║   0║                    ║   0║",
+                     "|              Bert B|   7|                    |   0|             Ann Lee|   2|",
+                     "|               Dan D|   7|                    |   0|                 Bob|   1|",
+                     "|              Cora C|   5|                    |   0|                    |   0|",
+                     "|             Alice A|   5|                    |   0|                    |   0|",
+                     "|          Early Bird|   1|                    |   0|                    |   0|",
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kBottom,
@@ -85,13 +85,13 @@ TEST_F(TopCallersTest, EmptyCallsFileEndsTheTitleInASlash) {
   writeData("upload.tlx", {});
   ASSERT_EQ(runTallix({"-tc"}).exitStatus, 0);
   EXPECT_EQ(output("topcall.txt"),
-            display({"",
+            boxFile({"",
                      "Top callers for the period from 02/03/93 to /",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║                    ║   0║             Ann Lee║   2║                    ║   0║",
+                     "|                    |   0|             Ann Lee|   2|                    |   0|",
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kBottom,
@@ -109,14 +109,14 @@ TEST_F(TopCallersTest, CountOfTenThousandWidensItsRow) {
   writeData("upload.tlx", {uploadLine("93/03/01", "Old Timer")});
   ASSERT_EQ(runTallix({"-tc-03/02/93"}).exitStatus, 0);
   EXPECT_EQ(output("topcall.txt"),
-            display({"",
+            boxFile({"",
                      "Top callers for the period from 03/02/93 to 03/04/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║            Busy Bee║10000║                    ║   0║                    ║   0║",
-                     "║           Old Timer║   1║                    ║   0║                    ║   0║",
+                     "|            Busy Bee|10000|                    |   0|                    |   0|",
+                     "|           Old Timer|   1|                    |   0|                    |   0|",
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kBottom,
@@ -138,7 +138,7 @@ TEST_F(TopCallersTest, EmptyPathWritesTheDisplayToStandardOutput) {
             "reading database...\nsorting callers...\n"
             "reading database...\nsorting callers...\n"
             "writing output file...\n" +
-                display({"", "Top callers for the period from  to /", "", kTop, kHeading,
+                boxFile({"", "Top callers for the period from  to /", "", kTop, kHeading,
                          kSeparator, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                          kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                          kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kBottom, ""}));
@@ -169,13 +169,13 @@ TEST_F(TopCallersTest, MenuChoiceTcAsksForThePeriod) {
   const ProgramResult result = runTallix({}, "Tc\n01/06/93\nx\n");
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topcall.txt"),
-            display({"",
+            boxFile({"",
                      "Top callers for the period from 01/07/93 to 01/07/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║                 Bob║   1║                    ║   0║                    ║   0║",
+                     "|                 Bob|   1|                    |   0|                    |   0|",
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                      kBottom,

@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "reports/display_skeleton_golden.h"
+#include "reports/display_job_fixture.h"
 
 namespace tallix::test {
 namespace {
 
 constexpr const char* kTop =
-    "╔════════════════════╦════╦════════════════════╦════╦════════════════════╦════╗";
+    "[====================^====^====================^====^====================^====]";
 constexpr const char* kHeading =
-    "║         Name       ║  # ║         Name       ║  # ║         Name       ║  # ║";
+    "|         Name       |  # |         Name       |  # |         Name       |  # |";
 constexpr const char* kSeparator =
-    "╠════════════════════╬════╬════════════════════╬════╬════════════════════╬════╣";
+    "<====================*====*====================*====*====================*====>";
 constexpr const char* kBottom =
-    "╚════════════════════╩════╩════════════════════╩════╩════════════════════╩════╝ ";
+    "{====================_====_====================_====_====================_====} ";
 
 using TopDownloadersTest = DisplayJobTest;
 
@@ -32,16 +32,16 @@ TEST_F(TopDownloadersTest, TenDownloadersFillFourRowsWithTheTenthShown) {
   const ProgramResult result = runTallix({"-td"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topdl.txt"),
-            display({"",
+            boxFile({"",
                      "Top Downloaders for the period from 01/01/93 to 01/01/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║            Caller 1║  10║            Caller 5║   6║            Caller 9║   2║",
-                     "║            Caller 2║   9║            Caller 6║   5║           Caller 10║   1║",
-                     "║            Caller 3║   8║            Caller 7║   4║                    ║   0║",
-                     "║            Caller 4║   7║            Caller 8║   3║                    ║   0║",
+                     "|            Caller 1|  10|            Caller 5|   6|            Caller 9|   2|",
+                     "|            Caller 2|   9|            Caller 6|   5|           Caller 10|   1|",
+                     "|            Caller 3|   8|            Caller 7|   4|                    |   0|",
+                     "|            Caller 4|   7|            Caller 8|   3|                    |   0|",
                      kBottom,
                      ""}));
   EXPECT_EQ(result.out,
@@ -54,13 +54,13 @@ TEST_F(TopDownloadersTest, OneDownloaderHasARowOfItsOwn) {
                              downloadLine("93/01/07", "B.ZIP", "1", "John Smith")});
   ASSERT_EQ(runTallix({"-td"}).exitStatus, 0);
   EXPECT_EQ(output("topdl.txt"),
-            display({"",
+            boxFile({"",
                      "Top Downloaders for the period from 01/05/93 to 01/07/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║          John Smith║   2║                    ║   0║                    ║   0║",
+                     "|          John Smith|   2|                    |   0|                    |   0|",
                      kBottom,
                      ""}));
 }
@@ -71,13 +71,13 @@ TEST_F(TopDownloadersTest, NamesDifferingInCaseAreTwoCallers) {
                              downloadLine("93/01/06", "C.ZIP", "1", "JOHN SMITH")});
   ASSERT_EQ(runTallix({"-td"}).exitStatus, 0);
   EXPECT_EQ(output("topdl.txt"),
-            display({"",
+            boxFile({"",
                      "Top Downloaders for the period from 01/05/93 to 01/06/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║          JOHN SMITH║   2║          john smith║   1║                    ║   0║",
+                     "|          JOHN SMITH|   2|          john smith|   1|                    |   0|",
                      kBottom,
                      ""}));
 }
@@ -89,7 +89,7 @@ TEST_F(TopDownloadersTest, StartDateAfterTheNewestRecordCountsNothing) {
                              downloadLine("93/01/07", "B.ZIP", "1", "Ann Lee")});
   ASSERT_EQ(runTallix({"-td-02/01/93"}).exitStatus, 0);
   EXPECT_EQ(output("topdl.txt"),
-            display({"", "Top Downloaders for the period from  to 01/07/93", "", kTop, kHeading,
+            boxFile({"", "Top Downloaders for the period from  to 01/07/93", "", kTop, kHeading,
                      kSeparator, kBottom, ""}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(TopDownloadersTest, EmptyDownloadFileEndsTheTitleInASlash) {
   writeData("download.tlx", {});
   ASSERT_EQ(runTallix({"-td"}).exitStatus, 0);
   EXPECT_EQ(output("topdl.txt"),
-            display({"", "Top Downloaders for the period from  to /", "", kTop, kHeading,
+            boxFile({"", "Top Downloaders for the period from  to /", "", kTop, kHeading,
                      kSeparator, kBottom, ""}));
 }
 
@@ -111,13 +111,13 @@ TEST_F(TopDownloadersTest, EmptyPathWritesTheDisplayToStandardOutput) {
   EXPECT_EQ(result.out,
             "preparing topdownloaders display...\nreading database...\nsorting callers...\n"
             "writing output file...\n" +
-                display({"",
+                boxFile({"",
                          "Top Downloaders for the period from 01/05/93 to 01/05/93",
                          "",
                          kTop,
                          kHeading,
                          kSeparator,
-                         "║          John Smith║   1║                    ║   0║                    ║   0║",
+                         "|          John Smith|   1|                    |   0|                    |   0|",
                          kBottom,
                          ""}));
   EXPECT_FALSE(std::filesystem::exists(file("out") / "topdl.txt"));
@@ -152,27 +152,27 @@ TEST_F(TopDownloadersTest, TableFullAtThreeThousandCallersDropsTheLastHundred) {
   const ProgramResult result = runTallix({"-td"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topdl.txt"),
-            display({"",
+            boxFile({"",
                      "Top Downloaders for the period from 01/01/93 to 01/04/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║               Alpha║   5║               D0015║   1║               D0030║   1║",
-                     "║               D0001║   3║               D0016║   1║               D0031║   1║",
-                     "║               D2999║   3║               D0017║   1║               D0032║   1║",
-                     "║               D0003║   1║               D0018║   1║               D0033║   1║",
-                     "║               D0004║   1║               D0019║   1║               D0034║   1║",
-                     "║               D0005║   1║               D0020║   1║               D0035║   1║",
-                     "║               D0006║   1║               D0021║   1║               D0036║   1║",
-                     "║               D0007║   1║               D0022║   1║               D0037║   1║",
-                     "║               D0008║   1║               D0023║   1║               D0038║   1║",
-                     "║               D0009║   1║               D0024║   1║               D0039║   1║",
-                     "║               D0010║   1║               D0025║   1║               D0040║   1║",
-                     "║               D0011║   1║               D0026║   1║               D0041║   1║",
-                     "║               D0012║   1║               D0027║   1║               D0042║   1║",
-                     "║               D0013║   1║               D0028║   1║               D0043║   1║",
-                     "║               D0014║   1║               D0029║   1║               D0044║   1║",
+                     "|               Alpha|   5|               D0015|   1|               D0030|   1|",
+                     "|               D0001|   3|               D0016|   1|               D0031|   1|",
+                     "|               D2999|   3|               D0017|   1|               D0032|   1|",
+                     "|               D0003|   1|               D0018|   1|               D0033|   1|",
+                     "|               D0004|   1|               D0019|   1|               D0034|   1|",
+                     "|               D0005|   1|               D0020|   1|               D0035|   1|",
+                     "|               D0006|   1|               D0021|   1|               D0036|   1|",
+                     "|               D0007|   1|               D0022|   1|               D0037|   1|",
+                     "|               D0008|   1|               D0023|   1|               D0038|   1|",
+                     "|               D0009|   1|               D0024|   1|               D0039|   1|",
+                     "|               D0010|   1|               D0025|   1|               D0040|   1|",
+                     "|               D0011|   1|               D0026|   1|               D0041|   1|",
+                     "|               D0012|   1|               D0027|   1|               D0042|   1|",
+                     "|               D0013|   1|               D0028|   1|               D0043|   1|",
+                     "|               D0014|   1|               D0029|   1|               D0044|   1|",
                      kBottom,
                      ""}));
   EXPECT_EQ(result.out,
@@ -186,13 +186,13 @@ TEST_F(TopDownloadersTest, MenuChoiceTdAsksForThePeriod) {
   const ProgramResult result = runTallix({}, "td\n01/06/93\nx\n");
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topdl.txt"),
-            display({"",
+            boxFile({"",
                      "Top Downloaders for the period from 01/07/93 to 01/07/93",
                      "",
                      kTop,
                      kHeading,
                      kSeparator,
-                     "║             Ann Lee║   1║                    ║   0║                    ║   0║",
+                     "|             Ann Lee|   1|                    |   0|                    |   0|",
                      kBottom,
                      ""}));
 }

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "reports/display_skeleton_golden.h"
+#include "reports/display_job_fixture.h"
 
 namespace tallix::test {
 namespace {
 
-constexpr const char* kTop = "╔════════════╦══════════╗ ╔════════════╦══════════╗ ╔════════════╦══════════╗ ";
-constexpr const char* kHeading1 = "║   File     ║   times  ║ ║   File     ║   times  ║ ║   File     ║   times  ║ ";
-constexpr const char* kHeading2 = "║   Name     ║downloaded║ ║   Name     ║downloaded║ ║   Name     ║downloaded║ ";
-constexpr const char* kSeparator = "╠════════════╬══════════╣ ╠════════════╬══════════╣ ╠════════════╬══════════╣ ";
-constexpr const char* kEmptyRow = "║            ║         0║ ║            ║         0║ ║            ║         0║ ";
-constexpr const char* kBottom = "╚════════════╩══════════╝ ╚════════════╩══════════╝ ╚════════════╩══════════╝ ";
+constexpr const char* kTop = "[============^==========] [============^==========] [============^==========] ";
+constexpr const char* kHeading1 = "|   File     |   times  | |   File     |   times  | |   File     |   times  | ";
+constexpr const char* kHeading2 = "|   Name     |downloaded| |   Name     |downloaded| |   Name     |downloaded| ";
+constexpr const char* kSeparator = "<============*==========> <============*==========> <============*==========> ";
+constexpr const char* kEmptyRow = "|            |         0| |            |         0| |            |         0| ";
+constexpr const char* kBottom = "{============_==========} {============_==========} {============_==========} ";
 
 using TopFilesTest = DisplayJobTest;
 
@@ -32,17 +32,17 @@ TEST_F(TopFilesTest, TenFilesFillFourRowsOfEachBlock) {
   const ProgramResult result = runTallix({"-tf"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 01/05/93 to 01/05/93",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║     F01.ZIP║        10║ ║     F05.ZIP║         6║ ║     F09.ZIP║         2║ ",
-                     "║     F02.ZIP║         9║ ║     F06.ZIP║         5║ ║     F10.ZIP║         1║ ",
-                     "║     F03.ZIP║         8║ ║     F07.ZIP║         4║ ║            ║         0║ ",
-                     "║     F04.ZIP║         7║ ║     F08.ZIP║         3║ ║            ║         0║ ",
+                     "|     F01.ZIP|        10| |     F05.ZIP|         6| |     F09.ZIP|         2| ",
+                     "|     F02.ZIP|         9| |     F06.ZIP|         5| |     F10.ZIP|         1| ",
+                     "|     F03.ZIP|         8| |     F07.ZIP|         4| |            |         0| ",
+                     "|     F04.ZIP|         7| |     F08.ZIP|         3| |            |         0| ",
                      kBottom,
                      ""}));
   EXPECT_EQ(result.out,
@@ -54,17 +54,17 @@ TEST_F(TopFilesTest, NineFilesAlsoFillFourRows) {
   writeData("download.tlx", rankedDownloads(9));
   ASSERT_EQ(runTallix({"-tf"}).exitStatus, 0);
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 01/05/93 to 01/05/93",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║     F01.ZIP║         9║ ║     F05.ZIP║         5║ ║     F09.ZIP║         1║ ",
-                     "║     F02.ZIP║         8║ ║     F06.ZIP║         4║ ║            ║         0║ ",
-                     "║     F03.ZIP║         7║ ║     F07.ZIP║         3║ ║            ║         0║ ",
-                     "║     F04.ZIP║         6║ ║     F08.ZIP║         2║ ║            ║         0║ ",
+                     "|     F01.ZIP|         9| |     F05.ZIP|         5| |     F09.ZIP|         1| ",
+                     "|     F02.ZIP|         8| |     F06.ZIP|         4| |            |         0| ",
+                     "|     F03.ZIP|         7| |     F07.ZIP|         3| |            |         0| ",
+                     "|     F04.ZIP|         6| |     F08.ZIP|         2| |            |         0| ",
                      kBottom,
                      ""}));
 }
@@ -73,7 +73,7 @@ TEST_F(TopFilesTest, NoDownloadInThePeriodGivesOneEmptyRow) {
   writeData("download.tlx", {downloadLine("93/01/05", "A.ZIP", "1", "Ann Lee")});
   ASSERT_EQ(runTallix({"-tf-02/01/93"}).exitStatus, 0);
   EXPECT_EQ(output("topfiles.txt"),
-            display({"", "Top files downloaded for the period from  to 01/05/93", "", kTop,
+            boxFile({"", "Top files downloaded for the period from  to 01/05/93", "", kTop,
                      kHeading1, kHeading2, kSeparator, kEmptyRow, kBottom, ""}));
 }
 
@@ -95,28 +95,28 @@ TEST_F(TopFilesTest, TableFullAtFiveThousandNamesDropsTheLastHundred) {
   const ProgramResult result = runTallix({"-tf"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 01/01/93 to 01/04/93",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║     HOT.ZIP║         5║ ║       F0015║         1║ ║       F0030║         1║ ",
-                     "║       F0001║         3║ ║       F0016║         1║ ║       F0031║         1║ ",
-                     "║       F4999║         3║ ║       F0017║         1║ ║       F0032║         1║ ",
-                     "║       F0003║         1║ ║       F0018║         1║ ║       F0033║         1║ ",
-                     "║       F0004║         1║ ║       F0019║         1║ ║       F0034║         1║ ",
-                     "║       F0005║         1║ ║       F0020║         1║ ║       F0035║         1║ ",
-                     "║       F0006║         1║ ║       F0021║         1║ ║       F0036║         1║ ",
-                     "║       F0007║         1║ ║       F0022║         1║ ║       F0037║         1║ ",
-                     "║       F0008║         1║ ║       F0023║         1║ ║       F0038║         1║ ",
-                     "║       F0009║         1║ ║       F0024║         1║ ║       F0039║         1║ ",
-                     "║       F0010║         1║ ║       F0025║         1║ ║       F0040║         1║ ",
-                     "║       F0011║         1║ ║       F0026║         1║ ║       F0041║         1║ ",
-                     "║       F0012║         1║ ║       F0027║         1║ ║       F0042║         1║ ",
-                     "║       F0013║         1║ ║       F0028║         1║ ║       F0043║         1║ ",
-                     "║       F0014║         1║ ║       F0029║         1║ ║       F0044║         1║ ",
+                     "|     HOT.ZIP|         5| |       F0015|         1| |       F0030|         1| ",
+                     "|       F0001|         3| |       F0016|         1| |       F0031|         1| ",
+                     "|       F4999|         3| |       F0017|         1| |       F0032|         1| ",
+                     "|       F0003|         1| |       F0018|         1| |       F0033|         1| ",
+                     "|       F0004|         1| |       F0019|         1| |       F0034|         1| ",
+                     "|       F0005|         1| |       F0020|         1| |       F0035|         1| ",
+                     "|       F0006|         1| |       F0021|         1| |       F0036|         1| ",
+                     "|       F0007|         1| |       F0022|         1| |       F0037|         1| ",
+                     "|       F0008|         1| |       F0023|         1| |       F0038|         1| ",
+                     "|       F0009|         1| |       F0024|         1| |       F0039|         1| ",
+                     "|       F0010|         1| |       F0025|         1| |       F0040|         1| ",
+                     "|       F0011|         1| |       F0026|         1| |       F0041|         1| ",
+                     "|       F0012|         1| |       F0027|         1| |       F0042|         1| ",
+                     "|       F0013|         1| |       F0028|         1| |       F0043|         1| ",
+                     "|       F0014|         1| |       F0029|         1| |       F0044|         1| ",
                      kBottom,
                      ""}));
   EXPECT_EQ(result.out,
@@ -138,15 +138,15 @@ TEST_F(TopFilesTest, DefaultExclusionFileLeavesItsAreasOut) {
                              downloadLine("93/04/06", "B.ZIP", "7", "Ann Lee")});
   ASSERT_EQ(runTallix({"-tf"}).exitStatus, 0);
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 04/03/93 to 04/06/93",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║       C.ZIP║         1║ ║       A.ZIP║         1║ ║            ║         0║ ",
-                     "║       D.ZIP║         1║ ║            ║         0║ ║            ║         0║ ",
+                     "|       C.ZIP|         1| |       A.ZIP|         1| |            |         0| ",
+                     "|       D.ZIP|         1| |            |         0| |            |         0| ",
                      kBottom,
                      ""}));
 }
@@ -167,14 +167,14 @@ TEST_F(TopFilesTest, NamedExclusionFileReadsThirtyLines) {
                              downloadLine("93/04/04", "W.ZIP", "99", "Ann Lee")});
   ASSERT_EQ(runTallix({"-tf--mine.fil"}).exitStatus, 0);
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 04/02/93 to 04/04/93",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║       Y.ZIP║         1║ ║       Z.ZIP║         1║ ║            ║         0║ ",
+                     "|       Y.ZIP|         1| |       Z.ZIP|         1| |            |         0| ",
                      kBottom,
                      ""}));
 }
@@ -190,14 +190,14 @@ TEST_F(TopFilesTest, RefusedBeginningDateCountsTheWholeDatabase) {
             "invalid date format 13/01/93....please use  MM/DD/YY \nsorting...\n"
             "writing output file...\n");
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 03/01/92 to 03/01/92",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║       A.ZIP║         1║ ║            ║         0║ ║            ║         0║ ",
+                     "|       A.ZIP|         1| |            |         0| |            |         0| ",
                      kBottom,
                      ""}));
 }
@@ -218,14 +218,14 @@ TEST_F(TopFilesTest, MenuChoiceTfAsksForTheExclusionFileAndThePeriod) {
   const ProgramResult result = runTallix({}, "tf\nmine.fil\n04/02/93\nx\n");
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(output("topfiles.txt"),
-            display({"",
+            boxFile({"",
                      "Top files downloaded for the period from 04/03/93 to 04/03/93",
                      "",
                      kTop,
                      kHeading1,
                      kHeading2,
                      kSeparator,
-                     "║       Z.ZIP║         1║ ║            ║         0║ ║            ║         0║ ",
+                     "|       Z.ZIP|         1| |            |         0| |            |         0| ",
                      kBottom,
                      ""}));
 }

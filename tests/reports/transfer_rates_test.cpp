@@ -8,6 +8,8 @@
 #include "platform/run_error.h"
 #include "reports/box_notation.h"
 #include "shared/dates.h"
+#include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -17,8 +19,15 @@ namespace {
 // four and the protocol in ten.
 std::string downloadLine(const std::string& date, const std::string& baud, const std::string& mnp,
                          const std::string& cps, const std::string& protocol) {
-  return date + "12:00" + baud + mnp + cps + "    GAME.ZIP" + protocol + "  3" + "            John Doe" +
-         "20        ";
+  return test::downloadLine({.date = date,
+                             .time = "12:00",
+                             .baud = baud,
+                             .mnp = mnp,
+                             .cps = cps,
+                             .protocol = protocol,
+                             .area = "3",
+                             .name = "John Doe",
+                             .level = "20"});
 }
 
 // Speeds 2400 and 9600, protocols Zmodem and Ymodem, and a window of 50 to
@@ -45,7 +54,7 @@ std::string plainDisplay(const std::string& dates, const std::vector<std::string
       "|          |M|     2400     |     9600     |",
       "|          |N|              |              |",
       "| PROTOCOL |P| MIN! AVG! MAX| MIN! AVG! MAX|",
-      "<==========#=#====+====+====#====+====+====>",
+      "<==========*=*====+====+====*====+====+====>",
   };
   lines.insert(lines.end(), rows.begin(), rows.end());
   return boxFile(lines);
@@ -102,13 +111,13 @@ TEST_F(TransferRateDisplay, SeparateMnpRowsWithColours) {
       "(F)|          (F)|(H3)M(F)|    (D1) 2400     (F)|    (D1) 9600     (F)|",
       "(F)|          (F)|(H3)N(F)|              (F)|              (F)|",
       "(F)|(H2) PROTOCOL (F)|(H3)P(F)|(H4) MIN(F)!(H5) AVG(F)!(H6) MAX(F)|(H4) MIN(F)!(H5) AVG(F)!(H6) MAX(F)|",
-      "(F)<==========#=#====+====+====#====+====+====>",
+      "(F)<==========*=*====+====+====*====+====+====>",
       "(F)|(H2)    Zmodem(F)|(H3)N(F)|(D1) 121(F)!(D1) 204(F)!(D1) 287(F)|" + blankCells,
       "(F)|          (F)|(H3)Y(F)|" + blankCells + "(D1) 900(F)!(D1) 900(F)!(D1) 900(F)|",
-      "(F)<==========#=#====+====+====#====+====+====>",
+      "(F)<==========*=*====+====+====*====+====+====>",
       "(F)|(H2)    Ymodem(F)|(H3)N(F)|" + blankCells + "(D1)1000(F)!(D1)1000(F)!(D1)1000(F)|",
       "(F)|          (F)|(H3)Y(F)|" + blankCells + blankCells,
-      "(F)<==========#=#====+====+====#====+====+====>",
+      "(F)<==========*=*====+====+====*====+====+====>",
       "(F)|(H2) All Other(F)|(H3)N(F)|(D1) 150(F)!(D1) 150(F)!(D1) 150(F)|" + blankCells,
       "(F)|          (F)|(H3)Y(F)|" + blankCells + "(D1)1100(F)!(D1)1100(F)!(D1)1100(F)|",
       "(F){==========_=_====~====~====_====~====~====}",
@@ -121,9 +130,9 @@ TEST_F(TransferRateDisplay, OneRowPerProtocolWithoutColours) {
   writeWeek();
   EXPECT_EQ(build("7", "no"), plainDisplay("01/14/93 to 01/10/93", {
       "|    Zmodem|N| 121! 204! 287| 900! 900! 900|",
-      "<==========#=#====+====+====#====+====+====>",
+      "<==========*=*====+====+====*====+====+====>",
       "|    Ymodem|N|    !    !    |1000!1000!1000|",
-      "<==========#=#====+====+====#====+====+====>",
+      "<==========*=*====+====+====*====+====+====>",
       "| All Other|N| 150! 150! 150|1100!1100!1100|",
       "{==========_=_====~====~====_====~====~====}",
       "",
@@ -157,9 +166,9 @@ TEST_F(TransferRateDisplay, NoPercentagesCountNothing) {
                                          downloadLine("93/01/15", " 9600", "N", " 900", "    Ymodem")}));
   EXPECT_EQ(build("", "no"), plainDisplay("01/14/93 to 01/15/93", {
       "|    Zmodem|N|    !    !    |    !    !    |",
-      "<==========#=#====+====+====#====+====+====>",
+      "<==========*=*====+====+====*====+====+====>",
       "|    Ymodem|N|    !    !    |    !    !    |",
-      "<==========#=#====+====+====#====+====+====>",
+      "<==========*=*====+====+====*====+====+====>",
       "| All Other|N|    !    !    |    !    !    |",
       "{==========_=_====~====~====_====~====~====}",
       "",
@@ -208,13 +217,13 @@ TEST_F(TransferRateDisplay, NoBaudRatesConfigured) {
       "|          |M|",
       "|          |N|",
       "| PROTOCOL |P|",
-      "<==========#=>",
+      "<==========*=>",
       "|    Zmodem|N|",
       "|          |Y|",
-      "<==========#=>",
+      "<==========*=>",
       "|    Ymodem|N|",
       "|          |Y|",
-      "<==========#=>",
+      "<==========*=>",
       "| All Other|N|",
       "|          |Y|",
       "{==========_=}",
@@ -240,25 +249,25 @@ TEST_F(TransferRateDisplay, TenProtocolsLeaveNoRowForOthers) {
       "|          |M|     2400     |",
       "|          |N|              |",
       "| PROTOCOL |P| MIN! AVG! MAX|",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|    Zmodem|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|    Ymodem|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|    Xmodem|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|    Kermit|N| 150! 150! 150|",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|   Sealink|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|    Jmodem|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|   Bimodem|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|      Puma|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|      Lynx|N|    !    !    |",
-      "<==========#=#====+====+====>",
+      "<==========*=*====+====+====>",
       "|    Zmodem|N| 200! 200! 200|",
       "{==========_=_====~====~====}",
       "",
@@ -286,10 +295,10 @@ TEST_F(TransferRateDisplay, AnEmptyPathWritesToStandardOutput) {
                                       "(F)|          (F)|(H3)M(F)|    (D1) 2400     (F)|",
                                       "(F)|          (F)|(H3)N(F)|              (F)|",
                                       "(F)|(H2) PROTOCOL (F)|(H3)P(F)|(H4) MIN(F)!(H5) AVG(F)!(H6) MAX(F)|",
-                                      "(F)<==========#=#====+====+====>",
+                                      "(F)<==========*=*====+====+====>",
                                       "(F)|(H2)    Zmodem(F)|(H3)N(F)|    (F)!    (F)!    (F)|",
                                       "(F)|          (F)|(H3)Y(F)|(D1) 200(F)!(D1) 200(F)!(D1) 200(F)|",
-                                      "(F)<==========#=#====+====+====>",
+                                      "(F)<==========*=*====+====+====>",
                                       "(F)|(H2) All Other(F)|(H3)N(F)|    (F)!    (F)!    (F)|",
                                       "(F)|          (F)|(H3)Y(F)|    (F)!    (F)!    (F)|",
                                       "(F){==========_=_====~====~====}",
@@ -323,7 +332,7 @@ class TransferRateProgram : public TransferRateDisplay {
     return plainDisplay("01/14/93 to 01/14/93", {
         "|    Zmodem|N|    !    !    | 800! 800! 800|",
         "|          |Y| 200! 200! 200|    !    !    |",
-        "<==========#=#====+====+====#====+====+====>",
+        "<==========*=*====+====+====*====+====+====>",
         "| All Other|N|    !    !    |    !    !    |",
         "|          |Y|    !    !    |    !    !    |",
         "{==========_=_====~====~====_====~====~====}",
@@ -333,7 +342,7 @@ class TransferRateProgram : public TransferRateDisplay {
   static std::string together() {
     return plainDisplay("01/14/93 to 01/14/93", {
         "|    Zmodem|N| 200! 200! 200| 800! 800! 800|",
-        "<==========#=#====+====+====#====+====+====>",
+        "<==========*=*====+====+====*====+====+====>",
         "| All Other|N|    !    !    |    !    !    |",
         "{==========_=_====~====~====_====~====~====}",
         "",

@@ -1,7 +1,9 @@
 // Database lines written by hand, column by column, as the import stores
 // them: every field right-aligned in its width, the security level
-// left-aligned. The tests of one caller's and one file's records build their
-// files from these.
+// left-aligned. Each record's columns are laid out once, from its fields; a
+// test names only the fields that matter to it and the others keep the
+// values below. A value already as wide as its column stands as it is, so
+// a field may also be given in its stored form.
 #pragma once
 
 #include <cstddef>
@@ -20,35 +22,122 @@ inline std::string alignedLeft(const std::string& text, std::size_t width) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-// `flags` is the logoff kind and the five flags (fast login, new files,
-// packet upload, packet download, sysop paged).
-inline std::string callLine(const std::string& date, const std::string& time,
-                            const std::string& minutes, const std::string& flags,
-                            const std::string& name) {
-  return date + time + alignedRight(minutes, 3) + flags + alignedRight(name, 20) +
-         alignedLeft("10", 10);
+struct StoredCall {
+  std::string date;
+  std::string time = "10:00";
+  std::string minutes = "5";
+  // The logoff kind and the five flags (fast login, new files, packet
+  // upload, packet download, sysop paged).
+  std::string flags = "N00000";
+  std::string name;
+  std::string level = "10";
+};
+inline std::string callLine(const StoredCall& r) {
+  return r.date + r.time + alignedRight(r.minutes, 3) + r.flags + alignedRight(r.name, 20) +
+         alignedLeft(r.level, 10);
+}
+
+struct StoredMessage {
+  std::string date;
+  std::string time = "10:00";
+  std::string area = "1";
+  std::string name;
+  std::string level = "10";
+};
+inline std::string messageLine(const StoredMessage& r) {
+  return r.date + r.time + alignedRight(r.area, 4) + alignedRight(r.name, 20) + alignedLeft(r.level, 10);
+}
+
+struct StoredDoor {
+  std::string date;
+  std::string time = "10:05";
+  std::string minutes = "12";
+  std::string door = "3";
+  std::string name;
+  std::string level = "10";
+};
+inline std::string doorLine(const StoredDoor& r) {
+  return r.date + r.time + alignedRight(r.minutes, 2) + alignedRight(r.door, 3) + alignedRight(r.name, 20) +
+         alignedLeft(r.level, 10);
+}
+
+// An upload's area is always "1".
+struct StoredUpload {
+  std::string date;
+  std::string time = "10:00";
+  std::string baud = "2400";
+  std::string mnp = "N";
+  std::string file = "UP.ZIP";
+  std::string protocol = "Zmodem";
+  std::string name;
+  std::string level = "10";
+};
+inline std::string uploadLine(const StoredUpload& r) {
+  return r.date + r.time + alignedRight(r.baud, 5) + alignedRight(r.mnp, 1) + alignedRight(r.file, 12) +
+         alignedRight(r.protocol, 10) + "  1" + alignedRight(r.name, 20) + alignedLeft(r.level, 10);
+}
+
+struct StoredDownload {
+  std::string date;
+  std::string time = "10:00";
+  std::string baud = "2400";
+  std::string mnp = "N";
+  std::string cps = "230";
+  std::string file = "GAME.ZIP";
+  std::string protocol = "Zmodem";
+  std::string area = "12";
+  std::string name;
+  std::string level = "10";
+};
+inline std::string downloadLine(const StoredDownload& r) {
+  return r.date + r.time + alignedRight(r.baud, 5) + alignedRight(r.mnp, 1) + alignedRight(r.cps, 4) +
+         alignedRight(r.file, 12) + alignedRight(r.protocol, 10) + alignedRight(r.area, 3) +
+         alignedRight(r.name, 20) + alignedLeft(r.level, 10);
+}
+
+// The shorter spellings the tests use most, each the fields it names.
+inline std::string callLine(const std::string& date, const std::string& name) {
+  return callLine({.date = date, .name = name});
+}
+inline std::string callLine(const std::string& date, const std::string& time, const std::string& minutes,
+                            const std::string& flags, const std::string& name) {
+  return callLine({.date = date, .time = time, .minutes = minutes, .flags = flags, .name = name});
 }
 inline std::string messageLine(const std::string& date, const std::string& name) {
-  return date + "10:00" + alignedRight("1", 4) + alignedRight(name, 20) + alignedLeft("10", 10);
+  return messageLine({.date = date, .name = name});
+}
+inline std::string messageLine(const std::string& date, const std::string& area, const std::string& name) {
+  return messageLine({.date = date, .area = area, .name = name});
 }
 inline std::string doorLine(const std::string& date, const std::string& name) {
-  return date + "10:05" + "12" + "  3" + alignedRight(name, 20) + alignedLeft("10", 10);
+  return doorLine({.date = date, .name = name});
 }
-inline std::string uploadLine(const std::string& date, const std::string& time,
-                              const std::string& baud, const std::string& mnp,
-                              const std::string& file, const std::string& protocol,
+inline std::string uploadLine(const std::string& date, const std::string& name) {
+  return uploadLine({.date = date, .name = name});
+}
+inline std::string uploadLine(const std::string& date, const std::string& time, const std::string& baud,
+                              const std::string& mnp, const std::string& file, const std::string& protocol,
                               const std::string& name) {
-  return date + time + alignedRight(baud, 5) + mnp + alignedRight(file, 12) +
-         alignedRight(protocol, 10) + "  1" + alignedRight(name, 20) + alignedLeft("10", 10);
+  return uploadLine(
+      {.date = date, .time = time, .baud = baud, .mnp = mnp, .file = file, .protocol = protocol, .name = name});
 }
-inline std::string downloadLine(const std::string& date, const std::string& time,
-                                const std::string& baud, const std::string& mnp,
-                                const std::string& cps, const std::string& file,
+inline std::string downloadLine(const std::string& date, const std::string& file, const std::string& area,
+                                const std::string& name) {
+  return downloadLine({.date = date, .file = file, .area = area, .name = name});
+}
+inline std::string downloadLine(const std::string& date, const std::string& time, const std::string& baud,
+                                const std::string& mnp, const std::string& cps, const std::string& file,
                                 const std::string& protocol, const std::string& name,
                                 const std::string& level = "10") {
-  return date + time + alignedRight(baud, 5) + mnp + alignedRight(cps, 4) +
-         alignedRight(file, 12) + alignedRight(protocol, 10) + " 12" + alignedRight(name, 20) +
-         alignedLeft(level, 10);
+  return downloadLine({.date = date,
+                       .time = time,
+                       .baud = baud,
+                       .mnp = mnp,
+                       .cps = cps,
+                       .file = file,
+                       .protocol = protocol,
+                       .name = name,
+                       .level = level});
 }
 
 // The lines of the five database files.
@@ -67,16 +156,6 @@ inline void writeDatabase(const std::filesystem::path& dir, const DatabaseFiles&
   writeBytes(dir / "doors.tlx", crlf(files.doors));
   writeBytes(dir / "upload.tlx", crlf(files.uploads));
   writeBytes(dir / "download.tlx", crlf(files.downloads));
-}
-
-// The 32 lines of a configuration that leaves every path empty, so that the
-// database is read from the current directory; a test fills in the lines it
-// needs.
-inline std::vector<std::string> emptyConfiguration() {
-  std::vector<std::string> lines(32);
-  lines[21] = "0";
-  lines[22] = "0";
-  return lines;
 }
 
 }  // namespace tallix::test
