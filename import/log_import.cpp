@@ -11,6 +11,7 @@
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
+#include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
@@ -50,19 +51,18 @@ bool endsBlock(std::string_view line) { return line.find(kBlockSeparator) != std
 
 // A database file opened for appending, with its length before the import
 // so that a failed import can cut it back.
-struct DatabaseFile {
+struct AppendedFile {
   std::string path;
   std::uintmax_t lengthBefore = 0;
   bool opened = false;
   std::optional<TextWriter> writer;
 };
 
-// In the order in which they are opened (databaseFilePaths).
-enum DatabaseIndex { kDownloads, kUploads, kDoors, kCalls, kMessages };
-using Database = std::array<DatabaseFile, kDatabaseFiles>;
+// In the order in which they are opened (kAllDatabaseFiles).
+using Database = std::array<AppendedFile, kDatabaseFiles>;
 
-void append(Database& database, DatabaseIndex index, const std::string& record) {
-  database[index].writer->writeLine(record);
+void append(Database& database, DatabaseFileKind file, const std::string& record) {
+  database[indexOf(file)].writer->writeLine(record);
 }
 
 // The values gathered for the call being read: its call record as it
@@ -92,7 +92,7 @@ void appendUpload(Database& database, const CallState& call, std::string_view li
   record.area = "1";  // the log does not say where an upload went
   record.callerName = call.record.callerName;
   record.securityLevel = call.record.securityLevel;
-  append(database, kUploads, formatRecord(record));
+  append(database, DatabaseFileKind::uploads, formatRecord(record));
 }
 
 void appendDownload(Database& database, const CallState& call, const DownloadFields& fields,
@@ -108,7 +108,7 @@ void appendDownload(Database& database, const CallState& call, const DownloadFie
   record.area = fields.area;
   record.callerName = call.record.callerName;
   record.securityLevel = call.record.securityLevel;
-  append(database, kDownloads, formatRecord(record));
+  append(database, DatabaseFileKind::downloads, formatRecord(record));
 }
 
 // The transfer rate of a download line. In the 2.55 log it stands on the
@@ -135,7 +135,7 @@ void appendMessage(Database& database, const CallState& call, std::string_view l
   record.messageArea = bounded(cutMessageArea(line, format), messageColumns::messageArea.width);
   record.callerName = call.record.callerName;
   record.securityLevel = call.record.securityLevel;
-  append(database, kMessages, formatRecord(record));
+  append(database, DatabaseFileKind::messages, formatRecord(record));
 }
 
 void appendDoor(Database& database, const CallState& call, std::string_view line) {
@@ -149,13 +149,13 @@ void appendDoor(Database& database, const CallState& call, std::string_view line
   record.doorNumber = std::clamp<std::int32_t>(call.doorNumber, -99, 999);
   record.callerName = call.record.callerName;
   record.securityLevel = call.record.securityLevel;
-  append(database, kDoors, formatRecord(record));
+  append(database, DatabaseFileKind::doors, formatRecord(record));
 }
 
 void appendCall(Database& database, const CallState& call) {
   CallRecord record = call.record;
   record.minutes = std::clamp<std::int32_t>(record.minutes, -99, 999);
-  append(database, kCalls, formatRecord(record));
+  append(database, DatabaseFileKind::calls, formatRecord(record));
 }
 
 // The stamp of a connect line: its date in the stored form followed by its
@@ -297,9 +297,9 @@ void writeLastStamp(const std::string& path, const std::string& stamp) {
 // and the journal stays for the next run to finish the rollback.
 void rollBack(const Configuration& configuration, Database& database, bool journalWritten,
               RunError* error) {
-  for (DatabaseFile& file : database) file.writer.reset();
+  for (AppendedFile& file : database) file.writer.reset();
   bool complete = true;
-  for (DatabaseFile& file : database) {
+  for (AppendedFile& file : database) {
     if (!file.opened) continue;
     const std::optional<std::uintmax_t> length = fileSize(file.path);
     if (!length || *length == file.lengthBefore) continue;
@@ -346,7 +346,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
       // A file that does not exist yet is created empty, and a failed import
       // leaves it so.
-      DatabaseFile& file = database[i];
+      AppendedFile& file = database[i];
       file.path = paths[i];
       file.writer = TextWriter::append(file.path);
       file.opened = true;
@@ -360,7 +360,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     scanLog(log, format, excludes, lastStamp, database);
     consoleWriteLine("closing....");
     // Every record must be on the disk before the stamp moves past its call.
-    for (DatabaseFile& file : database) file.writer->closeDurably();
+    for (AppendedFile& file : database) file.writer->closeDurably();
     log.close();
     writeLastStamp(lastLinePath, lastStamp);
   } catch (RunError& error) {

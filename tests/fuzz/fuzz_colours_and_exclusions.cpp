@@ -32,6 +32,7 @@
 #include "fuzz_support.h"
 #include "import/exclude_list.h"
 #include "platform/run_error.h"
+#include "shared/list_file.h"
 #include "reports/colour_file.h"
 #include "reports/security_levels.h"
 #include "reports/top_files.h"
@@ -144,7 +145,7 @@ std::vector<std::string> expectedEntries(const std::string* file, std::size_t wi
 void checkExcludeList(const std::string& fileName, const std::string* file) {
   const ExcludeList list = readExcludeList("data\\", fileName);
   const std::vector<std::string> want = expectedEntries(file, 3, true);
-  check(list.entries.size() <= kExcludeListCapacity, "readExcludeList kept more than 30 entries");
+  check(list.entries.size() <= kListFileEntries, "readExcludeList kept more than 30 entries");
   check(list.entries == want, "readExcludeList(\"" + fileName + "\") gave " +
                                   std::to_string(list.entries.size()) + " entries, not the " +
                                   std::to_string(want.size()) + " of the file's lines");

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/run_error.h"
-#include "support/database_lines.h"
+#include "support/configuration_file.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -138,10 +138,10 @@ TEST_F(ViewOutputTest, ThePageStandsAlone) {
 
 // A configuration whose lines 3 and 24 to 32 are the given display paths.
 std::string configurationWithDisplays(const std::vector<std::string>& paths) {
-  std::vector<std::string> lines = emptyConfiguration();
-  lines[2] = paths[0];
-  for (std::size_t i = 1; i < paths.size(); ++i) lines[22 + i] = paths[i];
-  return crlf(lines);
+  test::ConfigLines configuration;
+  configuration.set(3, paths[0]);
+  for (std::size_t i = 1; i < paths.size(); ++i) configuration.set(static_cast<int>(23 + i), paths[i]);
+  return configuration.bytes();
 }
 
 TEST_F(ViewOutputTest, ConfigurationListsEveryDisplayAndShowsTheWrittenOnes) {
@@ -191,7 +191,7 @@ TEST_F(ViewOutputTest, AMissingConfigurationIsTheRunTimeError) {
 }
 
 TEST_F(ViewOutputTest, AConfigurationWithNoDisplayPathsListsTenNotWritten) {
-  writeBytes(file("tallix.cfg"), crlf(emptyConfiguration()));
+  test::ConfigLines().write(file("tallix.cfg"));
   const std::string page = output({"--html", "--config", "tallix.cfg"});
   std::size_t notWritten = 0;
   for (std::size_t at = page.find(": not written</li>"); at != std::string::npos;
