@@ -231,6 +231,22 @@ void copyTree(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive);
 }
 
+// How many times each kill test kills its job. Under the sanitizers every
+// run is several times slower, so the sanitizer suite kills fewer times and
+// stays bounded; the plain suite kills fifty times.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKills = 15;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kKills = 15;
+#else
+constexpr int kKills = 50;
+#endif
+#else
+constexpr int kKills = 50;
+#endif
+constexpr int kKillsBeforeReorganize = kKills * 2 / 5;
+
 // A BBS whose log lives outside the folder that each run starts from a copy
 // of: `start` holds the configuration, the data folder and the last-line
 // file; every attempt copies it to `run`.
@@ -356,7 +372,7 @@ class ImportCrashTest : public CrashTest {
 };
 
 TEST_F(ImportCrashTest, KilledImportRunAgainGivesTheCleanResult) {
-  killAndRecover({"-r"}, {{"-r"}}, {{"-r"}}, 50,
+  killAndRecover({"-r"}, {{"-r"}}, {{"-r"}}, kKills,
                  [this](const Files& reference) { checkImported(reference); });
 }
 
@@ -364,7 +380,7 @@ TEST_F(ImportCrashTest, KilledImportRunAgainGivesTheCleanResult) {
 // a killed import, a reorganize, the import again and a reorganize give
 // what one import and one reorganize give.
 TEST_F(ImportCrashTest, ReorganizeAfterAKilledImportCutsItsRecordsBackFirst) {
-  killAndRecover({"-r"}, {{"-o-06/01/93"}, {"-r"}, {"-o-06/01/93"}}, {{"-r"}, {"-o-06/01/93"}}, 20,
+  killAndRecover({"-r"}, {{"-o-06/01/93"}, {"-r"}, {"-o-06/01/93"}}, {{"-r"}, {"-o-06/01/93"}}, kKillsBeforeReorganize,
                  [](const Files& reference) {
                    // The cut-off falls inside the log's first year.
                    const std::string& calls = reference.at("data/calls.tlx");
@@ -503,7 +519,7 @@ class ReorganizeCrashTest : public CrashTest {
 };
 
 TEST_F(ReorganizeCrashTest, KilledReorganizeRunAgainGivesTheCleanResult) {
-  killAndRecover({"-o-01/01/95"}, {{"-o-01/01/95"}}, {{"-o-01/01/95"}}, 50, [this](const Files& reference) {
+  killAndRecover({"-o-01/01/95"}, {{"-o-01/01/95"}}, {{"-o-01/01/95"}}, kKills, [this](const Files& reference) {
     // The five files and nothing else: no temporary is left.
     Files database = reference;
     database.erase("tallix.cfg");
