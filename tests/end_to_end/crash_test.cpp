@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "end_to_end/example_board.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -445,9 +446,7 @@ class ClosedOutputTest : public ScratchDirTest {
     for (const char* name : {"tallix.cfg", "activity.355"}) fs::copy_file(examples / name, board() / name);
   }
   fs::path board() const { return file("bbs"); }
-  fs::path golden(const std::string& name) const {
-    return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example" / name;
-  }
+  fs::path golden(const std::string& name) const { return test::goldenPath(name); }
 
   // Runs tallix with `arguments` in the board, its standard output closed
   // at the far end; returns what it wrote on standard error.
@@ -466,17 +465,6 @@ class ClosedOutputTest : public ScratchDirTest {
     return err;
   }
 };
-
-// The lines of `bytes` (each ended by CR LF) that do not start with `prefix`.
-std::string withoutLinesStarting(const std::string& bytes, const std::string& prefix) {
-  std::string kept;
-  for (std::size_t start = 0, end; start < bytes.size(); start = end) {
-    end = bytes.find("\r\n", start);
-    end = end == std::string::npos ? bytes.size() : end + 2;
-    if (bytes.compare(start, prefix.size(), prefix) != 0) kept += bytes.substr(start, end - start);
-  }
-  return kept;
-}
 
 TEST_F(ClosedOutputTest, ImportCompletes) {
   runWithClosedOutput({"-r"});

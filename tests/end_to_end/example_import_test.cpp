@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "end_to_end/example_board.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -19,23 +20,7 @@ const std::vector<std::string> kDatabaseFiles = {"data/calls.tlx", "data/message
                                                  "data/download.tlx", "data/upload.tlx",
                                                  "data/doors.tlx"};
 
-fs::path goldenDir() { return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example"; }
-
-std::string golden(const std::string& name) { return readBytes(goldenDir() / name); }
-
-// The lines of `bytes` (each ended by CR LF) that do not start with `prefix`.
-std::string withoutLinesStarting(const std::string& bytes, const std::string& prefix) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    end = end == std::string::npos ? bytes.size() : end + 2;
-    std::string line = bytes.substr(start, end - start);
-    if (line.rfind(prefix, 0) != 0) kept += line;
-    start = end;
-  }
-  return kept;
-}
+std::string golden(const std::string& name) { return readBytes(test::goldenPath(name)); }
 
 class ExampleImportTest : public ScratchDirTest {
  protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "end_to_end/example_board.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -30,20 +31,7 @@ const std::vector<std::string> kDisplayNames = {"topcall.txt", "topfiles.txt", "
 const std::vector<std::string> kEveryDisplayJob = {"-tc",   "-tf",    "-td", "-a",          "-t",
                                                    "-g--t", "-s--tc", "-d",  "-c-JOHN_DOE", "-f-DOOM.ZIP"};
 
-fs::path golden(const std::string& name) {
-  return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example" / name;
-}
-
-// The lines of `bytes` (each ended by CR LF) that do not start with `prefix`.
-std::string withoutLinesStarting(const std::string& bytes, const std::string& prefix) {
-  std::string kept;
-  for (std::size_t start = 0, end; start < bytes.size(); start = end) {
-    end = bytes.find("\r\n", start);
-    end = end == std::string::npos ? bytes.size() : end + 2;
-    if (bytes.compare(start, prefix.size(), prefix) != 0) kept += bytes.substr(start, end - start);
-  }
-  return kept;
-}
+fs::path golden(const std::string& name) { return test::goldenPath(name); }
 
 // The example board in bbs/ (the working directory of every run), and a
 // folder outside/ beside it for the files that planted links point to.
