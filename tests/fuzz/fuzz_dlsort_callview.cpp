@@ -178,9 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dosLines(partOr(parts, 1), 20).empty() ? "" : dosLines(partOr(parts, 1), 20)[0];
     std::string name = userName;
     CallerTotals totals;
-    CallerPassState state;
-    countCallerCalls(configuration, "", name, totals, state);
-    countCallerRecords(configuration, name, totals, state);
+    PeriodReading reading;  // no start date: every record counts
+    countCallerCalls(configuration, reading, name, totals);
+    countCallerRecords(configuration, name, totals, reading);
     checkCounts(userName, name, totals, files);
 
     clearConsoleOutput();
