@@ -208,12 +208,12 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
         call.mnp = "Y";
         break;
       case BlockLineKind::upload:
-        if (database) appendUpload(*database, call, line, format);
+        appendUpload(*database, call, line, format);
         break;
       case BlockLineKind::download: {
         const DownloadFields fields = cutDownloadLine(line, format);
         const std::string rate = readTransferRate(lines, line, format, blockEnds);
-        if (database) appendDownload(*database, call, fields, rate);
+        appendDownload(*database, call, fields, rate);
         break;
       }
       case BlockLineKind::timeLogged: {
@@ -223,7 +223,7 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
         break;
       }
       case BlockLineKind::messageLeft:
-        if (database && !call.excluded) appendMessage(*database, call, line, format);
+        if (!call.excluded) appendMessage(*database, call, line, format);
         break;
       case BlockLineKind::fastLogin:
         call.record.fastLogin = 1;
@@ -248,7 +248,7 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database*
       case BlockLineKind::doorReturn:
         // The door stays open: a further "returned" line counts another run
         // from the same start.
-        if (database) appendDoor(*database, call, line);
+        appendDoor(*database, call, line);
         break;
       case BlockLineKind::other:
         break;
