@@ -246,12 +246,19 @@ void TextWriter::finish(bool durable) {
     if (::close(fd) != 0) failRunFromErrno("close", path_, true);
     return;
   }
-  if (::close(fd_) != 0) failRunFromErrno("close", path_, true);
-  fd_ = -1;
-  if (::rename(hostFile_.c_str(), replacedFile_.c_str()) != 0) {
+  // From here on the temporary is no open file to abandon: a failure
+  // removes it here.
+  const auto removeTemporary = [this] {
     const int error = errno;
     ::unlink(hostFile_.c_str());
     errno = error;
+  };
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    removeTemporary();
+    failRunFromErrno("close", path_, true);
+  }
+  if (::rename(hostFile_.c_str(), replacedFile_.c_str()) != 0) {
+    removeTemporary();
     failRunOnFile("rename " + nameOf(hostFile_) + " to", path_, replacedFile_, true);
   }
   syncFolder(folderOf(replacedFile_));
