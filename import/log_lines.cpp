@@ -21,7 +21,17 @@ LogFormat logFormatOf(std::string_view versionText) {
 }
 
 long positionOf(std::string_view line, std::string_view key) {
-  std::size_t found = line.find(key);
+  std::size_t found = std::string_view::npos;
+  if (key.size() < 2 || key.front() != ' ') {
+    found = line.find(key);
+  } else {
+    // Most keys around a field begin with a blank, the commonest character
+    // of a line: look for the rest of the key and check the blank before it.
+    const std::string_view rest = key.substr(1);
+    for (std::size_t from = 1; (found = line.find(rest, from)) != std::string_view::npos; from = found + 1)
+      if (line[found - 1] == ' ') break;
+    if (found != std::string_view::npos) --found;
+  }
   return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
 }
 

@@ -20,6 +20,26 @@ TEST(CutAtTest, ClipsAtBothEnds) {
   EXPECT_EQ(positionOf("abcabc", "x"), 0);
 }
 
+// Keys that begin with a blank are found by their rest and the blank before
+// it; the first occurrence still wins, as a plain search gives it.
+TEST(PositionOfTest, KeysBeginningWithABlankGiveTheFirstOccurrence) {
+  const struct {
+    const char* line;
+    const char* key;
+  } cases[] = {
+      {" at 10", " at "},        {"x at at  at 1", " at "}, {"bat  at ", " at "},
+      {"[a] [b]", " ["},         {"at only", " at"},        {"  -  -", " -"},
+      {"  ", "  "},              {" ", " x"},               {"a b", " b"},
+      {"Time Logged: 3 with", " with"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view line = c.line;
+    const std::size_t plain = line.find(c.key);
+    EXPECT_EQ(positionOf(line, c.key), plain == std::string_view::npos ? 0 : static_cast<long>(plain) + 1)
+        << '"' << c.line << "\" in \"" << c.key << '"';
+  }
+}
+
 TEST(LogFormatTest, OnlyExactly255SelectsTheOldLog) {
   EXPECT_EQ(logFormatOf("255"), LogFormat::bbs255);
   for (const char* text : {"", "355", "2", "255 ", "25"}) EXPECT_EQ(logFormatOf(text), LogFormat::bbs355) << text;
