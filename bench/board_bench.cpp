@@ -148,7 +148,7 @@ Board makeBoard(Random& random) {
     board.callers.push_back(caller);
   }
   for (int i = 0; i < 3000; ++i) {
-    char name[16];
+    char name[24];  // room for any int, so the compiler sees no cut
     std::snprintf(name, sizeof name, "GAME%04d.ZIP", i);
     board.popularFiles.push_back(name);
   }

@@ -7,6 +7,7 @@
 #include "recording_jobs.h"
 #include "shared/dates.h"
 #include "shell/arguments.h"
+#include "support/case_names.h"
 #include "support/configuration_file.h"
 #include "support/test_support.h"
 
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without "-" the argument is the configuration name, case kept.
         SplitCase{"Other.CFG", "", "", "", "Other.CFG"},
         SplitCase{"x-tc", "", "", "", "x-tc"},
-        SplitCase{std::string(150, 'n'), "", "", "", std::string(100, 'n')}));
+        SplitCase{std::string(150, 'n'), "", "", "", std::string(100, 'n')}),
+    [](const ::testing::TestParamInfo<SplitCase>& test) { return caseName(test.index, test.param.argument); });
 
 TEST(SplitArgumentTest, PieceKeepsAtMostOneHundredCharacters) {
   std::string configFileName = "tallix.cfg";
@@ -126,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"my.cfg", "-tc", "b.cfg", "-cfg"},
                    {{"buildTopCallersDisplay", {"my.cfg", ""}}, {"editConfiguration", {"b.cfg"}}}},
         // The list ends at the first empty argument.
-        OptionCase{{"-tc", "", "-td"}, {{"buildTopCallersDisplay", {kCfg, ""}}}}));
+        OptionCase{{"-tc", "", "-td"}, {{"buildTopCallersDisplay", {kCfg, ""}}}}),
+    [](const ::testing::TestParamInfo<OptionCase>& test) {
+      return caseName(test.index, joinedWords(test.param.arguments));
+    });
 
 TEST(UsageTest, HelpOptionsWriteTheFourLines) {
   for (const char* option : {"-h", "-H", "-?"}) {
@@ -179,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{{"-", "-td"}, false, "", {{"buildTopDownloadersDisplay", {"tallix.cfg", ""}}}},
                       ModeCase{{"a.cfg", "b.cfg"}, false, "", {}},
                       ModeCase{{"", "-tc"}, true, "tallix.cfg", {}},
-                      ModeCase{{"-", ""}, true, "tallix.cfg", {}}));
+                      ModeCase{{"-", ""}, true, "tallix.cfg", {}}),
+    [](const ::testing::TestParamInfo<ModeCase>& test) {
+      return caseName(test.index, joinedWords(test.param.arguments));
+    });
 
 // --- what the command line says on standard error ----------------------
 

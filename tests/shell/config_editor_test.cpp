@@ -8,6 +8,7 @@
 #include "platform/run_error.h"
 #include "shared/configuration.h"
 #include "shell/config_editor.h"
+#include "support/case_names.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -225,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, DataPathTest,
                                            DataPathCase{"D:\\OLD", "", "D:\\OLD\\"},
                                            DataPathCase{"D:\\OLD\\", "", "D:\\OLD\\"},
                                            DataPathCase{"D:\\OLD", "C:\\BBS", "C:\\BBS\\"},
-                                           DataPathCase{"", "", "\\"}));
+                                           DataPathCase{"", "", "\\"}),
+    [](const ::testing::TestParamInfo<DataPathCase>& test) {
+      return caseName(test.index, test.param.fileLine + " " + test.param.answer);
+    });
 
 // --- baud rate and protocol lists -----------------------------------------
 
