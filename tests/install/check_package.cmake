@@ -2,7 +2,7 @@
 # with dpkg-deb -x and runs from there tallix --version and the bundled
 # example board, whose database must come out as the hand-written one.
 # -DBUILD=<build folder> -DWORK=<scratch folder> -DVERSION=<project version>
-# -DGOLDEN=<the example board's expected files>
+# -DGOLDEN=<the example board's expected files> -DCPACK=<cpack>
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 function(run)
@@ -14,7 +14,7 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-run(cpack --config "${BUILD}/CPackConfig.cmake" -G DEB -B "${WORK}/package")
+run("${CPACK}" --config "${BUILD}/CPackConfig.cmake" -G DEB -B "${WORK}/package")
 file(GLOB debs "${WORK}/package/*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
