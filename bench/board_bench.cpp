@@ -58,6 +58,8 @@ class Random {
   }
   // 0 to n - 1.
   int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  // The same draw, as an index into a table of n entries.
+  std::size_t index(std::size_t n) { return static_cast<std::size_t>(next() % n); }
   double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
   bool chance(double p) { return unit() < p; }
   // A count with the given mean: how many of a run of tries at p succeed.
@@ -81,10 +83,10 @@ class Skewed {
       cumulative_.push_back(sum);
     }
   }
-  int draw(Random& random) const {
+  std::size_t draw(Random& random) const {
     const double u = random.unit() * cumulative_.back();
-    return static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
-                            cumulative_.begin());
+    return static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
+                                    cumulative_.begin());
   }
 
  private:
@@ -137,15 +139,16 @@ Board makeBoard(Random& random) {
   Board board;
   for (int i = 0; i < 2500; ++i) {
     Caller caller;
-    caller.name = std::string(kFirstNames[i % kFirstNames.size()]) + " " +
-                  kLastNames[(i / kFirstNames.size()) % kLastNames.size()];
-    if (i >= static_cast<int>(kFirstNames.size() * kLastNames.size()))
-      caller.name += " " + std::to_string(i / (kFirstNames.size() * kLastNames.size()));
-    caller.level = i == 0 ? "100" : kLevels[random.below(kLevels.size())];
+    const auto k = static_cast<std::size_t>(i);
+    caller.name = std::string(kFirstNames[k % kFirstNames.size()]) + " " +
+                  kLastNames[(k / kFirstNames.size()) % kLastNames.size()];
+    if (k >= kFirstNames.size() * kLastNames.size())
+      caller.name += " " + std::to_string(k / (kFirstNames.size() * kLastNames.size()));
+    caller.level = i == 0 ? "100" : kLevels[random.index(kLevels.size())];
     board.callers.push_back(caller);
   }
   for (int i = 0; i < 3000; ++i) {
-    char name[16];
+    char name[24];  // room for any int, so the compiler sees no cut
     std::snprintf(name, sizeof name, "GAME%04d.ZIP", i);
     board.popularFiles.push_back(name);
   }
@@ -157,7 +160,7 @@ std::string fileName(Board& board, Random& random) {
   // A tail file: one of 36^7 names, so hardly any comes twice.
   static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::string name = "T";
-  for (int i = 0; i < 7; ++i) name += digits[random.below(36)];
+  for (int i = 0; i < 7; ++i) name += digits[random.index(36)];
   return name + ".ZIP";
 }
 
@@ -168,8 +171,8 @@ std::vector<int> callMinutes(Random& random, int calls) {
   calls = std::min(calls, 1440);
   while (static_cast<int>(minutes.size()) < calls) {
     const int m = random.below(1440);
-    if (taken[m]) continue;
-    taken[m] = true;
+    if (taken[static_cast<std::size_t>(m)]) continue;
+    taken[static_cast<std::size_t>(m)] = true;
     minutes.push_back(m);
   }
   std::sort(minutes.begin(), minutes.end());
@@ -197,18 +200,18 @@ void writeCall(Files& out, Board& board, Random& random, const std::string& date
   const std::string time = clock(minute);
   const std::string name = right(caller.name, 20);
   const std::string level = leftAligned(caller.level, 10);
-  const std::string baud = right(kBauds[random.below(kBauds.size())], 5);
+  const std::string baud = right(kBauds[random.index(kBauds.size())], 5);
   const std::string mnp = random.chance(0.7) ? "Y" : "N";
   for (int i = random.count(1.2); i > 0; --i, ++records) {
     out.download << date << time << baud << mnp
                  << right(std::to_string(200 + random.below(3300)), 4)
                  << right(fileName(board, random), 12)
-                 << right(kProtocols[random.below(kProtocols.size())], 10)
+                 << right(kProtocols[random.index(kProtocols.size())], 10)
                  << right(std::to_string(1 + random.below(30)), 3) << name << level << "\r\n";
   }
   for (int i = random.count(0.4); i > 0; --i, ++records) {
     out.upload << date << time << baud << mnp << right(fileName(board, random), 12)
-               << right(kProtocols[random.below(kProtocols.size())], 10) << "  1" << name << level
+               << right(kProtocols[random.index(kProtocols.size())], 10) << "  1" << name << level
                << "\r\n";
   }
   for (int i = random.count(0.8); i > 0; --i, ++records) {
@@ -222,7 +225,7 @@ void writeCall(Files& out, Board& board, Random& random, const std::string& date
   }
   static const char kinds[] = "NNNNDDEA";
   out.calls << date << time << right(std::to_string(1 + random.below(90)), 3)
-            << kinds[random.below(8)] << (random.chance(0.5) ? '1' : '0')
+            << kinds[random.index(8)] << (random.chance(0.5) ? '1' : '0')
             << (random.chance(0.4) ? '1' : '0') << (random.chance(0.1) ? '1' : '0')
             << (random.chance(0.2) ? '1' : '0') << (random.chance(0.05) ? '1' : '0') << name
             << level << "\r\n";
@@ -279,18 +282,18 @@ void makeLog(const fs::path& path, Board& board, long lines, int callsPerDay) {
         line(at + " SYSOP [100] logged in locally on " + date);
       } else {
         line(at + " " + caller.name + " [" + caller.level + "] connected at " +
-             kBauds[random.below(kBauds.size())] + " bps on " + date);
+             kBauds[random.index(kBauds.size())] + " bps on " + date);
         line(at + (random.chance(0.7) ? " MNP:YES" : " MNP:NO"));
       }
       if (random.chance(0.5)) line(at + " Fast Login");
       if (random.chance(0.4)) line(at + " Scanned for new files");
       for (int i = random.count(0.4); i > 0; --i)
         line(at + " UPLOADED [" + fileName(board, random) + "] via " +
-             kProtocols[random.below(kProtocols.size())] + " in 120 seconds");
+             kProtocols[random.index(kProtocols.size())] + " in 120 seconds");
       for (int i = random.count(1.2); i > 0; --i)
         line(at + " downloaded [" + fileName(board, random) + "] (area " +
              std::to_string(1 + random.below(30)) + ") via " +
-             kProtocols[random.below(kProtocols.size())] + " (CPS = " +
+             kProtocols[random.index(kProtocols.size())] + " (CPS = " +
              std::to_string(200 + random.below(3300)) + ")");
       for (int i = random.count(0.8); i > 0; --i)
         line(at + " message left in " + std::to_string(1 + random.below(20)) + " - to ALL");
@@ -436,9 +439,9 @@ int main(int argc, char** argv) {
              {"\x1B[1;33m", "\x1B[0;37m", "\x1B[0;36m", "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;37m",
               "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;37m", "\x1B[1;32m", "\x1B[0;32m", "\x1B[1;32m",
               "\x1B[0;32m", "\x1B[1;32m", "\x1B[0;32m", "\x1B[0m", "\x1B[0m"});
-  std::cout << "database: " << size.records << " records, " << size.bytes / 1000000.0
+  std::cout << "database: " << size.records << " records, " << static_cast<double>(size.bytes) / 1000000.0
             << " MB; log: "
-            << fs::file_size(work / "activity.log") / 1000000.0 << " MB" << std::endl;
+            << static_cast<double>(fs::file_size(work / "activity.log")) / 1000000.0 << " MB" << std::endl;
 
   // The busiest caller and the most popular file are the ones asked about.
   std::string caller = board.callers[0].name;
@@ -490,7 +493,7 @@ int main(int argc, char** argv) {
     }
     if (job.label == "-tf") topFileSorts = countOf(readText(outPath), "sorting...");
     std::printf("%-22s %10.1f %10.1f %6.1fx %9.1f\n", job.label.c_str(), best.seconds * 1000,
-                bestWc.seconds * 1000, best.seconds / bestWc.seconds, best.peakKiB / 1024.0);
+                bestWc.seconds * 1000, best.seconds / bestWc.seconds, static_cast<double>(best.peakKiB) / 1024.0);
     std::fflush(stdout);
   }
   std::printf("\nbest of %d runs each; the top files table was sorted %d times (prunes and the "

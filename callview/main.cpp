@@ -2,9 +2,26 @@
 // configuration file.
 #include "callview/caller_statistics_door.h"
 #include "platform/run_error.h"
+#include "shared/standard_options.h"
 #include "shared/text.h"
 
+namespace {
+
+const char* const kHelp =
+    "usage: callview [config name]\n"
+    "       callview --help | --version\n"
+    "The caller statistics door. Started by the BBS in the folder of its drop\n"
+    "files, it takes the caller's name from USERINFO.DAT and the port from the\n"
+    "first line of DOOR.SYS (COM0 is a local login on standard output; COM1 to\n"
+    "COM4 are /dev/ttyS0 to /dev/ttyS3, or the device in CALLVIEW_COM1 to\n"
+    "CALLVIEW_COM4), and sends the caller's totals and transfers there. The\n"
+    "configuration file (tallix.cfg by default) names the data directory.\n"
+    "See callview(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (tallix::answerStandardRequest(argc, argv, "callview", kHelp)) return 0;
   tallix::DoorSettings settings;
   if (argc > 1) settings.configFileName = tallix::bounded(argv[1], 100);
   return tallix::runGuarded([&] { tallix::runCallerStatisticsDoor(settings); });

@@ -329,6 +329,8 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   consoleWrite("initializing....");
   const Configuration configuration = readConfiguration(configFileName);
   const LogFormat format = logFormatOf(versionText);
+  // An empty name would otherwise be reported as a file with no name.
+  if (configuration.logPath.empty()) failOnEmptySetting(&Configuration::logPath, configFileName);
   const std::string lastLinePath = lastLineFileName(configuration.logPath);
   TextReader log = TextReader::open(configuration.logPath);
   const FileLock lock = lockDatabase(configuration);

@@ -1,6 +1,7 @@
 #include "reports/tally_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -78,7 +79,7 @@ class MaximaTree {
     while (leaves_ < blocks) leaves_ *= 2;
     nodes_.resize(2 * leaves_);
     for (std::size_t b = 0; b < blocks; ++b) nodes_[leaves_ + b] = blockLargest(b);
-    std::fill(nodes_.begin() + leaves_ + blocks, nodes_.end(), kNoCount);
+    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_ + blocks), nodes_.end(), kNoCount);
     for (std::size_t k = leaves_ - 1; k >= 1; --k)
       nodes_[k] = std::max(nodes_[2 * k], nodes_[2 * k + 1]);
   }

@@ -63,7 +63,7 @@ std::optional<int> recordHour(std::string_view line) {
 // Adds every record of the period in `file` to one column of its hour row.
 void countFile(DisplayRun& run, TextReader& file, HourTable& table, HourColumn column) {
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    if (auto hour = recordHour(record)) ++table.hours[*hour][column];
+    if (auto hour = recordHour(record)) ++table.hours[static_cast<std::size_t>(*hour)][column];
     return false;  // only calls date the title
   });
 }
@@ -74,7 +74,7 @@ void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
     auto hour = recordHour(record);
     if (!hour) return false;
-    HourRow& row = table.hours[*hour];
+    HourRow& row = table.hours[static_cast<std::size_t>(*hour)];
     ++row[kCalls];
     const CallFlags flags = callFlags(record);
     row[kFastLogins] += flags.fastLogin;
@@ -127,7 +127,7 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const HourTable& table
                              {h[4], "loads"}}));
   writeFrameLine(out, c, separatorRule(kCellWidths));
   for (int hour = 0; hour < kHours; ++hour)
-    out.writeLine(countsRow(c, hourLabel(c, hour), table.hours[hour], c.dataColour[0]));
+    out.writeLine(countsRow(c, hourLabel(c, hour), table.hours[static_cast<std::size_t>(hour)], c.dataColour[0]));
   writeFrameLine(out, c, separatorRule(kCellWidths));
   out.writeLine(countsRow(c, h[2] + "Total", table.totals, c.dataColour[1]));
   writeFooter(out, c, bottomRule(kCellWidths));

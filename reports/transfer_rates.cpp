@@ -74,17 +74,17 @@ void countDownload(const Configuration& config, const RateLayout& layout, std::s
 
   int column = -1;
   for (int i = 0; i < layout.baudCount; ++i)
-    if (config.baudRates[i] == baud) column = i;
+    if (config.baudRates[static_cast<std::size_t>(i)] == baud) column = i;
   if (column < 0) return;
 
   const std::string_view protocol = takeField(line, downloadColumns::protocol);
   int row = layout.protocolCount;  // " All Other"
   for (int i = 0; i < layout.protocolCount; ++i)
-    if (config.protocols[i] == protocol) row = i;
+    if (config.protocols[static_cast<std::size_t>(i)] == protocol) row = i;
   if (row >= layout.protocolRows) return;
 
   const bool overMnp = takeField(line, downloadColumns::mnp) == "Y" && layout.separateMnp;
-  addRate(table[column][row][overMnp ? 1 : 0], rate);
+  addRate(table[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)][overMnp ? 1 : 0], rate);
 }
 
 // A frame line across the protocol and MNP columns and every speed's three
@@ -117,7 +117,7 @@ std::string rateCells(const ColourSet& c, const RateLayout& layout, const RateTa
                       std::size_t mnpRow) {
   std::string cells;
   for (int b = 0; b < layout.baudCount; ++b) {
-    const RateCell& cell = table[b][row][mnpRow];
+    const RateCell& cell = table[static_cast<std::size_t>(b)][static_cast<std::size_t>(row)][mnpRow];
     cells += rateValue(c, cell.minimum) + c.frameColour + box::kThinVertical;
     cells += rateValue(c, cell.average) + c.frameColour + box::kThinVertical;
     cells += rateValue(c, cell.maximum) + c.frameBar;
@@ -142,7 +142,7 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const RateLayout& layo
   std::string blankRow = fb + blanks10 + fb + h[2] + "N" + fb;
   std::string rateNames = fb + h[1] + " PROTOCOL " + fb + h[2] + "P" + fb;
   for (int b = 0; b < layout.baudCount; ++b) {
-    speeds += "    " + c.dataColour[0] + config.baudRates[b] + "     " + fb;
+    speeds += "    " + c.dataColour[0] + config.baudRates[static_cast<std::size_t>(b)] + "     " + fb;
     blankRow += std::string(14, ' ') + fb;
     rateNames += h[3] + " MIN" + c.frameColour + box::kThinVertical + h[4] + " AVG" + c.frameColour + box::kThinVertical + h[5] +
                  " MAX" + fb;
@@ -153,7 +153,7 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const RateLayout& layo
   out.writeLine(c.frameColour + separatorLine(layout));
 
   for (int p = 0; p < layout.protocolRows; ++p) {
-    out.writeLine(fb + h[1] + field(config.protocols[p], 10) + fb + h[2] + "N" + fb +
+    out.writeLine(fb + h[1] + field(config.protocols[static_cast<std::size_t>(p)], 10) + fb + h[2] + "N" + fb +
                   rateCells(c, layout, table, p, 0));
     if (layout.separateMnp)
       out.writeLine(fb + blanks10 + fb + h[2] + "Y" + fb + rateCells(c, layout, table, p, 1));

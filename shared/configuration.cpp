@@ -57,6 +57,42 @@ std::string dataFilePath(const Configuration& configuration, const std::string& 
   return configuration.dataPath + fileName;
 }
 
+namespace {
+
+std::string nameOrDefault(const std::string& fileName) {
+  return fileName.empty() ? kDefaultConfigFileName : fileName;
+}
+
+}  // namespace
+
+bool configurationFileExists(const std::string& fileName) {
+  return TextReader::tryOpen(nameOrDefault(fileName)).has_value();
+}
+
+std::string missingConfigurationNotice(const std::string& fileName) {
+  return "configuration file " + nameOrDefault(fileName) +
+         " not found: every setting is empty (tallix -cfg creates it)";
+}
+
+std::string settingInFile(std::string Configuration::*member, const std::string& fileName) {
+  for (const ConfigurationSetting& setting : kConfigurationSettings)
+    if (setting.text == member)
+      return std::string(setting.title) + " (line " + std::to_string(setting.firstLine) + " of " +
+             nameOrDefault(fileName) + ")";
+  return "a setting of " + nameOrDefault(fileName);
+}
+
+void failOnEmptySetting(std::string Configuration::*member, const std::string& fileName) {
+  // Thrown whole rather than through failRun: the message is the setting's
+  // own sentence, not "cannot open <file>", as there is no file to name.
+  RunError error;
+  error.code = kFileNotFound;
+  error.message = settingInFile(member, fileName) + " is empty";
+  for (const ConfigurationSetting& setting : kConfigurationSettings)
+    if (setting.text == member) error.location = std::string("open ") + setting.title;
+  throw error;
+}
+
 Configuration readConfiguration(const std::string& fileName) {
   const std::string name = fileName.empty() ? kDefaultConfigFileName : fileName;
   Configuration c;

@@ -59,6 +59,7 @@ enum class SettingKind {
 struct ConfigurationSetting {
   int firstLine;  // counted from 1, as the sysop counts them
   const char* name;
+  const char* title;  // the setting in the sysop's words, for messages
   SettingKind kind;
   // Characters kept of the line, or of each entry; for a number, of the
   // text the editor writes for it.
@@ -78,19 +79,25 @@ inline std::span<std::string> baudRateEntries(Configuration& c) { return c.baudR
 inline std::span<std::string> protocolEntries(Configuration& c) { return c.protocols; }
 
 namespace settingLine {
-constexpr ConfigurationSetting text(int line, const char* name, std::size_t width,
+constexpr ConfigurationSetting text(int line, const char* name, const char* title, std::size_t width,
                                     std::string Configuration::*member) {
-  return {.firstLine = line, .name = name, .kind = SettingKind::text, .width = width, .text = member};
+  return {.firstLine = line, .name = name, .title = title, .kind = SettingKind::text, .width = width, .text = member};
 }
-constexpr ConfigurationSetting number(int line, const char* name, std::size_t width,
+constexpr ConfigurationSetting number(int line, const char* name, const char* title, std::size_t width,
                                       std::int16_t Configuration::*member) {
-  return {.firstLine = line, .name = name, .kind = SettingKind::wholeNumber, .width = width, .number = member};
+  return {.firstLine = line,
+          .name = name,
+          .title = title,
+          .kind = SettingKind::wholeNumber,
+          .width = width,
+          .number = member};
 }
-constexpr ConfigurationSetting list(int line, const char* name, std::size_t width, std::size_t count,
-                                    std::span<std::string> (*entries)(Configuration&),
+constexpr ConfigurationSetting list(int line, const char* name, const char* title, std::size_t width,
+                                    std::size_t count, std::span<std::string> (*entries)(Configuration&),
                                     int Configuration::*inUse, const char* otherEntry) {
   return {.firstLine = line,
           .name = name,
+          .title = title,
           .kind = SettingKind::entryList,
           .width = width,
           .lineCount = count,
@@ -101,23 +108,30 @@ constexpr ConfigurationSetting list(int line, const char* name, std::size_t widt
 }  // namespace settingLine
 
 inline constexpr ConfigurationSetting kConfigurationSettings[] = {
-    settingLine::text(1, "dataPath", 100, &Configuration::dataPath),
-    settingLine::text(2, "logPath", 80, &Configuration::logPath),
-    settingLine::text(3, "cpsDisplayPath", 80, &Configuration::cpsDisplayPath),
-    settingLine::list(4, "baudRates", 5, kBaudRateSlots, baudRateEntries, &Configuration::baudCount, nullptr),
-    settingLine::list(12, "protocols", 10, kProtocolSlots, protocolEntries, &Configuration::protocolCount,
-                      kAllOtherProtocol),
-    settingLine::number(22, "minPercent", 5, &Configuration::minPercent),
-    settingLine::number(23, "maxPercent", 5, &Configuration::maxPercent),
-    settingLine::text(24, "securityDisplayPath", 100, &Configuration::securityDisplayPath),
-    settingLine::text(25, "fileNameDisplayPath", 100, &Configuration::fileNameDisplayPath),
-    settingLine::text(26, "callerDisplayPath", 100, &Configuration::callerDisplayPath),
-    settingLine::text(27, "doorsDisplayPath", 100, &Configuration::doorsDisplayPath),
-    settingLine::text(28, "topFilesDisplayPath", 100, &Configuration::topFilesDisplayPath),
-    settingLine::text(29, "timeOfDayDisplayPath", 100, &Configuration::timeOfDayDisplayPath),
-    settingLine::text(30, "areaStatsDisplayPath", 100, &Configuration::areaStatsDisplayPath),
-    settingLine::text(31, "topCallersDisplayPath", 100, &Configuration::topCallersDisplayPath),
-    settingLine::text(32, "topDownloadersDisplayPath", 100, &Configuration::topDownloadersDisplayPath),
+    settingLine::text(1, "dataPath", "the data directory", 100, &Configuration::dataPath),
+    settingLine::text(2, "logPath", "the activity log", 80, &Configuration::logPath),
+    settingLine::text(3, "cpsDisplayPath", "the transfer rate display", 80, &Configuration::cpsDisplayPath),
+    settingLine::list(4, "baudRates", "the connect speeds", 5, kBaudRateSlots, baudRateEntries,
+                      &Configuration::baudCount, nullptr),
+    settingLine::list(12, "protocols", "the protocols", 10, kProtocolSlots, protocolEntries,
+                      &Configuration::protocolCount, kAllOtherProtocol),
+    settingLine::number(22, "minPercent", "the minimum percentage", 5, &Configuration::minPercent),
+    settingLine::number(23, "maxPercent", "the maximum percentage", 5, &Configuration::maxPercent),
+    settingLine::text(24, "securityDisplayPath", "the security levels display", 100,
+                      &Configuration::securityDisplayPath),
+    settingLine::text(25, "fileNameDisplayPath", "the one file's downloads display", 100,
+                      &Configuration::fileNameDisplayPath),
+    settingLine::text(26, "callerDisplayPath", "the one caller display", 100, &Configuration::callerDisplayPath),
+    settingLine::text(27, "doorsDisplayPath", "the door usage display", 100, &Configuration::doorsDisplayPath),
+    settingLine::text(28, "topFilesDisplayPath", "the top files display", 100, &Configuration::topFilesDisplayPath),
+    settingLine::text(29, "timeOfDayDisplayPath", "the time of day display", 100,
+                      &Configuration::timeOfDayDisplayPath),
+    settingLine::text(30, "areaStatsDisplayPath", "the area statistics display", 100,
+                      &Configuration::areaStatsDisplayPath),
+    settingLine::text(31, "topCallersDisplayPath", "the top callers display", 100,
+                      &Configuration::topCallersDisplayPath),
+    settingLine::text(32, "topDownloadersDisplayPath", "the top downloaders display", 100,
+                      &Configuration::topDownloadersDisplayPath),
 };
 
 inline constexpr int kConfigurationLines = 32;
@@ -138,6 +152,22 @@ static_assert(settingsFollowEachOther());
 // that cannot be opened gives the defaults, silently. A number line whose
 // first word is not a 16-bit whole number ends the program with error 106.
 Configuration readConfiguration(const std::string& fileName);
+
+// True when the configuration file (an empty name means "tallix.cfg") can
+// be opened: a missing one leaves every setting empty.
+bool configurationFileExists(const std::string& fileName);
+
+// The line that says the configuration file was not found, that every
+// setting is therefore empty, and how to create the file.
+std::string missingConfigurationNotice(const std::string& fileName);
+
+// The setting as a message names it: "the activity log (line 2 of
+// tallix.cfg)".
+std::string settingInFile(std::string Configuration::*member, const std::string& fileName);
+
+// Ends the program with error 2 for a path setting that is empty where a
+// job needs a file: "the activity log (line 2 of tallix.cfg) is empty".
+[[noreturn]] void failOnEmptySetting(std::string Configuration::*member, const std::string& fileName);
 
 // A file of the data directory: the data path followed directly by the
 // file name.

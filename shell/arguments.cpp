@@ -1,6 +1,9 @@
 #include "shell/arguments.h"
 
+#include <set>
+
 #include "platform/console.h"
+#include "shared/configuration.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -49,10 +52,28 @@ bool isCommandLineMode(const std::vector<std::string>& arguments, const Argument
 
 void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
                     const JobTable& jobs) {
+  std::set<std::string> configurationsLookedFor;
   for (const std::string& argument : arguments) {
     if (argument.empty()) break;
-    runOption(splitArgument(argument, configFileName), configFileName, jobs);
+    const ArgumentPieces pieces = splitArgument(argument, configFileName);
+    const OptionKind kind = optionKind(pieces.option);
+    // A mistyped option in a nightly batch would otherwise skip its job
+    // without a word.
+    if (kind == OptionKind::unknown) localScreenWriteLine("tallix: unknown option " + argument + " (ignored)");
+    if (kind == OptionKind::job && configurationsLookedFor.insert(configFileName).second &&
+        !configurationFileExists(configFileName))
+      localScreenWriteLine("tallix: " + missingConfigurationNotice(configFileName));
+    runOption(pieces, configFileName, jobs);
   }
+}
+
+OptionKind optionKind(const std::string& option) {
+  static const std::set<std::string> jobOptions = {"R", "T", "D", "O", "S", "G", "F", "TF", "TC", "TD", "A", "C"};
+  if (option.empty()) return OptionKind::none;
+  if (option == "H" || option == "?") return OptionKind::usage;
+  if (option == "CFG") return OptionKind::editor;
+  if (jobOptions.contains(option)) return OptionKind::job;
+  return OptionKind::unknown;
 }
 
 void runOption(const ArgumentPieces& pieces, const std::string& configFileName, const JobTable& jobs) {
@@ -95,6 +116,33 @@ void writeUsage() {
   consoleWriteLine("TALLIX [config name] -r -d[-days-no] -t[-days] -s[-days-sortoption]");
   consoleWriteLine("  -f-filename[-days] -c-callername[-days] -o[-days] -tf[-days-exclude.fil]");
   consoleWriteLine("  -a[-days-exclude.fil] -g[-days-sortoption] -tc[-days] -td[-days] -cfg ");
+}
+
+std::string helpText() {
+  return "usage: tallix [config name] [option...]\n"
+         "       tallix [config name]          (the menu)\n"
+         "       tallix --help | --version\n"
+         "Imports the BBS activity log into the database and builds the bulletin\n"
+         "display files. An argument without \"-\" names the configuration file for\n"
+         "the options after it (tallix.cfg by default); an option's values follow it,\n"
+         "separated by \"-\" (-tc-7: the top callers of the last 7 days).\n"
+         "  -r[-255]                 import the activity log (3.55 format; -r-255: 2.55)\n"
+         "  -o[-period]              reorganize: drop older records and adjacent repeats\n"
+         "  -tc[-period]             top callers display\n"
+         "  -tf[-period-exclude.fil] top files display\n"
+         "  -td[-period]             top downloaders display\n"
+         "  -a[-period]              file and message area statistics display\n"
+         "  -t[-period]              time of day display\n"
+         "  -g[-period-A|T|U]        door usage display, sorted by average, total or uses\n"
+         "  -s[-period-code]         security levels display (DL UL FL NF TU TD P M G TC AV TM)\n"
+         "  -d[-period-no]           download transfer rates display (-no: MNP together)\n"
+         "  -c-name[-period]         one caller's display (\"_\" for a blank)\n"
+         "  -f-file[-period]         all downloads of one file\n"
+         "  -cfg                     create or change the configuration file\n"
+         "  -h, -?                   the short usage text\n"
+         "A period is MM/DD/YY (the first day counted), a number of days back from\n"
+         "today, M for this month, or nothing for the whole database.\n"
+         "See tallix(1) and tallix.cfg(5).\n";
 }
 
 }  // namespace tallix

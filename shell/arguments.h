@@ -35,14 +35,27 @@ std::vector<std::string> argumentList(int argc, char** argv);
 // follows; otherwise the menu. `firstPieces` is the split of argument 1.
 bool isCommandLineMode(const std::vector<std::string>& arguments, const ArgumentPieces& firstPieces);
 
-// Takes the arguments in turn and runs the job each one names.
+// Takes the arguments in turn and runs the job each one names. An option
+// word that names nothing is passed over and named on standard error; the
+// first job that reads a configuration file that is missing says so there
+// once. Standard output and the exit status stay as the jobs leave them.
 void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
                     const JobTable& jobs);
+
+// What an option word names: nothing (an empty word, or an argument that
+// only names the configuration file), a word not in the options table, the
+// usage text, the configuration editor, or a job that reads the
+// configuration.
+enum class OptionKind { none, unknown, usage, editor, job };
+OptionKind optionKind(const std::string& option);
 
 // Acts on one split argument by the options table.
 void runOption(const ArgumentPieces& pieces, const std::string& configFileName, const JobTable& jobs);
 
 // The four lines that -h and -? write.
 void writeUsage();
+
+// The text that --help writes: the command line and every option.
+std::string helpText();
 
 }  // namespace tallix

@@ -1,9 +1,11 @@
 #include "platform/run_error.h"
 #include "shell/arguments.h"
 #include "shell/jobs.h"
+#include "shared/standard_options.h"
 #include "shell/start_up.h"
 
 int main(int argc, char** argv) {
+  if (tallix::answerStandardRequest(argc, argv, "tallix", tallix::helpText())) return 0;
   const std::vector<std::string> arguments = tallix::argumentList(argc, argv);
   return tallix::runGuarded([&] { tallix::runTallix(arguments, tallix::realJobs()); });
 }

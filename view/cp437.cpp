@@ -57,7 +57,8 @@ void appendUtf8(std::string& out, char32_t c) {
 std::string displayTextToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
-  for (unsigned char byte : text) {
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
     switch (byte) {
       case 0x00:  // NUL
       case 0x07:  // BEL

@@ -7,7 +7,11 @@ namespace {
 
 constexpr char kEscape = 0x1B;
 
-bool within(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
+// Compares the byte's code, 0 to 255, whatever the signedness of char.
+bool within(char c, unsigned char low, unsigned char high) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= low && code <= high;
+}
 
 // The parameters of a colour sequence, or false when its parameter bytes
 // are not digits and semicolons alone (a private sequence such as ESC[?7m).

@@ -3,6 +3,7 @@
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
 #include "shared/configuration.h"
+#include "shared/standard_options.h"
 #include "view/bulletins_page.h"
 #include "view/configured_displays.h"
 #include "view/cp437.h"
@@ -59,6 +60,10 @@ ParsedArguments parseViewArguments(const std::vector<std::string>& arguments) {
       ViewRequest help;
       help.mode = ViewRequest::Mode::kHelp;
       return {help, ""};
+    } else if (a == "--version") {
+      ViewRequest version;
+      version.mode = ViewRequest::Mode::kVersion;
+      return {version, ""};
     } else if (a == "--plain") {
       request.plain = true;
     } else if (a == "--html") {
@@ -93,11 +98,13 @@ std::string viewUsage() {
          "  --html           write one web page of the display files\n"
          "  --config FILE    with --html: every display that the configuration names,\n"
          "                   read from the current directory as tallix reads them\n"
-         "  --help           show this text\n";
+         "  --help           show this text\n"
+         "  --version        show the version\n";
 }
 
 std::string viewOutput(const ViewRequest& request) {
   if (request.mode == ViewRequest::Mode::kHelp) return viewUsage();
+  if (request.mode == ViewRequest::Mode::kVersion) return std::string("tallix-view ") + kTallixVersion + "\n";
   if (request.mode == ViewRequest::Mode::kWebPage)
     return bulletinsPage(request.configFile.empty() ? namedFiles(request.files)
                                                     : configuredFiles(request.configFile));

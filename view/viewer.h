@@ -9,7 +9,7 @@
 namespace tallix {
 
 struct ViewRequest {
-  enum class Mode { kTerminal, kWebPage, kHelp };
+  enum class Mode { kTerminal, kWebPage, kHelp, kVersion };
   Mode mode = Mode::kTerminal;
   bool plain = false;              // terminal: leave the colour sequences out
   std::vector<std::string> files;  // the display files, in order

@@ -177,14 +177,14 @@ TEST(DownloadListTable, SortsAgreeWithThePlainSelectionSortOnRandomEntries) {
   const std::vector<std::string> callers = {"JOHN DOE", "JANE DOE", "DOE", "SYSOP", "BILLY JOE ZED",
                                             "JOE ZED", "ED ", "AL  DOE", "", "ZED"};
   std::mt19937 random(2024);
-  for (const std::size_t n : {0, 1, 2, 3, 17, 100, 999, 3000}) {
+  for (const std::size_t n : {0u, 1u, 2u, 3u, 17u, 100u, 999u, 3000u}) {
     for (int round = 0; round < (n < 500 ? 6 : 1); ++round) {
       DownloadListTable table;
       std::vector<DownloadListEntry> plain;
       std::uniform_int_distribution<std::size_t> file(0, files.size() - 1);
       std::uniform_int_distribution<std::size_t> caller(0, callers.size() - 1);
       for (std::size_t e = 0; e < n; ++e) {
-        DownloadListEntry entry{files[file(random)], callers[caller(random)], numbered("%08d", e)};
+        DownloadListEntry entry{files[file(random)], callers[caller(random)], numbered("%08d", static_cast<int>(e))};
         table.entries[e] = entry;
         plain.push_back(entry);
       }

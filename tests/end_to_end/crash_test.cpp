@@ -90,7 +90,7 @@ void appendCall(int n, std::vector<std::string>& log, RecordCounts& counts) {
       twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + "/" + twoDigits(93 + day / 336);
   const int start = 10 + (n % 30) * 45;
   const std::string at = hhmm(start) + " ";
-  const Caller& caller = kCallers[n % std::size(kCallers)];
+  const Caller& caller = kCallers[static_cast<std::size_t>(n) % std::size(kCallers)];
   const char* const bauds[] = {"2400", "9600", "14400", "1200", "28800"};
   if (n % 17 == 0)
     log.push_back(at + "SYSOP [255] logged in locally on " + date);
@@ -176,7 +176,7 @@ std::string record(const std::string& base, int k, int year) {
   const int day = k / 1440;
   const std::string stamp =
       twoDigits(year) + "/" + twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + hhmm(k % 1440);
-  const Caller& caller = kCallers[k % std::size(kCallers)];
+  const Caller& caller = kCallers[static_cast<std::size_t>(k) % std::size(kCallers)];
   const std::string who = field(caller.name, 20) + field(caller.level, -10);
   const std::string baud = field(std::to_string(1200 << (k % 4)), 5);
   const std::string mnp(1, "YN "[k % 3]);

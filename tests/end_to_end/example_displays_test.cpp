@@ -53,7 +53,8 @@ fs::path goldenDir() { return fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/go
 std::string visible(const std::string& text) {
   static const char* digits = "0123456789ABCDEF";
   std::string shown;
-  for (unsigned char c : text) {
+  for (const char character : text) {
+    const auto c = static_cast<unsigned char>(character);
     if (c >= 0x20 && c < 0x7F) {
       shown += static_cast<char>(c);
     } else {
@@ -77,10 +78,10 @@ std::string lineFrom(const std::string& text, std::size_t start) {
 void expectSameBytes(const std::string& actual, const std::string& expected, const std::string& name) {
   if (actual == expected) return;
   std::size_t at =
-      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin();
+      static_cast<std::size_t>(std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
   std::size_t lineStart = at == 0 ? std::string::npos : expected.rfind('\n', at - 1);
   lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-  auto lineNumber = 1 + std::count(expected.begin(), expected.begin() + lineStart, '\n');
+  auto lineNumber = 1 + std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
   ADD_FAILURE() << name << " differs at line " << lineNumber
                 << "\n  expected: " << visible(lineFrom(expected, lineStart))
                 << "\n  actual:   " << visible(lineFrom(actual, lineStart));

@@ -27,7 +27,7 @@ class TextFileTest : public test::ScratchDirTest {
     writeBytes(file("in.txt"), bytes);
     const Lines lines = readIn(TextReader::kBlockSize, width);
     if (bytes.size() <= 4096) {
-      for (std::size_t blockSize : {1, 2, 3})
+      for (std::size_t blockSize : {1u, 2u, 3u})
         EXPECT_EQ(readIn(blockSize, width), lines) << "in blocks of " << blockSize;
     }
     return lines;

@@ -90,7 +90,7 @@ std::string randomText(std::mt19937& random) {
     } else if (k < 30) {
       bytes += "\r\n";
     } else if (k < 31) {
-      bytes += std::string(longRun(random), 'x');
+      bytes += std::string(static_cast<std::size_t>(longRun(random)), 'x');
     } else if (k < 32 && ctrlZ && kind(random) < 15) {
       bytes += '\x1A';
     } else {

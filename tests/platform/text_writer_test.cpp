@@ -116,7 +116,7 @@ TEST_F(TextWriterTest, ReplacementDroppedWithoutCloseLeavesTheOldFile) {
 }
 
 TEST_F(TextWriterTest, ReplacementKeepsTheModeOfTheFile) {
-  for (mode_t mode : {0600, 0640, 0644, 0604}) {
+  for (mode_t mode : {0600u, 0640u, 0644u, 0604u}) {
     SCOPED_TRACE(mode);
     writeBytes(file("calls.tlx"), "old\r\n");
     ASSERT_EQ(::chmod(file("calls.tlx").c_str(), mode), 0);

@@ -8,6 +8,7 @@
 #include "platform/run_error.h"
 #include "reports/caller_statistics.h"
 #include "shared/dates.h"
+#include "support/case_names.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"
 #include "support/test_support.h"
@@ -162,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A part of the name whose only call lies before the period is never
         // completed, so nothing at all is the caller's.
         NameCase{"JOHN", "01/06/93", "    Statistics for JOHN from  to 01/07/93",
-                 "   0    0     0      0      0     0      0        0      0       0    0:00"}));
+                 "   0    0     0      0      0     0      0        0      0       0    0:00"}),
+    [](const ::testing::TestParamInfo<NameCase>& test) {
+      return test::caseName(test.index, std::string(test.param.given) + " " + test.param.period);
+    });
 
 TEST_F(CallerDisplayTest, AnUnknownCallerGetsEmptyListings) {
   writeDatabase(dir(), kSmithData);

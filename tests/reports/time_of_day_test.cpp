@@ -89,7 +89,7 @@ class TimeOfDayDisplay : public ScratchDirTest {
 
   // The row of one hour (0 to 23) in a display written without colours.
   static std::string hourRow(const std::string& display, int hour) {
-    return displayLines(display).at(7 + hour);
+    return displayLines(display).at(static_cast<std::size_t>(7 + hour));
   }
 
   std::string progress;

@@ -22,7 +22,7 @@ constexpr const char* kBottom =
 using TopCallersTest = DisplayJobTest;
 
 std::vector<std::string> times(int count, const std::string& line) {
-  return std::vector<std::string>(count, line);
+  return std::vector<std::string>(static_cast<std::size_t>(count), line);
 }
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {

@@ -235,7 +235,7 @@ TEST_F(TransferRateDisplay, TenProtocolsLeaveNoRowForOthers) {
   ConfigLines config = rateConfig().set(5, "");
   const std::vector<std::string> names{"Zmodem", "Ymodem", "Xmodem", "Kermit", "Sealink",
                                        "Jmodem", "Bimodem", "Puma", "Lynx", "Zmodem"};
-  for (int i = 0; i < 10; ++i) config.set(12 + i, names[i]);
+  for (int i = 0; i < 10; ++i) config.set(12 + i, names[static_cast<std::size_t>(i)]);
   writeBytes(file("tallix.cfg"), config.bytes());
   writeBytes(file("download.tlx"), crlf({downloadLine("93/01/14", " 2400", "N", " 200", "    Zmodem"),
                                          downloadLine("93/01/14", " 2400", "N", " 150", "    Kermit"),

@@ -379,5 +379,41 @@ TEST_F(ConfigurationTest, DatabaseNamesAreJoinedToTheDataPathDirectly) {
   }
 }
 
+// A message names a setting by its title and its line in the file the job
+// was given; an empty name is the default file.
+TEST(SettingNamesTest, EmptySettingIsNamedWithItsLineAndFile) {
+  struct Case {
+    std::string Configuration::*member;
+    std::string fileName;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&Configuration::logPath, "tallix.cfg", "the activity log (line 2 of tallix.cfg) is empty"},
+      {&Configuration::logPath, "", "the activity log (line 2 of tallix.cfg) is empty"},
+      {&Configuration::logPath, "C:\\BBS\\BBS255.CFG", "the activity log (line 2 of C:\\BBS\\BBS255.CFG) is empty"},
+      {&Configuration::dataPath, "a.cfg", "the data directory (line 1 of a.cfg) is empty"},
+      {&Configuration::topDownloadersDisplayPath, "a.cfg", "the top downloaders display (line 32 of a.cfg) is empty"},
+  };
+  for (const Case& c : cases) {
+    try {
+      failOnEmptySetting(c.member, c.fileName);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, kFileNotFound);
+      EXPECT_EQ(error.message, c.message);
+    }
+  }
+}
+
+TEST_F(ConfigurationTest, MissingFileIsToldApartFromAnEmptyOne) {
+  EXPECT_FALSE(configurationFileExists("absent.cfg"));
+  writeBytes(file("empty.cfg"), "");
+  EXPECT_TRUE(configurationFileExists("empty.cfg"));
+  writeBytes(file("tallix.cfg"), "");
+  EXPECT_TRUE(configurationFileExists(""));
+  EXPECT_EQ(missingConfigurationNotice(""),
+            "configuration file tallix.cfg not found: every setting is empty (tallix -cfg creates it)");
+}
+
 }  // namespace
 }  // namespace tallix

@@ -35,7 +35,7 @@ TEST(ReadToday, SetsTodayFromTheHostsLocalDate) {
   const std::string after = expected();
   EXPECT_TRUE(today == before || today == after) << today;
   ASSERT_EQ(today.size(), 8u);
-  for (std::size_t i : {0, 1, 3, 4, 6, 7})
+  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(today[i]))) << today;
   EXPECT_EQ(today[2], '/');
   EXPECT_EQ(today[5], '/');
@@ -243,6 +243,9 @@ TEST(DateForms, StoredDateTakesTheYearThenCharactersOneToFive) {
   for (const auto& c : cases) EXPECT_EQ(toStoredDate(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// The day arithmetic takes 16-bit numbers; the cases are written as int.
+std::int16_t i16(int value) { return static_cast<std::int16_t>(value); }
+
 struct Date {
   int day;
   int month;
@@ -262,7 +265,7 @@ TEST(DayArithmetic, GivesTheDayNumbersOfKnownDates) {
   };
   for (const auto& c : cases) {
     const auto& d = c.date;
-    EXPECT_EQ(dayNumber(d.day, d.month, d.year), c.number) << d.month << '/' << d.day << '/' << d.year;
+    EXPECT_EQ(dayNumber(i16(d.day), i16(d.month), i16(d.year)), c.number) << d.month << '/' << d.day << '/' << d.year;
     const CalendarDate back = dateOfDayNumber(c.number);
     EXPECT_EQ(back.day, d.day) << c.number;
     EXPECT_EQ(back.month, d.month) << c.number;
@@ -282,7 +285,7 @@ int daysIn(int month, int year) {
 TEST(DayArithmetic, CountsEveryDayOfTheCenturyOnceAndInOrder) {
   Date date{1, 3, 0};
   for (DayNumber n = 1; n <= 36465; ++n) {
-    const DayNumber number = dayNumber(date.day, date.month, date.year);
+    const DayNumber number = dayNumber(i16(date.day), i16(date.month), i16(date.year));
     const CalendarDate back = dateOfDayNumber(n);
     if (number != n || back.day != date.day || back.month != date.month || back.year != date.year) {
       ADD_FAILURE() << date.month << '/' << date.day << '/' << date.year << " has number " << number
@@ -321,7 +324,7 @@ TEST(DayArithmetic, AddsAndSubtractsDays) {
       {{1, 1, 99}, -32768, {15, 4, 9}},
   };
   for (const auto& c : cases) {
-    const CalendarDate got = addDays(c.from.day, c.from.month, c.from.year, c.days);
+    const CalendarDate got = addDays(i16(c.from.day), i16(c.from.month), i16(c.from.year), i16(c.days));
     const auto label = std::to_string(c.from.month) + "/" + std::to_string(c.from.day) + "/" +
                        std::to_string(c.from.year) + " + " + std::to_string(c.days);
     EXPECT_EQ(got.day, c.expected.day) << label;

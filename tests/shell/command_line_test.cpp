@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "recording_jobs.h"
 #include "shared/dates.h"
 #include "shell/arguments.h"
+#include "support/case_names.h"
+#include "support/configuration_file.h"
+#include "support/test_support.h"
 
 namespace tallix::test {
 namespace {
@@ -55,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without "-" the argument is the configuration name, case kept.
         SplitCase{"Other.CFG", "", "", "", "Other.CFG"},
         SplitCase{"x-tc", "", "", "", "x-tc"},
-        SplitCase{std::string(150, 'n'), "", "", "", std::string(100, 'n')}));
+        SplitCase{std::string(150, 'n'), "", "", "", std::string(100, 'n')}),
+    [](const ::testing::TestParamInfo<SplitCase>& test) { return caseName(test.index, test.param.argument); });
 
 TEST(SplitArgumentTest, PieceKeepsAtMostOneHundredCharacters) {
   std::string configFileName = "tallix.cfg";
@@ -123,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"my.cfg", "-tc", "b.cfg", "-cfg"},
                    {{"buildTopCallersDisplay", {"my.cfg", ""}}, {"editConfiguration", {"b.cfg"}}}},
         // The list ends at the first empty argument.
-        OptionCase{{"-tc", "", "-td"}, {{"buildTopCallersDisplay", {kCfg, ""}}}}));
+        OptionCase{{"-tc", "", "-td"}, {{"buildTopCallersDisplay", {kCfg, ""}}}}),
+    [](const ::testing::TestParamInfo<OptionCase>& test) {
+      return caseName(test.index, joinedWords(test.param.arguments));
+    });
 
 TEST(UsageTest, HelpOptionsWriteTheFourLines) {
   for (const char* option : {"-h", "-H", "-?"}) {
@@ -176,7 +184,82 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{{"-", "-td"}, false, "", {{"buildTopDownloadersDisplay", {"tallix.cfg", ""}}}},
                       ModeCase{{"a.cfg", "b.cfg"}, false, "", {}},
                       ModeCase{{"", "-tc"}, true, "tallix.cfg", {}},
-                      ModeCase{{"-", ""}, true, "tallix.cfg", {}}));
+                      ModeCase{{"-", ""}, true, "tallix.cfg", {}}),
+    [](const ::testing::TestParamInfo<ModeCase>& test) {
+      return caseName(test.index, joinedWords(test.param.arguments));
+    });
+
+// --- what the command line says on standard error ----------------------
+
+// Every configuration named below but "absent.cfg" and "gone.cfg" exists, so
+// only those two draw the missing file notice.
+class CommandLineNoticesTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    for (const char* name : {"tallix.cfg", "my.cfg"}) ConfigLines{}.write(file(name));
+  }
+};
+
+struct NoticeCase {
+  std::vector<std::string> arguments;
+  std::string localScreen;
+  std::vector<JobCall> calls;
+};
+
+const std::string kAbsentNotice =
+    "tallix: configuration file absent.cfg not found: every setting is empty (tallix -cfg creates it)\n";
+
+TEST_F(CommandLineNoticesTest, UnknownOptionsAndMissingConfigurationsAreNamedOnce) {
+  const NoticeCase cases[] = {
+      // A mistyped option runs nothing, is named as typed, and the rest run.
+      {{"-tcc", "-tc"}, "tallix: unknown option -tcc (ignored)\n", {{"buildTopCallersDisplay", {kCfg, ""}}}},
+      {{"-tc7"}, "tallix: unknown option -tc7 (ignored)\n", {}},
+      {{"-TCC-7", "-x"},
+       "tallix: unknown option -TCC-7 (ignored)\ntallix: unknown option -x (ignored)\n",
+       {}},
+      // An empty option, and an argument that only names the configuration,
+      // say nothing; neither do the usage and the editor.
+      {{"--7", "-", "my.cfg"}, "", {}},
+      {{"-h", "-cfg"}, "", {{"editConfiguration", {kCfg}}}},
+      // A missing configuration is named once, before its first job, and
+      // never for the editor, which creates it.
+      {{"absent.cfg", "-tc", "-td"},
+       kAbsentNotice,
+       {{"buildTopCallersDisplay", {"absent.cfg", ""}}, {"buildTopDownloadersDisplay", {"absent.cfg", ""}}}},
+      {{"absent.cfg", "-cfg", "-h"}, "", {{"editConfiguration", {"absent.cfg"}}}},
+      {{"absent.cfg", "-x", "-r"},
+       "tallix: unknown option -x (ignored)\n" + kAbsentNotice,
+       {{"runLogImport", {"absent.cfg", ""}}}},
+      // Each missing file once, an existing one never.
+      {{"my.cfg", "-tc", "absent.cfg", "-tc", "gone.cfg", "-td", "absent.cfg", "-t"},
+       kAbsentNotice +
+           "tallix: configuration file gone.cfg not found: every setting is empty (tallix -cfg creates it)\n",
+       {{"buildTopCallersDisplay", {"my.cfg", ""}},
+        {"buildTopCallersDisplay", {"absent.cfg", ""}},
+        {"buildTopDownloadersDisplay", {"gone.cfg", ""}},
+        {"buildTimeOfDayDisplay", {"absent.cfg", ""}}}},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ShellRun run = runShell(c.arguments);
+    EXPECT_EQ(run.localScreen, c.localScreen);
+    EXPECT_EQ(run.calls, c.calls);
+    EXPECT_EQ(run.errorCode, 0);
+    // Standard output holds what the usage option wrote, and nothing else.
+    const bool usage = std::find(c.arguments.begin(), c.arguments.end(), "-h") != c.arguments.end();
+    EXPECT_EQ(run.output, usage ? kUsage : "");
+  }
+}
+
+// The words that draw no warning are exactly those that run something.
+TEST_F(CommandLineNoticesTest, EveryWordOfTheTableRunsSilently) {
+  for (const char* word : {"r", "t", "d", "o", "s", "g", "f", "tf", "tc", "td", "a", "c", "cfg"}) {
+    const ShellRun run = runShell({std::string("-") + word});
+    EXPECT_EQ(run.localScreen, "") << word;
+    EXPECT_EQ(run.calls.size(), 1u) << word;
+  }
+}
 
 TEST(StartUpTest, ReadsTodayFirst) {
   reportPeriod().today = "xx/xx/xx";

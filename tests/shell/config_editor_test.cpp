@@ -8,12 +8,13 @@
 #include "platform/run_error.h"
 #include "shared/configuration.h"
 #include "shell/config_editor.h"
+#include "support/case_names.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
 namespace {
 
-std::string enters(int count) { return std::string(count, '\n'); }
+std::string enters(int count) { return std::string(static_cast<std::size_t>(count), '\n'); }
 
 std::string lines(const std::vector<std::string>& answers) {
   std::string input;
@@ -225,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, DataPathTest,
                                            DataPathCase{"D:\\OLD", "", "D:\\OLD\\"},
                                            DataPathCase{"D:\\OLD\\", "", "D:\\OLD\\"},
                                            DataPathCase{"D:\\OLD", "C:\\BBS", "C:\\BBS\\"},
-                                           DataPathCase{"", "", "\\"}));
+                                           DataPathCase{"", "", "\\"}),
+    [](const ::testing::TestParamInfo<DataPathCase>& test) {
+      return caseName(test.index, test.param.fileLine + " " + test.param.answer);
+    });
 
 // --- baud rate and protocol lists -----------------------------------------
 
@@ -327,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                  join({std::vector<std::string>(8, ""), {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", ""}}),
                  "protocol #10 = P10 : new protocol = protocol #10 =  : new protocol = "
                  "current minimum percentage = 0\n"}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ListCase>& test) { return test.param.name; });
 
 // --- percentages ---------------------------------------------------------
 
@@ -369,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{"RefusedThenEnterKeepsCurrent", {"abc", ""}, "7", 2},
                       PercentCase{"EveryNonNumberRefused", {"12x", "1 2", "   ", "40000", "123456", "+", "30"},
                                   "30", 7}),
-    [](const ::testing::TestParamInfo<PercentCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PercentCase>& test) { return test.param.name; });
 
 TEST_F(ConfigEditorTest, RefusedMaximumAsksAgain) {
   const std::string out = edit("tallix.cfg", enters(23) + lines({"x", "100"}) + enters(9));

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"buildTopCallersDisplay", {kCfg, "M"}},
                   {"buildTopDownloadersDisplay", {kCfg, "M"}}},
                  M + M + kPeriod + M + kPeriod + M}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<MenuCase>& test) { return test.param.name; });
 
 TEST(MenuTest, NamesTheConfigurationOfTheArgument) {
   const ShellRun run = runShell({"other.cfg"}, "tc\n7\ncfg\nx\n");
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"AtTheSecurityNumber", "s\n", M + kSecuritySorts},
                       EndCase{"WhileSkippingBlankLines", "s\n\n\n", M + kSecuritySorts},
                       EndCase{"AtTheExcludeFile", "tf\n", M + kExclude}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndCase>& test) { return test.param.name; });
 
 TEST(EndOfInputTest, LastLineWithoutLineEndIsStillAnAnswer) {
   const ShellRun run = runShell({}, "tc\n7");

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "shared/standard_options.h"
+#include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -37,6 +42,122 @@ TEST_F(TallixProgramTest, EditorFromTheCommandLineWritesTheFile) {
   EXPECT_EQ(readBytes(file("my.cfg")),
             crlf({"C:\\BBS\\", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
                   "0", "0", "", "", "", "", "", "", "", "", ""}));
+}
+
+// --- --help and --version -------------------------------------------------
+
+struct StandardCase {
+  const char* program;
+  const char* name;
+  std::vector<std::string> arguments;
+  bool version;  // else the help
+};
+
+// A board folder where every program would otherwise act: a configuration,
+// a database and the door's drop files, so that any file read, created or
+// changed shows as a difference.
+TEST_F(TallixProgramTest, HelpAndVersionAnswerAndTouchNothing) {
+  ConfigLines{}.set(2, "activity.355").set(31, "topcall.txt").write(file("tallix.cfg"));
+  writeBytes(file("activity.355"), "");
+  for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+    writeBytes(file(name), "");
+  writeBytes(file("USERINFO.DAT"), crlf({"JOHN DOE"}));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0:", "19200"}));
+  const auto before = filesUnder(dir());
+  const StandardCase cases[] = {
+      {TALLIX_PROGRAM, "tallix", {"--help"}, false},
+      {TALLIX_PROGRAM, "tallix", {"--version"}, true},
+      // Anywhere on the line, and before any job of it runs.
+      {TALLIX_PROGRAM, "tallix", {"-r", "-tc", "--help"}, false},
+      {TALLIX_PROGRAM, "tallix", {"my.cfg", "--version", "--help"}, true},
+      {CALLVIEW_PROGRAM, "callview", {"--help"}, false},
+      {CALLVIEW_PROGRAM, "callview", {"--version"}, true},
+      {DLSORT_PROGRAM, "dlsort", {"--help"}, false},
+      {DLSORT_PROGRAM, "dlsort", {"out.txt", "--version"}, true},
+  };
+  for (const StandardCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.arguments));
+    const ProgramResult result =
+        runProgramWithin(c.program, c.arguments, dir(), std::chrono::seconds(20), "x\n");
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    if (c.version) {
+      EXPECT_EQ(result.out, std::string(c.name) + " " + kTallixVersion + "\n");
+    } else {
+      EXPECT_EQ(result.out.rfind(std::string("usage: ") + c.name + " ", 0), 0u) << result.out;
+      EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(treeDifference(before, filesUnder(dir())), "");
+  }
+}
+
+TEST(StandardOptionsTest, OnlyTheExactWordsAreAnswered) {
+  struct Case {
+    std::vector<std::string> arguments;
+    StandardRequest request;
+  };
+  const Case cases[] = {
+      {{}, StandardRequest::none},
+      {{"-h"}, StandardRequest::none},
+      {{"--HELP", "--help=x", "---version", "-help", "--Version"}, StandardRequest::none},
+      {{"-tc", "--help"}, StandardRequest::help},
+      {{"--version", "--help"}, StandardRequest::version},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"tallix"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(standardRequest(static_cast<int>(words.size()), argv.data()), c.request)
+        << ::testing::PrintToString(c.arguments);
+  }
+}
+
+// --- what a run says when something is off ----------------------------------
+
+TEST_F(TallixProgramTest, ImportWithoutConfigurationNamesTheFileAndTheSetting) {
+  const ProgramResult result = runProgram(TALLIX_PROGRAM, {"-r"}, dir());
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "initializing....");
+  EXPECT_EQ(result.err,
+            "tallix: configuration file tallix.cfg not found: every setting is empty (tallix -cfg creates it)\n"
+            "the activity log (line 2 of tallix.cfg) is empty\n"
+            "Runtime error 2 at open the activity log.\n");
+  EXPECT_TRUE(filesUnder(dir()).empty());
+}
+
+TEST_F(TallixProgramTest, EmptyLogLineIsNamedWithItsFile) {
+  ConfigLines{}.write(file("board.cfg"));
+  const ProgramResult result = runProgram(TALLIX_PROGRAM, {"board.cfg", "-r-255"}, dir());
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "initializing....");
+  EXPECT_EQ(result.err,
+            "the activity log (line 2 of board.cfg) is empty\n"
+            "Runtime error 2 at open the activity log.\n");
+}
+
+// The mistyped option is named on standard error alone: the job after it
+// writes the same display and the same standard output as it does alone.
+TEST_F(TallixProgramTest, MistypedOptionIsNamedAndTheNextStillRuns) {
+  auto runIn = [&](const std::string& folder, const std::vector<std::string>& arguments) {
+    std::filesystem::create_directory(file(folder));
+    ConfigLines{}.set(31, "topcall.txt").write(file(folder) / "tallix.cfg");
+    writeBytes(file(folder) / "calls.tlx",
+               crlf({callLine("93/01/15", "JOHN DOE")}));
+    for (const char* name : {"messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      writeBytes(file(folder) / name, "");
+    return runProgram(TALLIX_PROGRAM, arguments, file(folder));
+  };
+  const ProgramResult alone = runIn("alone", {"-tc"});
+  const ProgramResult mistyped = runIn("mistyped", {"-tcc", "-tc"});
+  ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+  EXPECT_EQ(mistyped.exitStatus, 0);
+  EXPECT_EQ(mistyped.err, "tallix: unknown option -tcc (ignored)\n");
+  EXPECT_EQ(mistyped.out, alone.out);
+  EXPECT_EQ(readBytes(file("mistyped") / "topcall.txt"), readBytes(file("alone") / "topcall.txt"));
+  EXPECT_NE(readBytes(file("alone") / "topcall.txt").find("JOHN DOE"), std::string::npos);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ ShellRun runShell(const std::vector<std::string>& arguments, const std::string& 
   }
   run.calls = jobs.calls();
   run.output = console.output();
+  run.localScreen = console.localScreen();
   return run;
 }
 

@@ -35,6 +35,7 @@ class RecordingJobs {
 struct ShellRun {
   std::vector<JobCall> calls;
   std::string output;
+  std::string localScreen;  // standard error
   bool inputEnded = false;  // ended because standard input ran out
   int errorCode = 0;        // a run-time error that ended the run
 };

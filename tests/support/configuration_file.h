@@ -23,7 +23,7 @@ struct ConfigLines {
   }();
 
   ConfigLines& set(int lineNumber, std::string value) {
-    lines.at(lineNumber - 1) = std::move(value);
+    lines.at(static_cast<std::size_t>(lineNumber - 1)) = std::move(value);
     return *this;
   }
   std::string bytes() const { return crlf(lines); }

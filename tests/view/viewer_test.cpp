@@ -21,6 +21,7 @@ std::string describe(const ParsedArguments& parsed) {
   if (!parsed.request) return "refused";
   const ViewRequest& r = *parsed.request;
   std::string shown = r.mode == ViewRequest::Mode::kHelp      ? "help"
+                      : r.mode == ViewRequest::Mode::kVersion ? "version"
                       : r.mode == ViewRequest::Mode::kWebPage ? "page"
                                                               : (r.plain ? "plain" : "terminal");
   if (!r.configFile.empty()) shown += " config=" + r.configFile;
@@ -44,6 +45,8 @@ const ArgumentsCase kArgumentsCases[] = {
     {{"--", "--plain", "-x"}, "terminal --plain -x"},
     {{"--help"}, "help"},
     {{"a.txt", "--help", "--bad"}, "help"},
+    {{"--version"}, "version"},
+    {{"a.txt", "--version", "--help"}, "version"},
     {{}, "refused"},
     {{"--plain"}, "refused"},
     {{"--html"}, "refused"},

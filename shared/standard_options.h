@@ -1,0 +1,27 @@
+// The two words of the GNU habit that every program answers before it does
+// anything else: an argument that is exactly "--help" or "--version". No
+// BBS batch file passes either, so the BBS's own command lines are read as
+// before.
+#pragma once
+
+#include <string>
+
+namespace tallix {
+
+#ifndef TALLIX_VERSION
+#define TALLIX_VERSION "unknown"
+#endif
+inline constexpr const char* kTallixVersion = TALLIX_VERSION;
+
+enum class StandardRequest { none, help, version };
+
+// The first argument (after the program name) that is exactly "--help" or
+// "--version".
+StandardRequest standardRequest(int argc, char** argv);
+
+// Writes `help`, or "<program> <version>", to standard output for the
+// request; true when there was one and the program should end with status
+// 0. Nothing is read or created.
+bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help);
+
+}  // namespace tallix

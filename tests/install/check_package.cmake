@@ -1,0 +1,57 @@
+# Builds the Debian package, checks its fields, unpacks it into a fresh root
+# with dpkg-deb -x and runs from there tallix --version and the bundled
+# example board, whose database must come out as the hand-written one.
+# -DBUILD=<build folder> -DWORK=<scratch folder> -DVERSION=<project version>
+# -DGOLDEN=<the example board's expected files> -DCPACK=<cpack>
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  WORKING_DIRECTORY "${WORK}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN}: status ${status}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run("${CPACK}" --config "${BUILD}/CPackConfig.cmake" -G DEB -B "${WORK}/package")
+file(GLOB debs "${WORK}/package/*.deb")
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one .deb, found: ${debs}")
+endif()
+
+foreach(field Package Version Maintainer Section Description Depends)
+  run(dpkg-deb -f "${debs}" ${field})
+  string(STRIP "${out}" value)
+  if(value STREQUAL "")
+    message(FATAL_ERROR "the package has no ${field}")
+  endif()
+  set(${field} "${value}")
+endforeach()
+if(NOT Package STREQUAL "tallix" OR NOT Version STREQUAL "${VERSION}")
+  message(FATAL_ERROR "package ${Package} ${Version}, expected tallix ${VERSION}")
+endif()
+# Found by dpkg-shlibdeps from the programs themselves.
+if(NOT Depends MATCHES "libc6" OR NOT Depends MATCHES "libstdc\\+\\+6")
+  message(FATAL_ERROR "Depends: ${Depends}")
+endif()
+
+run(dpkg-deb -x "${debs}" "${WORK}/root")
+run("${WORK}/root/usr/bin/tallix" --version)
+if(NOT out STREQUAL "tallix ${VERSION}\n")
+  message(FATAL_ERROR "unpacked tallix --version: \"${out}\"")
+endif()
+
+run(env "TALLIX_BIN=${WORK}/root/usr/bin" sh "${WORK}/root/usr/share/doc/tallix/examples/run-example.sh"
+    "${WORK}/board")
+foreach(name calls.tlx messages.tlx download.tlx upload.tlx doors.tlx)
+  file(READ "${WORK}/board/data/${name}" actual HEX)
+  file(READ "${GOLDEN}/data/${name}" wanted HEX)
+  if(NOT actual STREQUAL wanted)
+    message(FATAL_ERROR "the example board's ${name} differs from ${GOLDEN}/data/${name}")
+  endif()
+endforeach()
+if(NOT EXISTS "${WORK}/board/display/topcall.txt")
+  message(FATAL_ERROR "the example wrote no top callers display")
+endif()
