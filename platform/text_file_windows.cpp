@@ -220,13 +220,13 @@ TextWriter TextWriter::replace(const std::string& path, const std::string& tempo
   // still open for writing), is refused as a plain create refuses it.
   if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
     failRunFromWindows(ERROR_ACCESS_DENIED, "create", path, true);
-  if (exists) {
-    // A file we may not write (read-only, or another program's alone) is
-    // refused as a plain create would refuse it, and a device (NUL, a port
-    // named as a file) is written directly.
-    const int probe = windows::openFile(target, GENERIC_WRITE, windows::kShareAll, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL);
-    if (probe < 0) failRunFromHost("create", path, true);
+  // A file we may not write (another program's alone) is refused as a
+  // plain create would refuse it, and a device (NUL, CON, a port named as a
+  // file), which has no attributes to show, is written directly.
+  const int probe = windows::openFile(target, GENERIC_WRITE, windows::kShareAll, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL);
+  if (probe < 0 && exists) failRunFromHost("create", path, true);
+  if (probe >= 0) {
     const bool regular = ::GetFileType(windows::handleOf(probe)) == FILE_TYPE_DISK;
     ::_close(probe);
     if (!regular) return create(path);

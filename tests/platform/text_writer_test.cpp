@@ -141,6 +141,11 @@ TEST_F(TextWriterTest, ReplacementKeepsTheAttributesOfTheFile) {
   }
 }
 
+TEST_F(TextWriterTest, ADeviceIsWrittenDirectlyNotReplaced) {
+  replaceWith("NUL", "into nothing");
+  EXPECT_TRUE(fs::is_empty(dir()));
+}
+
 TEST_F(TextWriterTest, AReadOnlyFileIsNotReplaced) {
   writeBytes(file("locked.txt"), "old\r\n");
   ASSERT_TRUE(::SetFileAttributesW(file("locked.txt").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
