@@ -1,9 +1,27 @@
 #include "platform/dos_path.h"
 
+#include <algorithm>
+
+#ifdef _WIN32
+
+namespace tallix {
+
+// Windows finds names ignoring case as DOS does, and takes "/" and "\"
+// alike; one separator is kept so that the folder of a path is found the
+// same way on every host.
+std::string hostPath(const std::string& dosPath) {
+  std::string path = dosPath;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace tallix
+
+#else
+
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -76,3 +94,5 @@ std::string hostPath(const std::string& dosPath) {
 }
 
 }  // namespace tallix
+
+#endif

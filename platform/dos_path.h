@@ -11,6 +11,7 @@ namespace tallix {
 // that does not exist as written is replaced by the one entry of its
 // directory that matches it ignoring case, when there is exactly one. A
 // component with no match (a file about to be created) stays as written.
+// Windows finds names ignoring case itself: there only "\" becomes "/".
 std::string hostPath(const std::string& dosPath);
 
 }  // namespace tallix

@@ -39,6 +39,11 @@ struct RunError {
 // `writing` picks 101 over 100 for errors that have no closer DOS number.
 int dosErrorFromErrno(int error, bool writing);
 
+// The error number for a Windows system error code (GetLastError()); 2, 3
+// and 5 are the same numbers there, a full disk or a spent quota is 101.
+// Kept on every host, as it is a table alone.
+int dosErrorFromWindows(unsigned long error, bool writing);
+
 // Throws the run-time error for the current errno.
 [[noreturn]] void failRunFromErrno(const std::string& operation, const std::string& file,
                                    bool writing);
@@ -49,10 +54,26 @@ int dosErrorFromErrno(int error, bool writing);
 [[noreturn]] void failRunOnFile(const std::string& operation, const std::string& file,
                                 const std::string& host, bool writing);
 
+// The same two, for the host's error of the system call that just failed:
+// errno on a POSIX host, GetLastError() on Windows (where a missing file and
+// a missing folder already have their own codes).
+[[noreturn]] void failRunFromHost(const std::string& operation, const std::string& file,
+                                  bool writing);
+[[noreturn]] void failRunOnHostFile(const std::string& operation, const std::string& file,
+                                    const std::string& host, bool writing);
+
+#ifdef _WIN32
+// Throws the run-time error for the Windows error code `error`, with the
+// system's words for it as the reason.
+[[noreturn]] void failRunFromWindows(unsigned long error, const std::string& operation,
+                                     const std::string& file, bool writing);
+#endif
+
 // Ends the program now with exit status 0 and no message.
 [[noreturn]] void endQuietly();
 
-// Runs `work`; on a RunError writes the message line and "Runtime error N at
+// Runs `work` (standard output and standard error in binary mode on
+// Windows, so that a display keeps its CR LF bytes); on a RunError writes the message line and "Runtime error N at
 // LOC." to standard error and returns N; otherwise returns 0.
 int runGuarded(const std::function<void()>& work);
 

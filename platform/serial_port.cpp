@@ -29,7 +29,12 @@ bool holdsPath(const std::string& name) {
 }  // namespace
 
 SerialPortDevices hostSerialPorts() {
+#ifdef _WIN32
+  // Ports are opened by their names in the device namespace.
+  SerialPortDevices ports{"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3", "\\\\.\\COM4"};
+#else
   SerialPortDevices ports{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+#endif
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const std::string variable = "CALLVIEW_COM" + std::to_string(i + 1);
     const char* device = std::getenv(variable.c_str());

@@ -1,6 +1,7 @@
 // The caller's connection as the door program reaches it: DOS names its
 // serial ports COM1 to COM4, the host has devices for them (/dev/ttyS0 to
-// /dev/ttyS3 on Linux, or what CALLVIEW_COM1 to CALLVIEW_COM4 name), and
+// /dev/ttyS3 on Linux, \\.\COM1 to \\.\COM4 on Windows, or what
+// CALLVIEW_COM1 to CALLVIEW_COM4 name), and
 // "COM0" is the BBS's word for a caller at its own keyboard, reached through
 // standard output.
 //
@@ -20,7 +21,8 @@ using SerialPortDevices = std::array<std::string, 4>;
 
 // The environment variable CALLVIEW_COM1 to CALLVIEW_COM4 names the device
 // of its port (a USB adapter, a virtual port); a port without one, or with
-// an empty one, is /dev/ttyS0 to /dev/ttyS3.
+// an empty one, is /dev/ttyS0 to /dev/ttyS3 (\\.\COM1 to \\.\COM4 on
+// Windows).
 SerialPortDevices hostSerialPorts();
 
 // The host path of a DOS serial port name, COM1 to COM4 in any case; empty
@@ -29,7 +31,9 @@ std::string serialPortDevice(const std::string& deviceName, const SerialPortDevi
 
 // Opens the caller's output device for writing: the empty name and exactly
 // "COM0" give the standard output; COM1 to COM4 (any case) their device,
-// which must exist (a port is never created as a file); any other name is
+// which must exist (a port is never created as a file) and which another
+// program may not hold open (Windows gives a port to one program at a time:
+// a port the BBS still holds is error 5 naming it, at once); any other name is
 // created as a file by that name in the current directory. A name that
 // holds a path ("/", "\" or ":", or is "." or "..") is refused with error 5,
 // so that a drop file cannot send the caller's statistics elsewhere. A

@@ -1,12 +1,7 @@
+// The writer's buffer and console output for every host, and its POSIX
+// file calls; the Windows ones are in text_file_windows.cpp.
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <utility>
@@ -15,10 +10,24 @@
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#endif
+
 namespace tallix {
 namespace {
-
 constexpr std::size_t kBufferSize = 1 << 16;
+}  // namespace
+
+#ifndef _WIN32
+namespace {
+
 constexpr char kCtrlZ = 0x1A;
 constexpr int kMostLinks = 40;  // as the host gives up on a loop of links
 
@@ -90,6 +99,7 @@ off_t lengthBeforeMarks(int fd, off_t length) {
 }
 
 }  // namespace
+#endif
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -113,6 +123,8 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 }
 
 TextWriter::~TextWriter() { abandon(); }
+
+#ifndef _WIN32
 
 void TextWriter::abandon() noexcept {
   if (fd_ < 0) return;
@@ -201,6 +213,8 @@ TextWriter TextWriter::replace(const std::string& path, const std::string& tempo
   return writer;
 }
 
+#endif
+
 TextWriter TextWriter::standardOutput() {
   TextWriter writer;
   writer.path_ = "standard output";
@@ -223,6 +237,7 @@ void TextWriter::writeLine(const std::string& text) {
   write("\r\n");
 }
 
+#ifndef _WIN32
 void TextWriter::flushOrFail() {
   if (fd_ < 0 || buffer_.empty()) return;
   const bool written = writeAll(fd_, buffer_.data(), buffer_.size());
@@ -264,9 +279,12 @@ void TextWriter::finish(bool durable) {
   syncFolder(folderOf(replacedFile_));
 }
 
+#endif
+
 void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }
 
+#ifndef _WIN32
 std::optional<std::uintmax_t> fileSize(const std::string& path) {
   struct stat info;
   if (::stat(hostPath(path).c_str(), &info) != 0) return std::nullopt;
@@ -301,6 +319,8 @@ void renameFile(const std::string& from, const std::string& to) {
   if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
     failRunOnFile("rename " + from + " to", to, hostTo, true);
 }
+
+#endif
 
 std::string absoluteHostPath(const std::string& path) {
   std::error_code ignored;

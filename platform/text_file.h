@@ -45,7 +45,9 @@ class TextWriter {
   // stays as it was. The errors of creating `path` (a folder at that name, a
   // file we may not write, a missing folder) come when the replacement
   // begins, as they would for a plain create. A device or a pipe cannot be
-  // replaced and is written directly.
+  // replaced and is written directly. On Windows the temporary takes over
+  // the file's attributes instead of its mode, a read-only file is refused,
+  // and MoveFileExW puts it in place, writing through to the disk.
   static TextWriter replace(const std::string& path, const std::string& temporaryPath);
   // Writes to the console's standard output instead of a file.
   static TextWriter standardOutput();

@@ -1,8 +1,14 @@
 #include "platform/text_reader.h"
 
+#ifdef _WIN32
+#include <io.h>
+
+#include "platform/windows_host.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -20,9 +26,48 @@ constexpr char kCtrlZ = 0x1A;
 // it; a wider line makes the buffer grow.
 constexpr std::size_t kLineRoom = 256;
 
-// The host calls, kept together: POSIX open, fstat, read and close (on
-// Windows _open, _fstat, _read and _close do the same).
+// The host calls, kept together: POSIX open, fstat, read and close, or
+// their Windows forms.
 enum class Opened { kRegular, kFailed, kNotRegular };
+
+#ifdef _WIN32
+
+// A folder cannot be opened as a file at all (access denied); a device, a
+// pipe or a console is opened without waiting and then refused.
+Opened openRegularFile(const std::string& host, int& descriptor) {
+  descriptor = windows::openFile(host, GENERIC_READ, windows::kShareAll, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+  if (descriptor < 0) {
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(windows::widePath(host).c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Opened::kNotRegular;
+    ::SetLastError(error);
+    return Opened::kFailed;
+  }
+  if (::GetFileType(windows::handleOf(descriptor)) != FILE_TYPE_DISK) {
+    ::_close(descriptor);
+    return Opened::kNotRegular;
+  }
+  return Opened::kRegular;
+}
+
+// Bytes read, 0 at the end of the file, -1 on a failure (GetLastError()
+// says which).
+long readSome(int descriptor, char* into, std::size_t size) {
+  DWORD got = 0;
+  const DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  if (!::ReadFile(windows::handleOf(descriptor), into, wanted, &got, nullptr)) return -1;
+  return static_cast<long>(got);
+}
+
+void closeFile(int descriptor) {
+  if (descriptor >= 0) ::_close(descriptor);
+}
+
+#else
+
 
 // Opens without waiting (a FIFO with no writer would block an ordinary
 // open), and hands back a descriptor only for a regular file, made
@@ -62,6 +107,8 @@ long readSome(int descriptor, char* into, std::size_t size) {
 void closeFile(int descriptor) {
   if (descriptor >= 0) ::close(descriptor);
 }
+
+#endif
 
 }  // namespace
 
@@ -118,7 +165,7 @@ TextReader TextReader::open(const std::string& path, std::size_t blockSize) {
     case Opened::kRegular:
       break;
     case Opened::kFailed:
-      failRunOnFile("open", path, host, false);
+      failRunOnHostFile("open", path, host, false);
     case Opened::kNotRegular:
       failRun(kAccessDenied, "open", path, "not a regular file");
   }
@@ -136,7 +183,7 @@ void TextReader::readBlock(std::size_t offset) {
   }
   char* const into = buffer_.get() + offset;
   long got = readSome(descriptor_, into, blockSize_);
-  if (got < 0) failRunFromErrno("read", path_, false);
+  if (got < 0) failRunFromHost("read", path_, false);
   if (got == 0) lastBlock_ = true;
   if (const void* mark = std::memchr(into, kCtrlZ, static_cast<std::size_t>(got))) {
     got = static_cast<const char*>(mark) - into;

@@ -16,7 +16,7 @@ bool within(char c, unsigned char low, unsigned char high) {
 // The parameters of a colour sequence, or false when its parameter bytes
 // are not digits and semicolons alone (a private sequence such as ESC[?7m).
 bool colourParameters(std::string_view bytes, std::vector<int>& parameters) {
-  long value = 0;
+  long long value = 0;  // wider than int on every host, so the clamp comes first
   for (char c : bytes) {
     if (c == ';') {
       parameters.push_back(static_cast<int>(value));

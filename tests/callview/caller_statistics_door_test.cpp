@@ -1,9 +1,11 @@
 #include "callview/caller_statistics_door.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,10 @@ using test::uploadLine;
 using test::writeBytes;
 using test::writeDatabase;
 
+#ifndef _WIN32
+// POSIX only: Windows has no pseudo-terminal to stand in for a serial port,
+// so the two tests through one are left out there.
+//
 // A pseudo-terminal pair standing in for the caller's serial port: what the
 // door writes to the slave device is read from the master. The slave is set
 // raw, as a BBS sets its port up, so that CR LF passes unchanged, and held
@@ -75,6 +81,7 @@ class PseudoTerminal {
   int slave_ = -1;
   std::string slavePath_;
 };
+#endif
 
 // Sets an environment variable for as long as it lives, then puts back
 // what was there.
@@ -82,18 +89,25 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
-    ::setenv(name, value.c_str(), 1);
+    set(name, value.c_str());
   }
-  ~ScopedVariable() {
-    if (saved_)
-      ::setenv(name_.c_str(), saved_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
+  ~ScopedVariable() { set(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;
 
  private:
+  // An empty value removes a variable on Windows, as unsetenv does here.
+  static void set(const char* name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value ? value : "");
+#else
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+#endif
+  }
+
   std::string name_;
   std::optional<std::string> saved_;
 };
@@ -179,6 +193,7 @@ class CallerStatisticsDoorTest : public test::ScratchDirTest {
   }
 };
 
+#ifndef _WIN32
 TEST_F(CallerStatisticsDoorTest, WritesToTheCallersSerialPort) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ready());
@@ -191,6 +206,7 @@ TEST_F(CallerStatisticsDoorTest, WritesToTheCallersSerialPort) {
   EXPECT_EQ(console.output(), "");
   EXPECT_EQ(console.localScreen(), kProgressLines);
 }
+#endif
 
 TEST_F(CallerStatisticsDoorTest, LocalCallerReadsStandardOutput) {
   writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
@@ -389,6 +405,7 @@ TEST_F(CallerStatisticsDoorTest, PortNamesHoldingAPathAreRefused) {
 
 // CALLVIEW_COM2 points COM2 at another device: a pseudo-terminal, as a
 // virtual port is, or a file standing in for one.
+#ifndef _WIN32
 TEST_F(CallerStatisticsDoorTest, AVariablePointsComTwoAtAnotherDevice) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ready());
@@ -418,6 +435,7 @@ TEST_F(CallerStatisticsDoorTest, AVariablePointsComTwoAtAnotherDevice) {
     EXPECT_FALSE(std::filesystem::exists(file("COM2")));
   }
 }
+#endif
 
 TEST_F(CallerStatisticsDoorTest, AVariablePointingAtNoDeviceIsAnError) {
   const std::string missing = (dir() / "ttyUSB9").string();

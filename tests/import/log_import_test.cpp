@@ -10,7 +10,9 @@
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/import_journal.h"
+#ifndef _WIN32  // a full disk is made with a POSIX file size limit
 #include "support/file_size_limit.h"
+#endif
 
 namespace tallix {
 namespace {
@@ -481,6 +483,8 @@ class ImportRollbackTest : public LogImportTest {
   }
 };
 
+#ifndef _WIN32
+// POSIX only: the full disk is a file size limit of the process.
 TEST_F(ImportRollbackTest, FullDiskCutsEveryFileBack) {
   // The doors file is past the size the disk allows, so every append to it
   // fails as on a full disk.
@@ -515,6 +519,7 @@ TEST_F(ImportRollbackTest, FullDiskCutsEveryFileBack) {
     EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
   }
 }
+#endif
 
 TEST_F(ImportRollbackTest, StampThatCannotBeStoredCutsEveryFileBack) {
   writeLog(kLog355);

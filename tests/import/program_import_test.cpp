@@ -100,6 +100,8 @@ TEST_F(ProgramImportTest, MenuChoiceRAsksForTheVersion) {
   expect355Database();
 }
 
+#ifndef _WIN32
+// POSIX only: the full disk is the shell's file size limit.
 TEST_F(ProgramImportTest, FullDiskEndsWithTheRunTimeErrorAndChangesNothing) {
   writeLog(test::kLog355);
   const std::string calls = crlf({test::kOldCall});
@@ -123,6 +125,7 @@ TEST_F(ProgramImportTest, FullDiskEndsWithTheRunTimeErrorAndChangesNothing) {
   EXPECT_EQ(lastLine(), crlf({"93/01/0100:00"}));
   EXPECT_EQ(result.out.find("preparing"), std::string::npos) << result.out;
 }
+#endif
 
 TEST_F(ProgramImportTest, MissingLogIsRunTimeError2) {
   const test::ProgramResult result = tallix({"-r"});

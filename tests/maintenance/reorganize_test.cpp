@@ -6,7 +6,9 @@
 #include <set>
 
 #include "platform/run_error.h"
+#ifndef _WIN32  // a full disk is made with a POSIX file size limit
 #include "support/file_size_limit.h"
+#endif
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "platform/text_file.h"
@@ -171,6 +173,8 @@ TEST_F(ReorganizeTest, TemporaryFileThatCannotBeCreatedLeavesTheDatabaseAlone) {
   EXPECT_TRUE(std::filesystem::is_directory(file("data/calls.tl1")));
 }
 
+#ifndef _WIN32
+// POSIX only: the full disk is a file size limit of the process.
 TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
   // More records than the disk has room for in a second copy.
   std::vector<std::string> lines;
@@ -191,6 +195,7 @@ TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
   EXPECT_EQ(database("calls.tlx"), before);
   EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
 }
+#endif
 
 TEST_F(ReorganizeTest, AnotherWriterHoldingTheDatabaseStopsTheJob) {
   const std::string twice = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
@@ -217,6 +222,8 @@ TEST_F(ReorganizeTest, AnInterruptedImportIsRolledBackFirst) {
   EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
 }
 
+#ifndef _WIN32
+// POSIX only: symbolic links.
 TEST_F(ReorganizeTest, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
   const std::string sentinel = "not a database file\r\n";
   writeBytes(file("elsewhere.txt"), sentinel);
@@ -228,6 +235,7 @@ TEST_F(ReorganizeTest, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(file("data/calls.tlx")));
   EXPECT_FALSE(std::filesystem::exists(file("data/calls.tl1")));
 }
+#endif
 
 TEST_F(ReorganizeTest, DatabaseFileThatCannotBeReadIsAnError) {
   // Only a file that is not there is passed over; a directory of that name

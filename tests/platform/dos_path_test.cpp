@@ -36,6 +36,9 @@ TEST_F(DosPathTest, BackslashesSeparateDirectories) {
   EXPECT_EQ(hostPath(""), "");
 }
 
+#ifndef _WIN32
+// POSIX only: the search for a name in another case. Windows finds names
+// ignoring case itself, and cannot hold two names that differ in case alone.
 TEST_F(DosPathTest, AComponentInAnotherCaseIsFound) {
   std::filesystem::create_directories(file("BBS/Stats"));
   writeBytes(file("BBS/Stats/CALLS.TLX"), "");
@@ -73,6 +76,8 @@ TEST_F(DosPathTest, TwoMatchesAreNoMatch) {
   writeBytes(file("CALLS.TLX"), "");
   EXPECT_EQ(hostPath("calls.tlx"), "calls.tlx");
 }
+
+#endif
 
 TEST_F(DosPathTest, ADatabaseCopiedInCapitalsIsRead) {
   std::filesystem::create_directory(file("STATS"));

@@ -29,6 +29,8 @@ TEST_F(FileLockTest, ASecondHolderIsRefusedAtOnceUntilTheFirstLetsGo) {
   EXPECT_TRUE(fs::is_regular_file(file("tallix.lck")));
 }
 
+#ifndef _WIN32
+// POSIX only: symbolic links.
 TEST_F(FileLockTest, ALinkPlantedAtTheLockIsNotFollowed) {
   test::writeBytes(file("victim.txt"), "not ours");
   fs::create_symlink(file("victim.txt"), file("tallix.lck"));
@@ -40,6 +42,7 @@ TEST_F(FileLockTest, ALinkPlantedAtTheLockIsNotFollowed) {
   }
   EXPECT_EQ(test::readBytes(file("victim.txt")), "not ours");
 }
+#endif
 
 }  // namespace
 }  // namespace tallix

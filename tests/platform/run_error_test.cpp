@@ -1,8 +1,11 @@
 #include "platform/run_error.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +34,30 @@ struct Ended {
   std::string out;
 };
 
+#ifdef _WIN32
+// Runs `work` as a program's main does and reports how it ended and what it
+// wrote. Windows has no fork: the work runs in this process, its standard
+// streams read through string buffers; whatever escapes runGuarded counts
+// as an abnormal end.
+Ended runAsProgram(const std::function<void()>& work) {
+  std::ostringstream err, out;
+  std::streambuf* const savedErr = std::cerr.rdbuf(err.rdbuf());
+  std::streambuf* const savedOut = std::cout.rdbuf(out.rdbuf());
+  const ConsoleStreams savedConsole = consoleStreams();
+  Ended ended;
+  try {
+    ended.status = runGuarded(work);
+    ended.exited = true;
+  } catch (...) {
+  }
+  consoleStreams() = savedConsole;
+  std::cerr.rdbuf(savedErr);
+  std::cout.rdbuf(savedOut);
+  ended.err = err.str();
+  ended.out = out.str();
+  return ended;
+}
+#else
 // Runs `work` as a program's main does, in a child process of its own, and
 // reports how that process ended and what it wrote.
 Ended runAsProgram(const std::function<void()>& work) {
@@ -75,6 +102,7 @@ Ended runAsProgram(const std::function<void()>& work) {
   if (ended.exited) ended.status = WEXITSTATUS(status);
   return ended;
 }
+#endif
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -113,7 +141,7 @@ TEST_F(RunErrorTest, MissingFileEndsWithStatus2) {
     TextReader::open("calls.tlx");
     consoleWriteLine("never written");
   });
-  expectErrorLines(ended, 2, {"calls.tlx", std::strerror(ENOENT)});
+  expectErrorLines(ended, 2, {"calls.tlx", test::missingFileReason()});
   EXPECT_EQ(ended.out, "reading database...\n");
 }
 
@@ -164,6 +192,31 @@ TEST_F(RunErrorTest, ErrnoBecomesTheNearestDosNumber) {
   for (const auto& c : cases)
     EXPECT_EQ(dosErrorFromErrno(c.error, c.writing), c.code)
         << std::strerror(c.error) << (c.writing ? " writing" : " reading");
+}
+
+TEST_F(RunErrorTest, WindowsErrorsBecomeTheNearestDosNumber) {
+  struct Case {
+    unsigned long error;
+    bool writing;
+    int code;
+  };
+  const Case cases[] = {
+      {2, false, 2},      // ERROR_FILE_NOT_FOUND
+      {3, true, 3},       // ERROR_PATH_NOT_FOUND
+      {123, false, 3},    // ERROR_INVALID_NAME
+      {5, true, 5},       // ERROR_ACCESS_DENIED
+      {32, false, 5},     // ERROR_SHARING_VIOLATION: another program has the file
+      {183, true, 5},     // ERROR_ALREADY_EXISTS
+      {112, true, 101},   // ERROR_DISK_FULL
+      {39, true, 101},    // ERROR_HANDLE_DISK_FULL
+      {1295, true, 101},  // ERROR_DISK_QUOTA_EXCEEDED
+      {1816, false, 101}, // ERROR_NOT_ENOUGH_QUOTA
+      {23, false, 100},   // ERROR_CRC: a bad sector, reading
+      {23, true, 101},    // and writing
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dosErrorFromWindows(c.error, c.writing), c.code)
+        << "Windows error " << c.error << (c.writing ? " writing" : " reading");
 }
 
 TEST_F(RunErrorTest, ANormalEndIsStatus0AndSilent) {

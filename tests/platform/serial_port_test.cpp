@@ -21,24 +21,35 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
+    set(name, value);
   }
-  ~ScopedVariable() {
-    if (saved_)
-      ::setenv(name_.c_str(), saved_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
+  ~ScopedVariable() { set(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;
 
  private:
+  // An empty value removes a variable on Windows, as unsetenv does here.
+  static void set(const char* name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+#endif
+  }
+
   std::string name_;
   std::optional<std::string> saved_;
 };
+
+// The host's own devices of COM1 to COM4.
+#ifdef _WIN32
+const SerialPortDevices kHostPorts{"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3", "\\\\.\\COM4"};
+#else
+const SerialPortDevices kHostPorts{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+#endif
 
 // The port path itself is tested through the door, with a pseudo-terminal
 // standing in for the serial port.
@@ -55,8 +66,7 @@ TEST_F(SerialPortTest, DosPortNamesMapToTheHostDevices) {
       {"LPT1", ""},     {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(serialPortDevice(c.name, ports), c.device) << c.name;
-  EXPECT_EQ(hostSerialPorts(),
-            (SerialPortDevices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}));
+  EXPECT_EQ(hostSerialPorts(), kHostPorts);
 }
 
 TEST_F(SerialPortTest, ComZeroIsTheStandardOutput) {
@@ -71,7 +81,12 @@ TEST_F(SerialPortTest, ComZeroIsTheStandardOutput) {
 }
 
 TEST_F(SerialPortTest, OtherNamesAreFiles) {
+#ifdef _WIN32
+  // Windows keeps COM5 to COM9 as device names in every folder.
+  for (const char* name : {"com0", "PORT"}) {
+#else
   for (const char* name : {"com0", "COM5", "PORT"}) {
+#endif
     ConsoleCapture console;
     TextWriter out = openCallerDevice(name, hostSerialPorts());
     out.writeLine(name);
@@ -99,12 +114,11 @@ TEST_F(SerialPortTest, EnvironmentVariablesPointPortsAtOtherDevices) {
     const char* values[4];  // CALLVIEW_COM1 to CALLVIEW_COM4; nullptr: not set
     SerialPortDevices expected;
   } cases[] = {
-      {"none set", {nullptr, nullptr, nullptr, nullptr},
-       {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}},
+      {"none set", {nullptr, nullptr, nullptr, nullptr}, kHostPorts},
       {"a USB adapter on COM1", {"/dev/ttyUSB0", nullptr, nullptr, nullptr},
-       {"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}},
+       {"/dev/ttyUSB0", kHostPorts[1], kHostPorts[2], kHostPorts[3]}},
       {"an empty value is no value", {"", "/dev/pts/7", "", nullptr},
-       {"/dev/ttyS0", "/dev/pts/7", "/dev/ttyS2", "/dev/ttyS3"}},
+       {kHostPorts[0], "/dev/pts/7", kHostPorts[2], kHostPorts[3]}},
       {"all four", {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}, {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}},
   };
   for (const Case& c : cases) {
@@ -125,6 +139,29 @@ TEST_F(SerialPortTest, APortWithoutADeviceIsAnErrorAndNeverAFile) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir()));
 }
+
+#ifdef _WIN32
+// Windows gives a port to one program at a time. One that another program
+// (the BBS) still holds is refused at once, naming the port; a file held
+// open stands in for the port here.
+TEST_F(SerialPortTest, APortAnotherProgramHoldsIsRefusedAtOnce) {
+  const std::string held = file("port").string();
+  std::optional<TextWriter> holder = TextWriter::create(held);
+  try {
+    openCallerDevice("COM2", SerialPortDevices{"", held, "", ""});
+    FAIL() << "two holders of one port";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kAccessDenied);
+    EXPECT_NE(error.message.find("COM2 (" + held + ")"), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find("held by another program"), std::string::npos) << error.message;
+  }
+  holder.reset();
+  TextWriter port = openCallerDevice("COM2", SerialPortDevices{"", held, "", ""});
+  port.writeLine("free again");
+  port.close();
+  EXPECT_EQ(readBytes(file("port")), "free again\r\n");
+}
+#endif
 
 }  // namespace
 }  // namespace tallix

@@ -1,7 +1,9 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -145,7 +147,7 @@ TEST_F(TextFileTest, OpenFailureNamesTheFileAndTheReason) {
     FAIL() << "no error";
   } catch (const RunError& error) {
     EXPECT_NE(error.message.find("missing.txt"), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find("No such file or directory"), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find(test::missingFileReason()), std::string::npos) << error.message;
     EXPECT_NE(error.location.find("missing.txt"), std::string::npos) << error.location;
   }
 }
@@ -161,6 +163,8 @@ TEST_F(TextFileTest, ADirectoryIsNoTextFile) {
   EXPECT_GT(code, 0);
 }
 
+#ifndef _WIN32
+// POSIX only: Windows has no file that its owner may not read.
 TEST_F(TextFileTest, AFileWithoutPermissionIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   writeBytes(file("locked.txt"), "x\r\n");
@@ -170,6 +174,7 @@ TEST_F(TextFileTest, AFileWithoutPermissionIsAccessDenied) {
   EXPECT_EQ(errorCodeOf([] { TextWriter::create("locked.txt"); }), kAccessDenied);
   EXPECT_EQ(errorCodeOf([] { TextWriter::append("locked.txt"); }), kAccessDenied);
 }
+#endif
 
 TEST_F(TextFileTest, WritesEveryLineWithCrLf) {
   TextWriter writer = TextWriter::create("out.txt");

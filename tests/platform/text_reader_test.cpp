@@ -1,9 +1,11 @@
 #include "platform/text_reader.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -191,12 +193,17 @@ RunError errorOf(const std::function<void()>& work) {
 }
 
 TEST_F(TextReaderTest, ADeviceIsRefusedAtOnce) {
-  if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
-  const RunError error = errorOf([] { TextReader::open("/dev/zero"); });
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/zero";
+  if (!std::filesystem::exists(device)) GTEST_SKIP() << "no /dev/zero";
+#endif
+  const RunError error = errorOf([&] { TextReader::open(device); });
   EXPECT_EQ(error.code, kAccessDenied);
-  EXPECT_EQ(error.message, "cannot open /dev/zero: not a regular file");
-  EXPECT_NE(error.location.find("/dev/zero"), std::string::npos) << error.location;
-  EXPECT_FALSE(TextReader::tryOpen("/dev/zero").has_value());
+  EXPECT_EQ(error.message, "cannot open " + device + ": not a regular file");
+  EXPECT_NE(error.location.find(device), std::string::npos) << error.location;
+  EXPECT_FALSE(TextReader::tryOpen(device).has_value());
 }
 
 TEST_F(TextReaderTest, AFolderIsRefused) {
@@ -207,7 +214,8 @@ TEST_F(TextReaderTest, AFolderIsRefused) {
   EXPECT_FALSE(TextReader::tryOpen("calls.tlx").has_value());
 }
 
-// A FIFO with no writer would keep an ordinary open waiting for ever. The
+#ifndef _WIN32
+// POSIX only: a FIFO. A FIFO with no writer would keep an ordinary open waiting for ever. The
 // opens run aside, so that a reader that waits fails the test instead of
 // hanging it: the test then opens the writing end itself, which lets the
 // waiting open return.
@@ -237,6 +245,7 @@ TEST_F(TextReaderTest, AFifoIsRefusedWithoutWaiting) {
   EXPECT_EQ(outcome.error.message, "cannot open download.tlx: not a regular file");
   EXPECT_FALSE(outcome.optionalOpened);
 }
+#endif
 
 }  // namespace
 }  // namespace tallix

@@ -1,8 +1,13 @@
 // Writing files: appends to database files, and the safe replacement that
 // every file rewritten whole goes through.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -29,11 +34,13 @@ int errorCodeOf(const std::function<void()>& work) {
   return -1;
 }
 
+#ifndef _WIN32
 mode_t modeOf(const fs::path& path) {
   struct stat info;
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
 }
+#endif
 
 void replaceWith(const std::string& path, const std::string& line) {
   TextWriter out = TextWriter::replace(path, path + ".new");
@@ -72,10 +79,14 @@ TEST_F(TextWriterTest, AppendCutsTheEndOfFileMarksFirst) {
 TEST_F(TextWriterTest, AppendRefusesWhatIsNotARegularFile) {
   // A pipe would block and a device never fills or ends; neither can be cut
   // back after a failed import.
+  fs::create_directory(file("folder.tlx"));
+#ifdef _WIN32
+  for (const char* name : {"NUL", "folder.tlx"}) {
+#else
   ASSERT_EQ(::mkfifo(file("pipe.tlx").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", file("device.tlx"));
-  fs::create_directory(file("folder.tlx"));
   for (const char* name : {"pipe.tlx", "device.tlx", "folder.tlx"}) {
+#endif
     SCOPED_TRACE(name);
     EXPECT_EQ(errorCodeOf([&] { TextWriter::append(name); }), kAccessDenied);
   }
@@ -115,6 +126,36 @@ TEST_F(TextWriterTest, ReplacementDroppedWithoutCloseLeavesTheOldFile) {
   EXPECT_FALSE(fs::exists(file("topcall.txt.new")));
 }
 
+#ifdef _WIN32
+// The attributes stand for the mode on Windows.
+TEST_F(TextWriterTest, ReplacementKeepsTheAttributesOfTheFile) {
+  const std::wstring name = file("calls.tlx").wstring();
+  for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE}}) {
+    SCOPED_TRACE(attributes);
+    writeBytes(file("calls.tlx"), "old\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(name.c_str(), attributes));
+    replaceWith("calls.tlx", "new");
+    EXPECT_EQ(readBytes(file("calls.tlx")), "new\r\n");
+    EXPECT_EQ(::GetFileAttributesW(name.c_str()) & attributes, attributes);
+    ASSERT_TRUE(::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL));
+  }
+}
+
+TEST_F(TextWriterTest, ADeviceIsWrittenDirectlyNotReplaced) {
+  replaceWith("NUL", "into nothing");
+  EXPECT_TRUE(fs::is_empty(dir()));
+}
+
+TEST_F(TextWriterTest, AReadOnlyFileIsNotReplaced) {
+  writeBytes(file("locked.txt"), "old\r\n");
+  ASSERT_TRUE(::SetFileAttributesW(file("locked.txt").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(errorCodeOf([] { TextWriter::replace("locked.txt", "locked.txt.new"); }), kAccessDenied);
+  EXPECT_EQ(readBytes(file("locked.txt")), "old\r\n");
+  EXPECT_FALSE(fs::exists(file("locked.txt.new")));
+  ::SetFileAttributesW(file("locked.txt").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#else
+// POSIX only: file modes and symbolic links.
 TEST_F(TextWriterTest, ReplacementKeepsTheModeOfTheFile) {
   for (mode_t mode : {0600u, 0640u, 0644u, 0604u}) {
     SCOPED_TRACE(mode);
@@ -156,6 +197,8 @@ TEST_F(TextWriterTest, ALinkedFileIsReplacedWhereItIsAndTheLinkStays) {
   EXPECT_FALSE(fs::exists(file("chained.cfg.new")));
 }
 
+#endif
+
 TEST_F(TextWriterTest, ReplacementFailsAsACreateWouldAndLeavesNothing) {
   fs::create_directory(file("folder.txt"));
   EXPECT_EQ(errorCodeOf([] { TextWriter::replace("folder.txt", "folder.txt.new"); }), kAccessDenied);
@@ -167,6 +210,7 @@ TEST_F(TextWriterTest, ReplacementFailsAsACreateWouldAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(file("folder.txt.new")));
 }
 
+#ifndef _WIN32
 TEST_F(TextWriterTest, AFileWeMayNotWriteIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   writeBytes(file("locked.txt"), "old\r\n");
@@ -174,6 +218,7 @@ TEST_F(TextWriterTest, AFileWeMayNotWriteIsNotReplaced) {
   EXPECT_EQ(errorCodeOf([] { TextWriter::replace("locked.txt", "locked.txt.new"); }), kAccessDenied);
   EXPECT_EQ(readBytes(file("locked.txt")), "old\r\n");
 }
+#endif
 
 }  // namespace
 }  // namespace tallix

@@ -26,7 +26,11 @@ TEST(ReadToday, SetsTodayFromTheHostsLocalDate) {
   const auto expected = [] {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return todayText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   };
   const std::string before = expected();

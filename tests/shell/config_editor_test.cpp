@@ -419,6 +419,8 @@ TEST_F(ConfigEditorTest, LongAnswersKeepTheirSettingsWidth) {
   EXPECT_EQ(readBytes(file("tallix.cfg")), crlf(expected));
 }
 
+#ifndef _WIN32
+// POSIX only: a file mode, seen through a symbolic link.
 TEST_F(ConfigEditorTest, ALinkedConfigurationStaysALinkAndKeepsItsMode) {
   std::filesystem::create_directory(file("bbs"));
   writeBytes(file("bbs/real.cfg"), kSysopFile);
@@ -431,6 +433,7 @@ TEST_F(ConfigEditorTest, ALinkedConfigurationStaysALinkAndKeepsItsMode) {
   ASSERT_EQ(::stat(file("bbs/real.cfg").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
+#endif
 
 // --- failures ---------------------------------------------------------------
 

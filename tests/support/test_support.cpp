@@ -1,15 +1,27 @@
 #include "support/test_support.h"
 
+#include "platform/run_error.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+
+#include <mutex>
+#include <unordered_map>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -27,6 +39,19 @@ std::string crlf(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::string missingFileReason() {
+#ifdef _WIN32
+  try {
+    failRunFromWindows(ERROR_FILE_NOT_FOUND, "open", "x", false);
+  } catch (const RunError& error) {
+    return error.message.substr(std::string("cannot open x: ").size());
+  }
+  return {};
+#else
+  return std::strerror(ENOENT);
+#endif
+}
+
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -42,6 +67,30 @@ std::string readBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+int processId() {
+#ifdef _WIN32
+  return ::_getpid();
+#else
+  return ::getpid();
+#endif
+}
+
+// Where scratch directories go. On Windows they stay on the drive the tests
+// start in: the build's own paths (the programs, the sources) are rooted
+// without a drive when built under wine, and must be found from there.
+std::filesystem::path scratchRoot() {
+#ifdef _WIN32
+  static const std::filesystem::path root = std::filesystem::current_path() / "scratch";
+  return root;
+#else
+  return std::filesystem::temp_directory_path();
+#endif
+}
+
+}  // namespace
+
 void ScratchDirTest::SetUp() {
   static std::atomic<int> counter{0};
   previous_ = std::filesystem::current_path();
@@ -49,8 +98,8 @@ void ScratchDirTest::SetUp() {
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  dir_ = std::filesystem::temp_directory_path() /
-         ("tallix-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+  dir_ = scratchRoot() /
+         ("tallix-test-" + std::to_string(processId()) + "-" + std::to_string(counter++) + "-" + name);
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
   std::filesystem::current_path(dir_);
@@ -68,6 +117,227 @@ ConsoleCapture::ConsoleCapture(const std::string& input) : in_(input), saved_(co
 
 ConsoleCapture::~ConsoleCapture() { consoleStreams() = saved_; }
 
+#ifdef _WIN32
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The exit code a killed program is given, and the signal it stands for.
+constexpr UINT kKilledExitCode = 137;
+constexpr int kKillSignal = 9;
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  return result;
+}
+
+// One argument quoted as the C run time splits a command line: backslashes
+// are literal except before a quote.
+std::wstring quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  std::wstring text = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') text.append(backslashes * 2 + 1, L'\\');
+    else text.append(backslashes, L'\\');
+    backslashes = 0;
+    text += c;
+  }
+  text.append(backslashes * 2, L'\\');
+  return text + L"\"";
+}
+
+// Starts `program` in `workDir` with the three handles as its standard
+// streams (they must be inheritable); the process handle, or null.
+HANDLE startProcess(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::filesystem::path& workDir, HANDLE in, HANDLE out, HANDLE err) {
+  const std::wstring application = std::filesystem::path(program).make_preferred().wstring();
+  std::wstring commandLine = quoted(application);
+  for (const auto& a : arguments) commandLine += L" " + quoted(wide(a));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const std::wstring directory = workDir.wstring();
+  if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        directory.c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << program << ": Windows error " << ::GetLastError();
+    return nullptr;
+  }
+  ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// A pipe whose one end, `inherited`, a started program gets; the other end
+// stays ours alone.
+bool makePipe(HANDLE& ours, HANDLE& inherited, bool programReads) {
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!::CreatePipe(&read, &write, &attributes, 0)) return false;
+  ours = programReads ? write : read;
+  inherited = programReads ? read : write;
+  ::SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+  return true;
+}
+
+void readAll(HANDLE pipe, std::string& into) {
+  char buffer[65536];
+  DWORD got = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+}
+
+// Process handles of the programs started by startProgram, by process id.
+std::mutex startedMutex;
+std::unordered_map<int, HANDLE> started;
+
+HANDLE takeStarted(int pid) {
+  std::lock_guard<std::mutex> guard(startedMutex);
+  const auto found = started.find(pid);
+  if (found == started.end()) return nullptr;
+  const HANDLE process = found->second;
+  started.erase(found);
+  return process;
+}
+
+ProgramEnd endOf(HANDLE process, bool killed) {
+  ProgramEnd end;
+  DWORD code = 0;
+  ::GetExitCodeProcess(process, &code);
+  if (killed) end.signal = kKillSignal;
+  else end.exitStatus = static_cast<int>(code);
+  return end;
+}
+
+// Kills the program unless it has ended already; true when it was killed.
+bool killAndWait(HANDLE process) {
+  if (::WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return false;
+  ::TerminateProcess(process, kKilledExitCode);
+  ::WaitForSingleObject(process, INFINITE);
+  return true;
+}
+
+ProgramResult runWithPipes(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& workDir, const std::string& input,
+                           std::optional<std::chrono::milliseconds> limit) {
+  ProgramResult result;
+  HANDLE inOurs, inTheirs, outOurs, outTheirs, errOurs, errTheirs;
+  if (!makePipe(inOurs, inTheirs, true) || !makePipe(outOurs, outTheirs, false) ||
+      !makePipe(errOurs, errTheirs, false)) {
+    ADD_FAILURE() << "pipe failed";
+    return result;
+  }
+  const HANDLE process = startProcess(program, arguments, workDir, inTheirs, outTheirs, errTheirs);
+  for (HANDLE h : {inTheirs, outTheirs, errTheirs}) ::CloseHandle(h);
+  // The input is written and both outputs are read at once, so a program
+  // writing much to one of them never blocks.
+  std::thread feeder([&] {
+    std::size_t written = 0;
+    while (written < input.size()) {
+      DWORD done = 0;
+      if (!::WriteFile(inOurs, input.data() + written, static_cast<DWORD>(input.size() - written), &done,
+                       nullptr))
+        break;
+      written += done;
+    }
+    ::CloseHandle(inOurs);
+  });
+  std::thread outReader([&] { readAll(outOurs, result.out); });
+  std::thread errReader([&] { readAll(errOurs, result.err); });
+  if (process != nullptr) {
+    const DWORD wait = limit ? static_cast<DWORD>(limit->count()) : INFINITE;
+    if (::WaitForSingleObject(process, wait) == WAIT_TIMEOUT) result.timedOut = killAndWait(process);
+  }
+  outReader.join();
+  errReader.join();
+  feeder.join();
+  ::CloseHandle(outOurs);
+  ::CloseHandle(errOurs);
+  if (process != nullptr) {
+    const ProgramEnd end = endOf(process, result.timedOut);
+    result.exitStatus = end.exitStatus;
+    ::CloseHandle(process);
+  }
+  if (result.timedOut)
+    ADD_FAILURE() << program << " was still running after " << limit->count() << " ms and was killed";
+  return result;
+}
+
+HANDLE inheritable(HANDLE handle) {
+  HANDLE copy = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &copy, 0, TRUE,
+                    DUPLICATE_SAME_ACCESS);
+  return copy;
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workDir, const std::string& input) {
+  return runWithPipes(program, arguments, workDir, input, std::nullopt);
+}
+
+ProgramResult runProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workDir, std::chrono::milliseconds limit,
+                               const std::string& input) {
+  return runWithPipes(program, arguments, workDir, input, limit);
+}
+
+int startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& workDir, int outFd, int errFd) {
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+  const HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &attributes, OPEN_EXISTING, 0, nullptr);
+  const HANDLE out = outFd < 0 ? null : inheritable(reinterpret_cast<HANDLE>(::_get_osfhandle(outFd)));
+  const HANDLE err = errFd < 0 ? null : inheritable(reinterpret_cast<HANDLE>(::_get_osfhandle(errFd)));
+  const HANDLE process = startProcess(program, arguments, workDir, null, out, err);
+  if (out != null) ::CloseHandle(out);
+  if (err != null) ::CloseHandle(err);
+  ::CloseHandle(null);
+  if (process == nullptr) return -1;
+  const int pid = static_cast<int>(::GetProcessId(process));
+  std::lock_guard<std::mutex> guard(startedMutex);
+  started[pid] = process;
+  return pid;
+}
+
+ProgramEnd waitProgram(int pid, std::chrono::milliseconds limit) {
+  const HANDLE process = takeStarted(pid);
+  if (process == nullptr) {
+    ADD_FAILURE() << "no started program " << pid;
+    return {};
+  }
+  if (::WaitForSingleObject(process, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0) {
+    const ProgramEnd end = endOf(process, false);
+    ::CloseHandle(process);
+    return end;
+  }
+  ProgramEnd end = endOf(process, killAndWait(process));
+  ::CloseHandle(process);
+  end.timedOut = true;
+  ADD_FAILURE() << "a program was still running after " << limit.count() << " ms and was killed";
+  return end;
+}
+
+ProgramEnd killProgram(int pid) {
+  const HANDLE process = takeStarted(pid);
+  if (process == nullptr) return {};
+  const ProgramEnd end = endOf(process, killAndWait(process));
+  ::CloseHandle(process);
+  return end;
+}
+
+#else
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -230,6 +500,8 @@ ProgramEnd killProgram(int pid) {
   }
   return endOf(status);
 }
+
+#endif
 
 std::map<std::string, std::string> filesUnder(const std::filesystem::path& root) {
   namespace fs = std::filesystem;

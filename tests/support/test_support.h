@@ -19,6 +19,10 @@ namespace tallix::test {
 std::string crlf(std::initializer_list<std::string> lines);
 std::string crlf(const std::vector<std::string>& lines);
 
+// The host's words for a missing file, as a run-time error gives them:
+// strerror(ENOENT), or Windows's text for ERROR_FILE_NOT_FOUND.
+std::string missingFileReason();
+
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 // The file's bytes; fails the test when it does not exist.
 std::string readBytes(const std::filesystem::path& path);
@@ -72,7 +76,8 @@ ProgramResult runProgramWithin(const std::string& program, const std::vector<std
 
 // Starts a built program in `workDir` and returns its process id without
 // waiting. Its standard input is empty; its output goes to `outFd` and its
-// errors to `errFd` (each /dev/null when -1). SIGPIPE is at its default.
+// errors to `errFd` (each /dev/null, or NUL on Windows, when -1). SIGPIPE is
+// at its default.
 int startProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& workDir, int outFd = -1, int errFd = -1);
 
@@ -85,8 +90,9 @@ struct ProgramEnd {
 
 // Waits for a started program, killing it when it runs past `limit`.
 ProgramEnd waitProgram(int pid, std::chrono::milliseconds limit);
-// Kills a started program at once with SIGKILL, as a crash or a power cut
-// would end it, and waits for it. One that had already ended keeps its
+// Kills a started program at once with SIGKILL (TerminateProcess on
+// Windows, reported as signal 9), as a crash or a power cut would end it,
+// and waits for it. One that had already ended keeps its
 // exit status.
 ProgramEnd killProgram(int pid);
 
