@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/run_error.h"
 
 namespace tallix {
 
@@ -16,12 +17,12 @@ StandardRequest standardRequest(int argc, char** argv) {
 }
 
 bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help) {
-  switch (standardRequest(argc, argv)) {
-    case StandardRequest::none: return false;
-    case StandardRequest::help: consoleWrite(help); return true;
-    case StandardRequest::version: consoleWrite(program + " " + kTallixVersion + "\n"); return true;
-  }
-  return false;
+  const StandardRequest request = standardRequest(argc, argv);
+  if (request == StandardRequest::none) return false;
+  // Through the same guard as every run, so the output is in binary mode and
+  // a line ends in LF on every host.
+  runGuarded([&] { consoleWrite(request == StandardRequest::help ? help : program + " " + kTallixVersion + "\n"); });
+  return true;
 }
 
 }  // namespace tallix
