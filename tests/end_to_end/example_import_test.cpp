@@ -73,6 +73,17 @@ TEST_F(ExampleImportTest, ImportingTheUnchangedLogsAgainAddsNothing) {
   expectGoldenFiles();
 }
 
+// The imported board holds no adjacent repeats, so reorganizing it without a
+// period rewrites every database file as it stands.
+TEST_F(ExampleImportTest, ReorganizingTheImportedBoardKeepsEveryRecord) {
+  runBothImports();
+  const ProgramResult result = runProgram(TALLIX_PROGRAM, {"tallix.cfg", "-o"}, dir());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  expectGoldenFiles();
+  for (const auto& name : kDatabaseFiles) EXPECT_FALSE(fs::exists(file(name.substr(0, name.size() - 1) + "1")));
+}
+
 TEST_F(ExampleImportTest, WithoutLastLineFilesTheLogsAreImportedAgain) {
   runBothImports();
   fs::remove(file("lastline.355"));
