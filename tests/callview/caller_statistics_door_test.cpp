@@ -20,6 +20,7 @@
 #include "platform/run_error.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"
+#include "support/scoped_variable.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -83,34 +84,7 @@ class PseudoTerminal {
 };
 #endif
 
-// Sets an environment variable for as long as it lives, then puts back
-// what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    set(name, value.c_str());
-  }
-  ~ScopedVariable() { set(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  // An empty value removes a variable on Windows, as unsetenv does here.
-  static void set(const char* name, const char* value) {
-#ifdef _WIN32
-    ::_putenv_s(name, value ? value : "");
-#else
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-#endif
-  }
-
-  std::string name_;
-  std::optional<std::string> saved_;
-};
+using test::ScopedVariable;
 
 // Every file and folder under `root` with its size, to show that a run
 // wrote nothing.

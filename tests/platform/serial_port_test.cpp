@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/run_error.h"
+#include "support/scoped_variable.h"
 #include "support/test_support.h"
 
 namespace tallix {
@@ -14,35 +15,7 @@ namespace {
 
 using test::ConsoleCapture;
 using test::readBytes;
-
-// Sets or removes an environment variable for as long as it lives, then
-// puts back what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    set(name, value);
-  }
-  ~ScopedVariable() { set(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  // An empty value removes a variable on Windows, as unsetenv does here.
-  static void set(const char* name, const char* value) {
-#ifdef _WIN32
-    ::_putenv_s(name, value != nullptr ? value : "");
-#else
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-#endif
-  }
-
-  std::string name_;
-  std::optional<std::string> saved_;
-};
+using test::ScopedVariable;
 
 // The host's own devices of COM1 to COM4.
 #ifdef _WIN32
