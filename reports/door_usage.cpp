@@ -34,26 +34,17 @@ struct DoorRow {
 
 struct DoorTable {
   std::vector<DoorRow> rows;  // in order of first use until sorted
-  // While counting, each row's door text packed with its length (doorKey),
-  // so that finding a record's row compares whole numbers.
-  std::vector<std::uint32_t> keys;
+  // While counting, each row's door text packed (packText), so that
+  // finding a record's row compares numbers.
+  std::vector<PackedText> keys;
   DoorRow totals;
 };
-
-// The door field (at most three characters) and its length in one number:
-// equal numbers are equal texts, blanks and length included.
-std::uint32_t doorKey(std::string_view door) {
-  std::uint32_t key = static_cast<std::uint32_t>(door.size());
-  for (std::size_t i = 0; i < door.size(); ++i)
-    key |= static_cast<std::uint32_t>(static_cast<unsigned char>(door[i])) << (8 * (i + 1));
-  return key;
-}
 
 void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
   armFirstRecord(run);
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
     const std::string_view door = takeField(record, doorColumns::doorNumber);
-    const std::uint32_t key = doorKey(door);
+    const PackedText key = packText(door);
     const auto found = std::find(table.keys.begin(), table.keys.end(), key);
     DoorRow* row = nullptr;
     if (found != table.keys.end()) {

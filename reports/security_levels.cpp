@@ -32,6 +32,9 @@ struct SecurityLevelRow {
 
 struct SecurityLevelTable {
   std::vector<SecurityLevelRow> rows;  // in order of first appearance until sorted
+  // While counting, each row's level packed (packText), so that finding a
+  // record's row compares numbers.
+  std::vector<PackedText> keys;
   ActivityCounts totals;
 };
 
@@ -58,22 +61,24 @@ void countRecord(ActivityCounts& counts, DatabaseFileKind file, std::string_view
 
 // The row of a level: the first one holding it, a new one while there is
 // room, or none.
-SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level) {
-  for (SecurityLevelRow& row : table.rows)
-    if (row.level == level) return &row;
+SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level, const PackedText& key) {
+  const auto found = std::find(table.keys.begin(), table.keys.end(), key);
+  if (found != table.keys.end()) return &table.rows[static_cast<std::size_t>(found - table.keys.begin())];
   if (table.rows.size() == kLevelRows) return nullptr;
+  table.keys.push_back(key);
   return &table.rows.emplace_back(SecurityLevelRow{std::string(level), {}});
 }
 
-void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<std::string>& excluded,
+void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<PackedText>& excluded,
                SecurityLevelTable& table) {
   const bool calls = file == DatabaseFileKind::calls;
   if (calls) armFirstRecord(run);
   forEachRecordInPeriod(run, databasePath(run.configuration, file), [&](std::string_view record) {
     const std::string_view level = takeField(record, levelColumn(file));
-    const bool isExcluded = std::find(excluded.begin(), excluded.end(), level) != excluded.end();
+    const PackedText key = packText(level);
+    const bool isExcluded = std::find(excluded.begin(), excluded.end(), key) != excluded.end();
     if (!isExcluded) {
-      if (SecurityLevelRow* row = rowOf(table, level)) countRecord(row->counts, file, record);
+      if (SecurityLevelRow* row = rowOf(table, level, key)) countRecord(row->counts, file, record);
     }
     // The first call of the period dates the title, even when its level is
     // excluded or finds no row; only calls date it.
@@ -192,8 +197,10 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const std::str
   table.rows.reserve(kLevelRows);
   TextWriter out = createDisplayFile(config.securityDisplayPath);
   // The levels of "EXCLUDE.SEC" are left out of the table.
-  const std::vector<std::string> excluded =
-      readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left);
+  std::vector<PackedText> excluded;
+  for (const std::string& entry :
+       readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left))
+    excluded.push_back(packText(entry));
 
   consoleWriteLine("reading downloads...");
   countPass(run, DatabaseFileKind::downloads, excluded, table);

@@ -1,5 +1,7 @@
 #include "shared/text.h"
 
+#include <cstring>
+
 namespace tallix {
 
 std::string bounded(std::string_view value, std::size_t maximum) {
@@ -17,6 +19,17 @@ std::string padRight(std::string_view value, std::size_t width) {
   std::string text(value);
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
+}
+
+PackedText packText(std::string_view text) {
+  unsigned char bytes[16] = {};
+  const std::size_t size = text.size() < kPackedTextWidth ? text.size() : kPackedTextWidth;
+  std::memcpy(bytes, text.data(), size);
+  bytes[15] = static_cast<unsigned char>(size);
+  PackedText packed;
+  std::memcpy(&packed.low, bytes, 8);
+  std::memcpy(&packed.high, bytes + 8, 8);
+  return packed;
 }
 
 std::string upperCase(std::string_view text) {

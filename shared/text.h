@@ -20,6 +20,19 @@ std::string field(std::int64_t value, std::size_t width);
 // Padded on the right with blanks to at least `width`.
 std::string padRight(std::string_view value, std::size_t width);
 
+// A text of at most 15 characters packed with its length into two words:
+// two packs are equal exactly when their texts are, blanks and length
+// included. A job that finds a record's row by a short field (a door, a
+// security level) compares packs, not texts.
+struct PackedText {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  friend bool operator==(const PackedText&, const PackedText&) = default;
+};
+inline constexpr std::size_t kPackedTextWidth = 15;
+// `text` is cut to 15 characters first.
+PackedText packText(std::string_view text);
+
 // Letters a to z become A to Z; every other byte (CP437 accented letters
 // included) is left alone.
 std::string upperCase(std::string_view text);

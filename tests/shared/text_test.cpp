@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace tallix {
 namespace {
@@ -200,6 +201,17 @@ TEST(ParseWholeNumberTest, SaysWhetherItReadANumber) {
     EXPECT_EQ(parseWholeNumber(c.text, 0, 23), c.value);
     EXPECT_EQ(readWholeNumber(c.text, 0, 23), c.value.value_or(0));
   }
+}
+
+// Packs are equal exactly when their texts are: a blank, a length or a
+// byte of the upper half tells them apart.
+TEST(PackTextTest, EqualPacksAreEqualTexts) {
+  const std::vector<std::string> texts = {"",           " ",          "  ",         "  5",
+                                          " 5",         "5",          "5 ",         "10        ",
+                                          "10       ",  "10         ", "\x81" "ller", std::string(1, '\0'),
+                                          "abcdefghij", "abcdefghik", "123456789012345"};
+  for (const std::string& a : texts)
+    for (const std::string& b : texts) EXPECT_EQ(packText(a) == packText(b), a == b) << '"' << a << "\" \"" << b << '"';
 }
 
 }  // namespace
