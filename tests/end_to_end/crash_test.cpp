@@ -269,9 +269,11 @@ class CrashTest : public ScratchDirTest {
   using Jobs = std::vector<std::vector<std::string>>;
   void killAndRecover(const std::vector<std::string>& killed, const Jobs& recovery, const Jobs& clean,
                       int attempts, const std::function<void(const Files&)>& checkReference) {
-    // The reference: the clean jobs one after the other, twice, so that the
-    // kill moments span the longer of two runs of the killed job.
-    microseconds cleanRun{0};
+    // The reference: the clean jobs one after the other, twice. The kill
+    // moments span the shorter of the two runs of the killed job, so that a
+    // load that slowed one of them down does not push most kills past the
+    // end of the runs they are meant to stop.
+    microseconds cleanRun = microseconds::max();
     for (const fs::path& where : {file("reference"), file("second reference")}) {
       copyTree(start(), where);
       for (const auto& arguments : clean) {
@@ -279,7 +281,7 @@ class CrashTest : public ScratchDirTest {
         const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, arguments, where, milliseconds(120000));
         ASSERT_EQ(result.exitStatus, 0) << result.err;
         if (arguments == killed)
-          cleanRun = std::max(cleanRun, std::chrono::duration_cast<microseconds>(Clock::now() - began));
+          cleanRun = std::min(cleanRun, std::chrono::duration_cast<microseconds>(Clock::now() - began));
       }
     }
     const Files reference = boardFiles(file("reference"));
