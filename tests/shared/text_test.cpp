@@ -212,6 +212,9 @@ TEST(PackTextTest, EqualPacksAreEqualTexts) {
                                           "abcdefghij", "abcdefghik", "123456789012345"};
   for (const std::string& a : texts)
     for (const std::string& b : texts) EXPECT_EQ(packText(a) == packText(b), a == b) << '"' << a << "\" \"" << b << '"';
+  // A field cut from a line too short to hold it is an empty view, which may
+  // hold no pointer at all.
+  EXPECT_EQ(packText(std::string_view()), packText(""));
 }
 
 }  // namespace
