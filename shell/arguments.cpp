@@ -1,6 +1,7 @@
 #include "shell/arguments.h"
 
 #include <set>
+#include <string_view>
 
 #include "platform/console.h"
 #include "shared/configuration.h"
@@ -67,48 +68,71 @@ void runCommandLine(const std::vector<std::string>& arguments, std::string& conf
   }
 }
 
+namespace {
+
+// A job is handed the configuration file name and as many of the option's
+// values as it takes.
+void runJob(const Job1& job, const std::string& cfg, const ArgumentPieces&) {
+  if (job) job(cfg);
+}
+void runJob(const Job2& job, const std::string& cfg, const ArgumentPieces& pieces) {
+  if (job) job(cfg, pieces.value1);
+}
+void runJob(const Job3& job, const std::string& cfg, const ArgumentPieces& pieces) {
+  if (job) job(cfg, pieces.value1, pieces.value2);
+}
+
+using OptionAction = void (*)(const ArgumentPieces&, const std::string&, const JobTable&);
+
+// A job whose entry is not bound is passed over like an unknown option.
+template <auto entry>
+void runEntry(const ArgumentPieces& pieces, const std::string& cfg, const JobTable& jobs) {
+  runJob(jobs.*entry, cfg, pieces);
+}
+
+void runUsage(const ArgumentPieces&, const std::string&, const JobTable&) { writeUsage(); }
+
+// The options table: each option word, what it names and what it runs.
+struct Option {
+  std::string_view word;
+  OptionKind kind;
+  OptionAction run;
+};
+
+constexpr Option kOptions[] = {
+    {"R", OptionKind::job, runEntry<&JobTable::runLogImport>},
+    {"T", OptionKind::job, runEntry<&JobTable::buildTimeOfDayDisplay>},
+    {"D", OptionKind::job, runEntry<&JobTable::buildTransferRateDisplay>},
+    {"O", OptionKind::job, runEntry<&JobTable::reorganizeDatabase>},
+    {"S", OptionKind::job, runEntry<&JobTable::buildSecurityLevelDisplay>},
+    {"G", OptionKind::job, runEntry<&JobTable::buildDoorUsageDisplay>},
+    {"F", OptionKind::job, runEntry<&JobTable::buildFileDownloadsDisplay>},
+    {"TF", OptionKind::job, runEntry<&JobTable::buildTopFilesDisplay>},
+    {"TC", OptionKind::job, runEntry<&JobTable::buildTopCallersDisplay>},
+    {"TD", OptionKind::job, runEntry<&JobTable::buildTopDownloadersDisplay>},
+    {"A", OptionKind::job, runEntry<&JobTable::buildAreaStatisticsDisplay>},
+    {"CFG", OptionKind::editor, runEntry<&JobTable::editConfiguration>},
+    {"C", OptionKind::job, runEntry<&JobTable::buildCallerDisplay>},
+    {"H", OptionKind::usage, runUsage},
+    {"?", OptionKind::usage, runUsage},
+};
+
+const Option* findOption(std::string_view word) {
+  for (const Option& option : kOptions)
+    if (option.word == word) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
 OptionKind optionKind(const std::string& option) {
-  static const std::set<std::string> jobOptions = {"R", "T", "D", "O", "S", "G", "F", "TF", "TC", "TD", "A", "C"};
   if (option.empty()) return OptionKind::none;
-  if (option == "H" || option == "?") return OptionKind::usage;
-  if (option == "CFG") return OptionKind::editor;
-  if (jobOptions.contains(option)) return OptionKind::job;
-  return OptionKind::unknown;
+  const Option* found = findOption(option);
+  return found == nullptr ? OptionKind::unknown : found->kind;
 }
 
 void runOption(const ArgumentPieces& pieces, const std::string& configFileName, const JobTable& jobs) {
-  const std::string& option = pieces.option;
-  const std::string& cfg = configFileName;
-  // A job whose entry is not bound is passed over like an unknown option.
-  if (option == "R") {
-    if (jobs.runLogImport) jobs.runLogImport(cfg, pieces.value1);
-  } else if (option == "T") {
-    if (jobs.buildTimeOfDayDisplay) jobs.buildTimeOfDayDisplay(cfg, pieces.value1);
-  } else if (option == "D") {
-    if (jobs.buildTransferRateDisplay) jobs.buildTransferRateDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "O") {
-    if (jobs.reorganizeDatabase) jobs.reorganizeDatabase(cfg, pieces.value1);
-  } else if (option == "S") {
-    if (jobs.buildSecurityLevelDisplay) jobs.buildSecurityLevelDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "G") {
-    if (jobs.buildDoorUsageDisplay) jobs.buildDoorUsageDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "F") {
-    if (jobs.buildFileDownloadsDisplay) jobs.buildFileDownloadsDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "TF") {
-    if (jobs.buildTopFilesDisplay) jobs.buildTopFilesDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "TC") {
-    if (jobs.buildTopCallersDisplay) jobs.buildTopCallersDisplay(cfg, pieces.value1);
-  } else if (option == "TD") {
-    if (jobs.buildTopDownloadersDisplay) jobs.buildTopDownloadersDisplay(cfg, pieces.value1);
-  } else if (option == "A") {
-    if (jobs.buildAreaStatisticsDisplay) jobs.buildAreaStatisticsDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "CFG") {
-    if (jobs.editConfiguration) jobs.editConfiguration(cfg);
-  } else if (option == "C") {
-    if (jobs.buildCallerDisplay) jobs.buildCallerDisplay(cfg, pieces.value1, pieces.value2);
-  } else if (option == "H" || option == "?") {
-    writeUsage();
-  }
+  if (const Option* found = findOption(pieces.option)) found->run(pieces, configFileName, jobs);
 }
 
 void writeUsage() {
