@@ -234,7 +234,7 @@ TEST(DownloadListTable, SortOrdersTextsThatPackAlike) {
     sortByFileName(table);
     for (std::size_t i = 0; i < ascending.size(); ++i)
       ASSERT_EQ(table.entries[i].fileName, ascending[i]) << "round " << round << ", place " << i;
-    std::reverse(table.entries.begin(), table.entries.begin() + static_cast<long>(table.n));
+    std::reverse(table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.n));
     sortByCaller(table);
     for (std::size_t i = 0; i < ascending.size(); ++i)
       ASSERT_EQ(table.entries[i].callerName, "X " + ascending[i]) << "round " << round << ", place " << i;
@@ -329,7 +329,7 @@ TEST_F(DownloadListingsTest, ListingsAgreeWithThePlainRunOnRandomFiles) {
     for (std::string& line : lines) line.resize(std::min<std::size_t>(line.size(), 100));
     const DownloadListTable plain = plainTable(lines);
     std::vector<DownloadListEntry> entries(plain.entries.begin(),
-                                           plain.entries.begin() + static_cast<long>(entriesInUse(plain)));
+                                           plain.entries.begin() + static_cast<std::ptrdiff_t>(entriesInUse(plain)));
     for (const bool byCaller : {false, true}) {
       plainSelectionSort(entries, byCaller);
       std::vector<std::string> shown;
