@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -90,7 +91,8 @@ class Tournament {
 // (equal keys, equal ranks), and the tournament finds each step's entry in
 // O(log n), so the order is that sort's, ties included, in O(n log n). The
 // places hold entry numbers while sorting; the entries are moved into their
-// order at the end, so the keys (views into them) stay valid throughout.
+// order at the end, so the keys (views into them) stay valid throughout,
+// and moved in place, so that sorting needs no second table.
 template <typename Key>
 void selectionSort(DownloadListTable& table, Key key) {
   progressLine("sorting...");
@@ -121,10 +123,21 @@ void selectionSort(DownloadListTable& table, Key key) {
     }
     tournament.settle(i);
   }
-  std::vector<DownloadListEntry> sorted;
-  sorted.reserve(n);
-  for (std::size_t p = 0; p < n; ++p) sorted.push_back(std::move(table.entries[entryAt[p]]));
-  std::move(sorted.begin(), sorted.end(), table.entries.begin());
+  // The entries follow their places cycle by cycle, in place: place q takes
+  // the entry of place entryAt[q], which is then free for the next.
+  for (std::size_t p = 0; p < n; ++p) {
+    if (entryAt[p] == p) continue;
+    DownloadListEntry first = std::move(table.entries[p]);
+    std::size_t q = p;
+    while (entryAt[q] != p) {
+      const std::size_t from = entryAt[q];
+      table.entries[q] = std::move(table.entries[from]);
+      entryAt[q] = static_cast<std::uint32_t>(q);
+      q = from;
+    }
+    table.entries[q] = std::move(first);
+    entryAt[q] = static_cast<std::uint32_t>(q);
+  }
 }
 
 // `text` right-aligned in `width` characters (a longer text as it is).
@@ -196,14 +209,15 @@ void writeDownloadListing(const DownloadListTable& table, const std::string& pat
 
 void runDownloadListings(const std::string& fileNameListing, const std::string& callerListing) {
   DownloadListTable table;
-  DownloadLineRing ring;
+  auto ring = std::make_unique<DownloadLineRing>();
   progressLine("preparing topfiles display...");
   progressLine("reading database...");
   TextReader downloads = TextReader::open("download.tlx");
   std::string_view line;
-  while (downloads.nextLine(line, kRecordLineWidth)) keepDownloadLine(ring, line);
+  while (downloads.nextLine(line, kRecordLineWidth)) keepDownloadLine(*ring, line);
   downloads.close();
-  fillFromRing(table, ring);
+  fillFromRing(table, *ring);
+  ring.reset();  // given back before the sorts take theirs, to keep the peak low
 
   sortByFileName(table);
   writeDownloadListing(table, fileNameListing.empty() ? "filename.txt" : fileNameListing,
