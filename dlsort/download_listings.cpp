@@ -87,12 +87,13 @@ class Tournament {
 
 // The selection sort: for each place from the top, the first entry of the
 // smallest key in the rest is exchanged with the entry standing there. Each
-// entry's key is worked out once, packed, and replaced by its rank among the keys
-// (equal keys, equal ranks), and the tournament finds each step's entry in
-// O(log n), so the order is that sort's, ties included, in O(n log n). The
-// places hold entry numbers while sorting; the entries are moved into their
-// order at the end, so the keys (views into them) stay valid throughout,
-// and moved in place, so that sorting needs no second table.
+// entry's key is worked out once, packed, and replaced by its rank among
+// the keys (equal keys, equal ranks), and the tournament finds each step's
+// entry in O(log n), so the order is that sort's, ties included, in
+// O(n log n). The places hold entry numbers while sorting; the entries are
+// moved into their order at the end, so the keys (views into them) stay
+// valid throughout, and moved in place, so that sorting needs no second
+// table.
 template <typename Key>
 void selectionSort(DownloadListTable& table, Key key) {
   progressLine("sorting...");
