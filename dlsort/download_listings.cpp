@@ -1,6 +1,8 @@
 #include "dlsort/download_listings.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -19,82 +21,130 @@ void progressLine(const std::string& text) { consoleWriteLine(text); }
 std::string_view fileNameKey(const DownloadListEntry& entry) { return entry.fileName; }
 std::string_view callerKey(const DownloadListEntry& entry) { return surnameKey(entry.callerName); }
 
-// A tournament over the places of the listing: each node holds the first
-// place of the smallest key below it, a settled place losing to every other,
-// so the root names the entry the selection sort takes next: the first of
-// the smallest keys of the unsettled rest.
+// A sort key with its first 24 bytes packed into words, most significant
+// byte first, so that most comparisons are of three words. Padding with
+// zero bytes and then comparing the lengths gives the order of the texts:
+// a proper prefix pads to words that are equal or smaller and is shorter.
+// Only two texts longer than the packed bytes and alike in them need their
+// bytes compared.
+struct SortKey {
+  static constexpr std::size_t kPacked = 24;
+
+  SortKey() = default;
+  explicit SortKey(std::string_view key) : text(key) {
+    for (std::size_t i = 0; i < key.size() && i < kPacked; ++i)
+      words[i / 8] |= std::uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * (i % 8));
+  }
+
+  friend bool operator<(const SortKey& a, const SortKey& b) {
+    for (std::size_t w = 0; w < 3; ++w)
+      if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
+    if (a.text.size() > kPacked && b.text.size() > kPacked) return a.text < b.text;
+    return a.text.size() < b.text.size();
+  }
+
+  std::uint64_t words[3] = {0, 0, 0};
+  std::string_view text;
+};
+
+// A tournament over the places of the listing: each node holds the
+// smallest (rank, place) below it, a settled place losing to every other,
+// so the root names the entry the selection sort takes next: the first
+// place of the smallest key in the unsettled rest.
 class Tournament {
  public:
-  Tournament(const std::vector<std::string_view>& keys, const std::vector<std::uint32_t>& entryAt)
-      : keys_(keys), entryAt_(entryAt), n_(entryAt.size()) {
-    while (leaves_ < n_) leaves_ *= 2;
-    winner_.resize(2 * leaves_);
-    for (std::size_t p = 0; p < leaves_; ++p) winner_[leaves_ + p] = static_cast<std::uint32_t>(p);
-    for (std::size_t node = leaves_ - 1; node >= 1; --node) match(node);
+  explicit Tournament(const std::vector<std::uint32_t>& rankAt) {
+    while (leaves_ < rankAt.size()) leaves_ *= 2;
+    node_.assign(2 * leaves_, kSettled);
+    for (std::size_t p = 0; p < rankAt.size(); ++p) node_[leaves_ + p] = valueOf(rankAt[p], p);
+    for (std::size_t node = leaves_ - 1; node >= 1; --node)
+      node_[node] = std::min(node_[2 * node], node_[2 * node + 1]);
   }
 
-  std::size_t first() const { return winner_[1]; }
+  std::size_t first() const { return static_cast<std::uint32_t>(node_[1]); }
 
-  // Places below `settled` are done; the key at `place` has changed or the
-  // place has just been settled.
-  void update(std::size_t place, std::size_t settled) {
-    settled_ = settled;
-    for (std::size_t node = (leaves_ + place) / 2; node >= 1; node /= 2) match(node);
-  }
+  // The entry at `place` now has the key of `rank`.
+  void set(std::size_t place, std::uint32_t rank) { change(place, valueOf(rank, place)); }
+  void settle(std::size_t place) { change(place, kSettled); }
 
  private:
-  bool open(std::size_t place) const { return place >= settled_ && place < n_; }
+  // The rank above the place, so that equal keys go by place: the plain
+  // sort moves only on a strictly smaller key.
+  static std::uint64_t valueOf(std::uint32_t rank, std::size_t place) {
+    return (std::uint64_t{rank} << 32) | place;
+  }
+  static constexpr std::uint64_t kSettled = ~std::uint64_t{0};
 
-  // On equal keys the left (earlier) place wins, as the plain sort moves
-  // only on a strictly smaller key.
-  void match(std::size_t node) {
-    const std::uint32_t left = winner_[2 * node];
-    const std::uint32_t right = winner_[2 * node + 1];
-    if (!open(right)) {
-      winner_[node] = left;
-    } else if (!open(left)) {
-      winner_[node] = right;
-    } else {
-      winner_[node] = keys_[entryAt_[right]] < keys_[entryAt_[left]] ? right : left;
-    }
+  void change(std::size_t place, std::uint64_t value) {
+    std::size_t node = leaves_ + place;
+    node_[node] = value;
+    for (node /= 2; node >= 1; node /= 2) node_[node] = std::min(node_[2 * node], node_[2 * node + 1]);
   }
 
-  const std::vector<std::string_view>& keys_;
-  const std::vector<std::uint32_t>& entryAt_;
-  std::size_t n_;
   std::size_t leaves_ = 1;
-  std::size_t settled_ = 0;
-  std::vector<std::uint32_t> winner_;
+  std::vector<std::uint64_t> node_;
 };
 
 // The selection sort: for each place from the top, the first entry of the
 // smallest key in the rest is exchanged with the entry standing there. Each
-// entry's key is worked out once, and the tournament finds each step's
+// entry's key is worked out once, packed, and replaced by its rank among
+// the keys (equal keys, equal ranks), and the tournament finds each step's
 // entry in O(log n), so the order is that sort's, ties included, in
 // O(n log n). The places hold entry numbers while sorting; the entries are
 // moved into their order at the end, so the keys (views into them) stay
-// valid throughout.
+// valid throughout, and moved in place, so that sorting needs no second
+// table.
 template <typename Key>
 void selectionSort(DownloadListTable& table, Key key) {
   progressLine("sorting...");
   if (table.wrapped) table.n = kDownloadListCapacity;
   const std::size_t n = table.n;
   if (n < 2) return;
-  std::vector<std::string_view> keys(n);
-  for (std::size_t e = 0; e < n; ++e) keys[e] = key(table.entries[e]);
+  std::vector<SortKey> keys(n);
+  for (std::size_t e = 0; e < n; ++e) keys[e] = SortKey(key(table.entries[e]));
+  std::vector<std::uint32_t> byKey(n);
+  std::iota(byKey.begin(), byKey.end(), 0u);
+  std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<std::uint32_t> rankAt(n);
+  std::uint32_t rank = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0 && keys[byKey[k - 1]] < keys[byKey[k]]) ++rank;
+    rankAt[byKey[k]] = rank;
+  }
+
   std::vector<std::uint32_t> entryAt(n);
   std::iota(entryAt.begin(), entryAt.end(), 0u);
-  Tournament tournament(keys, entryAt);
+  Tournament tournament(rankAt);
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const std::size_t m = tournament.first();
     std::swap(entryAt[i], entryAt[m]);
-    if (m != i) tournament.update(m, i + 1);
-    tournament.update(i, i + 1);
+    if (m != i) {
+      rankAt[m] = rankAt[i];
+      tournament.set(m, rankAt[m]);
+    }
+    tournament.settle(i);
   }
-  std::vector<DownloadListEntry> sorted;
-  sorted.reserve(n);
-  for (std::size_t p = 0; p < n; ++p) sorted.push_back(std::move(table.entries[entryAt[p]]));
-  std::move(sorted.begin(), sorted.end(), table.entries.begin());
+  // The entries follow their places cycle by cycle, in place: place q takes
+  // the entry of place entryAt[q], which is then free for the next.
+  for (std::size_t p = 0; p < n; ++p) {
+    if (entryAt[p] == p) continue;
+    DownloadListEntry first = std::move(table.entries[p]);
+    std::size_t q = p;
+    while (entryAt[q] != p) {
+      const std::size_t from = entryAt[q];
+      table.entries[q] = std::move(table.entries[from]);
+      entryAt[q] = static_cast<std::uint32_t>(q);
+      q = from;
+    }
+    table.entries[q] = std::move(first);
+    entryAt[q] = static_cast<std::uint32_t>(q);
+  }
+}
+
+// `text` right-aligned in `width` characters (a longer text as it is).
+void appendRightAligned(std::string& line, std::string_view text, std::size_t width) {
+  if (text.size() < width) line.append(width - text.size(), ' ');
+  line.append(text);
 }
 
 }  // namespace
@@ -116,6 +166,18 @@ void addDownload(DownloadListTable& table, std::string_view line) {
   entry.date = toShownDate(line);
 }
 
+void fillFromRing(DownloadListTable& table, const DownloadLineRing& ring) {
+  const std::size_t kept = ring.wrapped ? kDownloadListCapacity : ring.n;
+  table.n = 0;
+  table.wrapped = false;
+  for (std::size_t place = 0; place < kept; ++place) {
+    const DownloadLineRing::Line& line = ring.lines[place];
+    addDownload(table, std::string_view(line.bytes, line.size));
+  }
+  table.n = ring.n;
+  table.wrapped = ring.wrapped;
+}
+
 std::size_t entriesInUse(const DownloadListTable& table) {
   return table.wrapped ? kDownloadListCapacity : table.n;
 }
@@ -131,10 +193,16 @@ void writeDownloadListing(const DownloadListTable& table, const std::string& pat
   out.writeLine("  Filename            Caller Name     Date");
   out.writeLine("");
   const std::size_t n = entriesInUse(table);
+  std::string line;  // one buffer for every line
   for (std::size_t i = 0; i < n; ++i) {
     const DownloadListEntry& entry = table.entries[i];
-    out.writeLine(field(entry.fileName, 12) + " " + field(entry.callerName, 20) + "  " +
-                  entry.date);
+    line.clear();
+    appendRightAligned(line, entry.fileName, 12);
+    line += ' ';
+    appendRightAligned(line, entry.callerName, 20);
+    line += "  ";
+    line += entry.date;
+    out.writeLine(line);
   }
   out.writeLine("");
   out.close();
@@ -142,12 +210,15 @@ void writeDownloadListing(const DownloadListTable& table, const std::string& pat
 
 void runDownloadListings(const std::string& fileNameListing, const std::string& callerListing) {
   DownloadListTable table;
+  auto ring = std::make_unique<DownloadLineRing>();
   progressLine("preparing topfiles display...");
   progressLine("reading database...");
   TextReader downloads = TextReader::open("download.tlx");
   std::string_view line;
-  while (downloads.nextLine(line, kRecordLineWidth)) addDownload(table, line);
+  while (downloads.nextLine(line, kRecordLineWidth)) keepDownloadLine(*ring, line);
   downloads.close();
+  fillFromRing(table, *ring);
+  ring.reset();  // given back before the sorts take theirs, to keep the peak low
 
   sortByFileName(table);
   writeDownloadListing(table, fileNameListing.empty() ? "filename.txt" : fileNameListing,

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,52 @@ struct DownloadListTable {
   bool wrapped = false;
 };
 
+// The bytes of a download line that the listings take anything from: the
+// date in columns 1-8, the file name in 24-35 and the caller in 49-68.
+inline constexpr std::size_t kListedLineWidth = 68;
+
+// The raw lines read, kept as a ring with the table's filling rule (line i
+// of the file in place i modulo 3000), so that reading a line costs one
+// short copy and only the last 3000 are worked into entries.
+struct DownloadLineRing {
+  struct Line {
+    std::uint8_t size = 0;  // at most kListedLineWidth
+    char bytes[kListedLineWidth];
+  };
+  std::vector<Line> lines = std::vector<Line>(kDownloadListCapacity);
+  std::size_t n = 0;  // places in use since the ring last wrapped
+  bool wrapped = false;
+};
+
 // The part of a caller name after its first blank; a name without a blank
 // is its own key. "JOHN DOE" and "JANE DOE" share the key "DOE".
 std::string_view surnameKey(std::string_view callerName);
 
 // Puts one download.tlx line into the ring.
 void addDownload(DownloadListTable& table, std::string_view line);
+
+// Keeps the listed columns of one download.tlx line in the ring.
+inline void keepDownloadLine(DownloadLineRing& ring, std::string_view line) {
+  if (ring.n == kDownloadListCapacity) {
+    ring.n = 0;
+    ring.wrapped = true;
+  }
+  DownloadLineRing::Line& kept = ring.lines[ring.n];
+  ++ring.n;
+  const std::size_t size = line.size() < kListedLineWidth ? line.size() : kListedLineWidth;
+  kept.size = static_cast<std::uint8_t>(size);
+  // A full record is the usual case: a copy of a fixed size needs no call.
+  if (size == kListedLineWidth) {
+    std::memcpy(kept.bytes, line.data(), kListedLineWidth);
+  } else if (size != 0) {
+    std::memcpy(kept.bytes, line.data(), size);
+  }
+}
+
+// The table that adding the same lines one by one would have filled: each
+// kept line becomes the entry in its place, with the ring's count and
+// wrapped flag.
+void fillFromRing(DownloadListTable& table, const DownloadLineRing& ring);
 
 // The number of entries a listing shows.
 std::size_t entriesInUse(const DownloadListTable& table);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,6 +207,142 @@ TEST(DownloadListTable, SortsAgreeWithThePlainSelectionSortOnRandomEntries) {
               << ", place " << e;
         }
       }
+    }
+  }
+}
+
+// Keys the packed comparison must order as texts: zero bytes against the
+// end of a shorter text, texts alike in the packed 24 bytes, longer ones
+// and the highest byte.
+TEST(DownloadListTable, SortOrdersTextsThatPackAlike) {
+  const std::string a24(24, 'A');
+  const std::vector<std::string> ascending = {
+      "",  std::string(1, '\0'), std::string(2, '\0'), "A", std::string("A\0", 2),
+      std::string("A\0\0", 3), "A\x01", a24, a24 + std::string(1, '\0'), a24 + std::string(2, '\0'),
+      a24 + "\x01", a24 + "A", a24 + "AA", a24 + "B", "AB", "\x7f", "\x80", "\xff", "\xff\xff"};
+  std::vector<std::string> shuffled = ascending;
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    DownloadListTable table;
+    for (std::size_t i = 0; i < shuffled.size(); ++i) {
+      table.entries[i].fileName = shuffled[i];
+      table.entries[i].callerName = "X " + shuffled[i];
+    }
+    table.n = shuffled.size();
+    ConsoleCapture console;
+    sortByFileName(table);
+    for (std::size_t i = 0; i < ascending.size(); ++i)
+      ASSERT_EQ(table.entries[i].fileName, ascending[i]) << "round " << round << ", place " << i;
+    std::reverse(table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.n));
+    sortByCaller(table);
+    for (std::size_t i = 0; i < ascending.size(); ++i)
+      ASSERT_EQ(table.entries[i].callerName, "X " + ascending[i]) << "round " << round << ", place " << i;
+  }
+}
+
+// Download lines for the reading tests: records of a few names with leading
+// blanks and of every date form, and lines of any length and any byte but
+// the line ends and Ctrl-Z, shorter than the columns read or longer than a
+// record.
+std::string randomDownloadLine(std::mt19937& random) {
+  const std::vector<std::string> files = {"A.ZIP", "a.zip", " B.ZIP", "  A.ZIP", "", "GAME0001.ZIP",
+                                          "\x80.ZIP"};
+  const std::vector<std::string> callers = {"JOHN DOE", " JANE DOE", "DOE", "BILLY JOE ZED", "",
+                                            "   ", "AL  DOE", "ZED"};
+  const std::vector<std::string> dates = {"93/01/05", "99/12/31", "00/02/29", "9", "93/0", ""};
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  if (std::uniform_int_distribution<int>(0, 2)(random) != 0) {
+    std::string date = pick(dates);
+    date.resize(8, ' ');
+    return downloadLine(date, pick(files), pick(callers));
+  }
+  const std::string bytes = std::string(" AZaz09/.", 9) + std::string("\0\x01\x7f\x80\xff", 5);
+  const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 130)(random);
+  std::string line;
+  for (std::size_t i = 0; i < size; ++i)
+    line += bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)];
+  return line;
+}
+
+// The entry of one line, taken plainly from the whole line.
+DownloadListEntry plainEntry(const std::string& line) {
+  auto part = [&](std::size_t start, std::size_t width) {
+    return start >= line.size() ? std::string() : line.substr(start, width);
+  };
+  auto stripped = [](std::string text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+  };
+  return {stripped(part(23, 12)), stripped(part(48, 20)), part(3, 5) + "/" + part(0, 2)};
+}
+
+// The table as the plain ring leaves it: line i in place i modulo 3000.
+DownloadListTable plainTable(const std::vector<std::string>& lines) {
+  DownloadListTable table;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    table.entries[i % kDownloadListCapacity] = plainEntry(lines[i]);
+  table.n = lines.empty() ? 0 : (lines.size() - 1) % kDownloadListCapacity + 1;
+  table.wrapped = lines.size() > kDownloadListCapacity;
+  return table;
+}
+
+TEST(DownloadLineRing, FillsTheTableAsAddingEachLineWould) {
+  std::mt19937 random(1993);
+  for (const std::size_t count : {0u, 1u, 2u, 2999u, 3000u, 3001u, 5999u, 6000u, 6001u, 7777u}) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) lines.push_back(randomDownloadLine(random));
+    auto ring = std::make_unique<DownloadLineRing>();
+    for (const std::string& line : lines) keepDownloadLine(*ring, line);
+    DownloadListTable table;
+    fillFromRing(table, *ring);
+    const DownloadListTable plain = plainTable(lines);
+    ASSERT_EQ(table.n, plain.n) << count << " lines";
+    ASSERT_EQ(table.wrapped, plain.wrapped) << count << " lines";
+    for (std::size_t e = 0; e < entriesInUse(plain); ++e) {
+      ASSERT_EQ(table.entries[e].fileName, plain.entries[e].fileName) << count << " lines, entry " << e;
+      ASSERT_EQ(table.entries[e].callerName, plain.entries[e].callerName) << count << " lines, entry " << e;
+      ASSERT_EQ(table.entries[e].date, plain.entries[e].date) << count << " lines, entry " << e;
+    }
+  }
+}
+
+// A whole run on files of random lines, against the listings worked out
+// plainly: the plain ring, the plain selection sort and the line layout.
+TEST_F(DownloadListingsTest, ListingsAgreeWithThePlainRunOnRandomFiles) {
+  std::mt19937 random(1991);
+  for (const std::size_t count : {0u, 7u, 3000u, 4321u}) {
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+      lines.push_back(randomDownloadLine(random));
+      bytes += lines.back() + (i % 3 == 0 ? "\n" : "\r\n");
+    }
+    writeBytes(file("download.tlx"), bytes);
+    {
+      ConsoleCapture console;
+      runDownloadListings("", "");
+    }
+    // Lines longer than a record are read cut to its width.
+    for (std::string& line : lines) line.resize(std::min<std::size_t>(line.size(), 100));
+    const DownloadListTable plain = plainTable(lines);
+    std::vector<DownloadListEntry> entries(plain.entries.begin(),
+                                           plain.entries.begin() + static_cast<std::ptrdiff_t>(entriesInUse(plain)));
+    for (const bool byCaller : {false, true}) {
+      plainSelectionSort(entries, byCaller);
+      std::vector<std::string> shown;
+      for (const DownloadListEntry& entry : entries) {
+        const std::string fileName = std::string(12 - std::min<std::size_t>(12, entry.fileName.size()), ' ') +
+                                     entry.fileName;
+        const std::string caller = std::string(20 - std::min<std::size_t>(20, entry.callerName.size()), ' ') +
+                                   entry.callerName;
+        shown.push_back(fileName + " " + caller + "  " + entry.date);
+      }
+      const std::string written = readBytes(file(byCaller ? "caller.txt" : "filename.txt"));
+      ASSERT_EQ(written, listing(byCaller ? kByCallerTitle : kByFileNameTitle, shown))
+          << count << " lines" << (byCaller ? ", by caller" : ", by file name");
     }
   }
 }
