@@ -9,10 +9,12 @@
 // Positions are 1-based: positionOf gives 0 for a key the line lacks, and a
 // cut from a position below 1 starts at column 1, so a missing key gives an
 // empty or short field rather than a failure.
+//
+// Every field is a view into the line it was cut from, and lives as long as
+// that line.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace tallix {
@@ -28,9 +30,11 @@ long positionOf(std::string_view line, std::string_view key);
 // `count` characters of `line` from column `first`: a first column below 1
 // counts as 1, a count of 0 or less or a first column beyond the end gives
 // the empty text, and the cut is clipped at the end of the line.
-std::string cutAt(std::string_view line, long first, long count);
+std::string_view cutAt(std::string_view line, long first, long count);
 
 inline constexpr std::string_view kBlockSeparator = "----------";
+// True when the line contains the separator.
+bool endsBlock(std::string_view line);
 
 // A connect line holds "baud on", "bps on" or "locally" and ends in a real
 // date, MM/DD/YY: digits, a month of 01 to 12 and a day of 01 to 31. Any
@@ -40,16 +44,17 @@ bool isConnectLine(std::string_view line);
 bool isLogDate(std::string_view date);
 
 struct ConnectFields {
-  std::string date;           // MM/DD/YY as the log writes it: the line's last eight characters
-  std::string time;           // HH:MM, the line's first five characters
-  std::string callerName;     // up to 20
-  std::string securityLevel;  // up to 20, padded on the right to at least 10
-  std::string baud;           // up to 5; empty when the line gives no speed
+  std::string_view date;           // MM/DD/YY as the log writes it: the line's last eight characters
+  std::string_view time;           // HH:MM, the line's first five characters
+  std::string_view callerName;     // up to 20
+  std::string_view securityLevel;  // up to 20; the records pad it on the right to 10
+  std::string_view baud;           // up to 5; empty when the line gives no speed
 };
 ConnectFields cutConnectLine(std::string_view line, LogFormat format);
 
 // The kinds of block lines, in the order in which they are tested: a line
-// is of the first kind whose key it contains.
+// is of the first kind whose key it contains, wherever in the line each key
+// stands.
 enum class BlockLineKind {
   mnpNo,           // "MNP:NO"
   mnpYes,          // "MNP:YES"
@@ -69,20 +74,20 @@ enum class BlockLineKind {
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen);
 
 struct UploadFields {
-  std::string fileName;  // up to 12
-  std::string protocol;  // up to 10
+  std::string_view fileName;  // up to 12
+  std::string_view protocol;  // up to 10
 };
 UploadFields cutUploadLine(std::string_view line, LogFormat format);
 
 struct DownloadFields {
-  std::string fileName;  // up to 12
-  std::string area;      // up to 3
-  std::string protocol;  // up to 10
+  std::string_view fileName;  // up to 12
+  std::string_view area;      // up to 3
+  std::string_view protocol;  // up to 10
 };
 DownloadFields cutDownloadLine(std::string_view line, LogFormat format);
 // The transfer rate: from the download line itself in the 3.55 log, from the
 // line after it in the 2.55 log. Up to 4 characters.
-std::string cutTransferRate(std::string_view line, LogFormat format);
+std::string_view cutTransferRate(std::string_view line, LogFormat format);
 
 struct TimeLoggedFields {
   std::int16_t minutes = 0;
@@ -91,11 +96,11 @@ struct TimeLoggedFields {
 TimeLoggedFields cutTimeLoggedLine(std::string_view line);
 
 // Up to 10 characters, as the log names the area.
-std::string cutMessageArea(std::string_view line, LogFormat format);
+std::string_view cutMessageArea(std::string_view line, LogFormat format);
 
 std::int16_t cutDoorNumber(std::string_view line, LogFormat format);
 // The HH:MM after " at ": when a door was started or returned from.
-std::string cutTimeAfterAt(std::string_view line);
+std::string_view cutTimeAfterAt(std::string_view line);
 
 // Minutes between a door's start and end times (HH:MM each). A run across
 // midnight comes out negative and gets a day added; a longer stay than 99
