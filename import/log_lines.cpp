@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "shared/text.h"
@@ -9,9 +10,7 @@
 namespace tallix {
 namespace {
 
-bool contains(std::string_view line, std::string_view key) {
-  return line.find(key) != std::string_view::npos;
-}
+bool contains(std::string_view line, std::string_view key) { return positionOf(line, key) != 0; }
 
 // The text from `first` up to, not including, column `end`.
 std::string_view cutBetween(std::string_view line, long first, long end) {
@@ -27,19 +26,34 @@ LogFormat logFormatOf(std::string_view versionText) {
   return versionText == "255" ? LogFormat::bbs255 : LogFormat::bbs355;
 }
 
+namespace {
+
+bool holdsAt(std::string_view line, std::size_t start, std::string_view key) {
+  if (line.size() - start < key.size()) return false;
+  std::size_t i = 0;
+  while (i < key.size() && line[start + i] == key[i]) ++i;
+  return i == key.size();
+}
+
+}  // namespace
+
 long positionOf(std::string_view line, std::string_view key) {
-  std::size_t found = std::string_view::npos;
-  if (key.size() < 2 || key.front() != ' ') {
-    found = line.find(key);
-  } else {
-    // Most keys around a field begin with a blank, the commonest character
-    // of a line: look for the rest of the key and check the blank before it.
-    const std::string_view rest = key.substr(1);
-    for (std::size_t from = 1; (found = line.find(rest, from)) != std::string_view::npos; from = found + 1)
-      if (line[found - 1] == ' ') break;
-    if (found != std::string_view::npos) --found;
+  if (key.empty()) return 1;
+  // Most keys around a field begin with a blank, the commonest character of
+  // a line: the search goes by the key's second character then, which every
+  // occurrence holds at the same offset, so occurrences come in order.
+  const std::size_t anchor = key.size() > 1 && key[0] == ' ' ? 1 : 0;
+  const char c = key[anchor];
+  for (std::size_t at = anchor; at < line.size(); ++at) {
+    const void* found = std::memchr(line.data() + at, c, line.size() - at);
+    if (found == nullptr) return 0;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+    const std::size_t start = at - anchor;
+    // Once the key no longer fits, no later occurrence does either.
+    if (line.size() - start < key.size()) return 0;
+    if (holdsAt(line, start, key)) return static_cast<long>(start) + 1;
   }
-  return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
+  return 0;
 }
 
 std::string_view cutAt(std::string_view line, long first, long count) {
@@ -47,21 +61,6 @@ std::string_view cutAt(std::string_view line, long first, long count) {
   const long length = static_cast<long>(line.size());
   if (count <= 0 || first > length) return {};
   return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
-}
-
-bool endsBlock(std::string_view line) {
-  // Every run of ten dashes covers exactly one column whose index is 9 more
-  // than a multiple of ten, so only those columns are looked at until a dash
-  // is found, and the run through it is measured.
-  constexpr std::size_t width = kBlockSeparator.size();
-  for (std::size_t at = width - 1; at < line.size(); at += width) {
-    if (line[at] != '-') continue;
-    std::size_t first = at, last = at;
-    while (first > 0 && line[first - 1] == '-') --first;
-    while (last + 1 < line.size() && line[last + 1] == '-') ++last;
-    if (last - first + 1 >= width) return true;
-  }
-  return false;
 }
 
 bool isLogDate(std::string_view date) {
@@ -74,11 +73,8 @@ bool isLogDate(std::string_view date) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
 }
 
-bool isConnectLine(std::string_view line) {
-  // The date ends the line; a line that only mentions one of the keys
-  // ("message base packed locally") has none, and a stamp made of it would
-  // stand above every real one. Tested first, as it costs least.
-  if (line.size() < 8 || !isLogDate(line.substr(line.size() - 8))) return false;
+bool endsInConnectLine(std::string_view line) {
+  if (!isLogDate(line.substr(line.size() - 8))) return false;
   return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
 }
 

@@ -33,15 +33,37 @@ long positionOf(std::string_view line, std::string_view key);
 std::string_view cutAt(std::string_view line, long first, long count);
 
 inline constexpr std::string_view kBlockSeparator = "----------";
-// True when the line contains the separator.
-bool endsBlock(std::string_view line);
+// True when the line contains the separator. Every run of ten dashes covers
+// exactly one column whose index is 9 more than a multiple of ten, so only
+// those columns are looked at until a dash is found, and the run through it
+// is measured. Inline, as every line of the log is tested.
+inline bool endsBlock(std::string_view line) {
+  constexpr std::size_t width = kBlockSeparator.size();
+  for (std::size_t at = width - 1; at < line.size(); at += width) {
+    if (line[at] != '-') continue;
+    std::size_t first = at, last = at;
+    while (first > 0 && line[first - 1] == '-') --first;
+    while (last + 1 < line.size() && line[last + 1] == '-') ++last;
+    if (last - first + 1 >= width) return true;
+  }
+  return false;
+}
 
 // A connect line holds "baud on", "bps on" or "locally" and ends in a real
 // date, MM/DD/YY: digits, a month of 01 to 12 and a day of 01 to 31. Any
 // other line, a connect line with no such date included, is an ordinary
 // line of the call being read, so a stamp is only ever made of a date.
-bool isConnectLine(std::string_view line);
 bool isLogDate(std::string_view date);
+// The rest of isConnectLine, for a line of at least eight characters.
+bool endsInConnectLine(std::string_view line);
+// The date ends the line; a line that only mentions one of the keys
+// ("message base packed locally") has none, and a stamp made of it would
+// stand above every real one. Tested first, as it costs least, and its two
+// slashes first of all (inline: every line of the log is tested).
+inline bool isConnectLine(std::string_view line) {
+  const std::size_t size = line.size();
+  return size >= 8 && line[size - 3] == '/' && line[size - 6] == '/' && endsInConnectLine(line);
+}
 
 struct ConnectFields {
   std::string_view date;           // MM/DD/YY as the log writes it: the line's last eight characters

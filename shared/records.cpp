@@ -30,6 +30,25 @@ struct Piece {
   bool leftAligned = false;
 };
 
+// A field's text into its place. Fields are short: up to sixteen
+// characters go as two copies of a fixed size that may overlap, which the
+// compiler makes plain moves.
+void copyField(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 16) {
+    std::memcpy(to, from, size);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+
 // The line is grown once, in blanks, and each field copied into its place.
 void layOut(std::string& line, std::initializer_list<Piece> pieces) {
   std::size_t length = 0;
@@ -40,8 +59,7 @@ void layOut(std::string& line, std::initializer_list<Piece> pieces) {
   for (const Piece& piece : pieces) {
     const std::size_t room = std::max(piece.column.width, piece.text.size());
     const std::size_t at = piece.leftAligned ? 0 : room - piece.text.size();
-    // An empty view may hold no pointer at all, which memcpy must not see.
-    if (!piece.text.empty()) std::memcpy(to + at, piece.text.data(), piece.text.size());
+    copyField(to + at, piece.text);
     to += room;
   }
 }
