@@ -39,6 +39,7 @@ struct Options {
   int callsPerDay = 60;
   long logLines = 1000000;
   int runs = 5;
+  std::string only;  // when set, only the jobs whose label begins with it
   fs::path work = "bench-work";
   std::string tallix;
   std::string dlsort;
@@ -374,7 +375,11 @@ struct Job {
   std::vector<std::string> command;  // program first
   fs::path dir;                      // where it runs
   std::vector<std::string> reads;    // the files it reads, in order, repeats included
-  bool import = false;               // starts from an empty database each time
+  // How the import's database stands before each run: untouched by the
+  // benchmark (the display jobs), emptied before every run, or imported once
+  // from the same log beforehand, so that the run finds nothing new.
+  enum class Start { asItIs, emptyDatabase, alreadyImported };
+  Start start = Start::asItIs;
 };
 
 std::string readText(const fs::path& path) {
@@ -396,7 +401,7 @@ void clearImport(const fs::path& work) {
 
 int usage() {
   std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--work DIR] [--years N]\n"
-               "       [--calls-per-day N] [--log-lines N] [--runs N]\n";
+               "       [--calls-per-day N] [--log-lines N] [--runs N] [--only LABEL-START]\n";
   return 2;
 }
 
@@ -415,6 +420,7 @@ int main(int argc, char** argv) {
     else if (arg == "--calls-per-day") options.callsPerDay = std::atoi(value.c_str());
     else if (arg == "--log-lines") options.logLines = std::atol(value.c_str());
     else if (arg == "--runs") options.runs = std::atoi(value.c_str());
+    else if (arg == "--only") options.only = value;
     else return usage();
   }
   if (options.tallix.empty() || options.dlsort.empty() || options.years < 1 ||
@@ -462,24 +468,35 @@ int main(int argc, char** argv) {
       {"-c-" + caller, {options.tallix, cfg, "-c-" + caller}, work, {c, m, dr, ul, dl, ul, dl}},
       {"-f-" + file, {options.tallix, cfg, "-f-" + file}, work, {dl}},
       {"-tf", {options.tallix, cfg, "-tf"}, work, {dl}},
-      {"-r (empty db)", {options.tallix, "import.cfg", "-r"}, work, {"activity.log"}, true},
+      {"-r (empty db)", {options.tallix, "import.cfg", "-r"}, work, {"activity.log"},
+       Job::Start::emptyDatabase},
+      {"-r (nothing new)", {options.tallix, "import.cfg", "-r"}, work, {"activity.log"},
+       Job::Start::alreadyImported},
       {"dlsort", {options.dlsort}, work / "data", {"download.tlx"}},
   };
 
   std::printf("\n%-22s %10s %10s %7s %9s\n", "job", "time ms", "wc -l ms", "ratio", "peak MB");
   const fs::path outPath = work / "job.out";
-  int topFileSorts = 0;
+  int topFileSorts = -1;  // -1 until -tf has run
   for (const Job& job : jobs) {
+    if (job.label.compare(0, options.only.size(), options.only) != 0) continue;
     Run best, bestWc;
     best.seconds = bestWc.seconds = 1e30;
+    auto failed = [&](const Run& run) {
+      if (run.status == 0) return false;
+      std::cerr << job.label << " ended with status " << run.status << ":\n" << readText(outPath);
+      return true;
+    };
+    if (job.start == Job::Start::alreadyImported) {
+      // The untimed first import; every timed run then reads the same log
+      // over the database it made, and changes nothing.
+      clearImport(work);
+      if (failed(runOnce(job.command, job.dir, outPath))) return 1;
+    }
     for (int r = 0; r < options.runs; ++r) {
-      if (job.import) clearImport(work);
+      if (job.start == Job::Start::emptyDatabase) clearImport(work);
       const Run run = runOnce(job.command, job.dir, outPath);
-      if (run.status != 0) {
-        std::cerr << job.label << " ended with status " << run.status << ":\n"
-                  << readText(outPath);
-        return 1;
-      }
+      if (failed(run)) return 1;
       if (run.seconds < best.seconds) best.seconds = run.seconds;
       best.peakKiB = std::max(best.peakKiB, run.peakKiB);
       std::vector<std::string> wc = {"wc", "-l"};
@@ -496,7 +513,9 @@ int main(int argc, char** argv) {
                 bestWc.seconds * 1000, best.seconds / bestWc.seconds, static_cast<double>(best.peakKiB) / 1024.0);
     std::fflush(stdout);
   }
-  std::printf("\nbest of %d runs each; the top files table was sorted %d times (prunes and the "
-              "final sort)\n", options.runs, topFileSorts);
+  std::printf("\nbest of %d runs each", options.runs);
+  if (topFileSorts >= 0)
+    std::printf("; the top files table was sorted %d times (prunes and the final sort)", topFileSorts);
+  std::printf("\n");
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "import/exclude_list.h"
 #include "import/log_lines.h"
@@ -21,7 +23,6 @@ namespace tallix {
 namespace {
 
 constexpr std::size_t kLogLineWidth = 100;
-constexpr std::size_t kStampWidth = 20;
 
 // The log, read a line at a time as views of the reader's buffer, with room
 // to hand one line back: in the 2.55 log the rate line of a download is read
@@ -47,8 +48,6 @@ class LogLines {
   std::optional<std::string_view> heldBack_;
 };
 
-bool endsBlock(std::string_view line) { return line.find(kBlockSeparator) != std::string_view::npos; }
-
 // A database file opened for appending, with its length before the import
 // so that a failed import can cut it back.
 struct AppendedFile {
@@ -58,64 +57,135 @@ struct AppendedFile {
   std::optional<TextWriter> writer;
 };
 
-// In the order in which they are opened (kAllDatabaseFiles).
-using Database = std::array<AppendedFile, kDatabaseFiles>;
+// The five files, in the order in which they are opened (kAllDatabaseFiles),
+// and the line each record is laid out in before it goes to its file's
+// writer.
+struct Database {
+  std::array<AppendedFile, kDatabaseFiles> files;
+  std::string line;
+};
 
-void append(Database& database, DatabaseFileKind file, const std::string& record) {
-  database[indexOf(file)].writer->writeLine(record);
+template <class Record>
+void append(Database& database, DatabaseFileKind file, const Record& record) {
+  database.line.clear();
+  appendRecord(database.line, record);
+  database.line += "\r\n";
+  database.files[indexOf(file)].writer->write(database.line);
 }
 
-// The values gathered for the call being read: its call record as it
-// grows, and what the event lines of the call need besides. A new call
-// starts from this cleared state, minutes included, so a call without a
-// "Time Logged" line stores 0 minutes rather than the previous call's.
+// A short text of the call kept in place: the line it was cut from is gone
+// once the next line is read. The cuts never give more than N characters.
+template <std::size_t N>
+class KeptText {
+ public:
+  void assign(std::string_view text) {
+    size_ = std::min(text.size(), N);
+    if (size_ != 0) std::memcpy(text_, text.data(), size_);
+  }
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  char text_[N];
+  std::size_t size_ = 0;
+};
+
+// The stamp of a connect line: its date in the stored form followed by its
+// connect time ("93/01/1514:02"). A connect line ends in its date MM/DD/YY,
+// and its first five characters are the time; the stored date YY/MM/DD is
+// toStoredDate's (dates.h), the log's last two characters, "/", and its
+// first five.
+class Stamp {
+ public:
+  static constexpr std::size_t kLength = 13;
+  explicit Stamp(std::string_view connectLine) {
+    const std::string_view date = connectLine.substr(connectLine.size() - 8);
+    std::memcpy(text_, date.data() + 6, 2);
+    text_[2] = '/';
+    std::memcpy(text_ + 3, date.data(), 5);
+    std::memcpy(text_ + 8, connectLine.data(), 5);
+  }
+  std::string_view text() const { return {text_, kLength}; }
+  std::string_view date() const { return {text_, 8}; }
+
+ private:
+  char text_[kLength];
+};
+
+// The values gathered for the call being read: those of its connect line
+// and those its block lines set. A new call starts from this cleared state,
+// minutes included, so a call without a "Time Logged" line stores 0 minutes
+// rather than the previous call's.
 struct CallState {
-  CallState() { record.logoffKind = "A"; }  // no logoff reported yet
-  CallRecord record;  // the date in the stored form YY/MM/DD
-  std::string baud;
-  std::string mnp;
+  KeptText<8> date;  // the stored form YY/MM/DD
+  KeptText<5> time;
+  KeptText<20> callerName;
+  KeptText<20> securityLevel;  // the records pad it to ten
+  KeptText<5> baud;
+  char mnp = 0;  // 'Y' or 'N'; 0 until an MNP line
+  char logoffKind = 'A';  // no logoff reported yet
+  std::int32_t minutes = 0;
+  int fastLogin = 0;
+  int newFilesScan = 0;
+  int packetUpload = 0;
+  int packetDownload = 0;
+  int sysopPaged = 0;
   bool excluded = false;
   bool doorOpen = false;
-  std::string doorStart;
+  KeptText<5> doorStart;
   std::int16_t doorNumber = 0;
+
+  std::string_view mnpText() const { return mnp == 0 ? std::string_view() : std::string_view(&mnp, 1); }
 };
 
 void appendUpload(Database& database, const CallState& call, std::string_view line, LogFormat format) {
   const UploadFields fields = cutUploadLine(line, format);
-  UploadRecord record;
-  record.date = call.record.date;
-  record.time = call.record.time;
-  record.baud = call.baud;
-  record.mnp = call.mnp;
+  UploadRecordView record;
+  record.date = call.date.view();
+  record.time = call.time.view();
+  record.baud = call.baud.view();
+  record.mnp = call.mnpText();
   record.fileName = fields.fileName;
   record.protocol = fields.protocol;
   record.area = "1";  // the log does not say where an upload went
-  record.callerName = call.record.callerName;
-  record.securityLevel = call.record.securityLevel;
-  append(database, DatabaseFileKind::uploads, formatRecord(record));
+  record.callerName = call.callerName.view();
+  record.securityLevel = call.securityLevel.view();
+  append(database, DatabaseFileKind::uploads, record);
 }
 
-void appendDownload(Database& database, const CallState& call, const DownloadFields& fields,
-                    const std::string& rate) {
-  DownloadRecord record;
-  record.date = call.record.date;
-  record.time = call.record.time;
-  record.baud = call.baud;
-  record.mnp = call.mnp;
+// The fields of a download line, kept while a 2.55 rate line is read after it.
+struct KeptDownload {
+  explicit KeptDownload(const DownloadFields& fields) {
+    fileName.assign(fields.fileName);
+    area.assign(fields.area);
+    protocol.assign(fields.protocol);
+  }
+  KeptText<12> fileName;
+  KeptText<3> area;
+  KeptText<10> protocol;
+};
+
+void appendDownload(Database& database, const CallState& call, const KeptDownload& fields,
+                    std::string_view rate) {
+  DownloadRecordView record;
+  record.date = call.date.view();
+  record.time = call.time.view();
+  record.baud = call.baud.view();
+  record.mnp = call.mnpText();
   record.cps = rate;
-  record.fileName = fields.fileName;
-  record.protocol = fields.protocol;
-  record.area = fields.area;
-  record.callerName = call.record.callerName;
-  record.securityLevel = call.record.securityLevel;
-  append(database, DatabaseFileKind::downloads, formatRecord(record));
+  record.fileName = fields.fileName.view();
+  record.protocol = fields.protocol.view();
+  record.area = fields.area.view();
+  record.callerName = call.callerName.view();
+  record.securityLevel = call.securityLevel.view();
+  append(database, DatabaseFileKind::downloads, record);
 }
 
 // The transfer rate of a download line. In the 2.55 log it stands on the
 // line after it, which is read here and takes the place of the download
 // line: whether the block ends is then that line's to say. A connect line
 // there is no rate line, and is handed back as the next line of the log.
-std::string readTransferRate(LogLines& lines, std::string_view line, LogFormat format, bool& blockEnds) {
+// The rate is a view of the last line read.
+std::string_view readTransferRate(LogLines& lines, std::string_view line, LogFormat format, bool& blockEnds) {
   if (format == LogFormat::bbs355) return cutTransferRate(line, format);
   std::string_view following;
   lines.next(following);
@@ -128,41 +198,52 @@ std::string readTransferRate(LogLines& lines, std::string_view line, LogFormat f
 }
 
 void appendMessage(Database& database, const CallState& call, std::string_view line, LogFormat format) {
-  MessageRecord record;
-  record.date = call.record.date;
-  record.time = call.record.time;
+  MessageRecordView record;
+  record.date = call.date.view();
+  record.time = call.time.view();
   // An area name longer than its column keeps its first characters.
-  record.messageArea = bounded(cutMessageArea(line, format), messageColumns::messageArea.width);
-  record.callerName = call.record.callerName;
-  record.securityLevel = call.record.securityLevel;
-  append(database, DatabaseFileKind::messages, formatRecord(record));
+  record.messageArea = cutMessageArea(line, format).substr(0, messageColumns::messageArea.width);
+  record.callerName = call.callerName.view();
+  record.securityLevel = call.securityLevel.view();
+  append(database, DatabaseFileKind::messages, record);
 }
 
 void appendDoor(Database& database, const CallState& call, std::string_view line) {
-  DoorRecord record;
-  record.date = call.record.date;
-  record.time = call.doorStart;
+  DoorRecordView record;
+  record.date = call.date.view();
+  record.time = call.doorStart.view();
   // Numbers are kept inside their columns, so every field of the record
   // stays where the readers take it.
-  const std::int16_t minutes = doorRunMinutes(call.doorStart, cutTimeAfterAt(line));
+  const std::int16_t minutes = doorRunMinutes(call.doorStart.view(), cutTimeAfterAt(line));
   record.doorMinutes = std::clamp<std::int32_t>(minutes, -9, 99);
   record.doorNumber = std::clamp<std::int32_t>(call.doorNumber, -99, 999);
-  record.callerName = call.record.callerName;
-  record.securityLevel = call.record.securityLevel;
-  append(database, DatabaseFileKind::doors, formatRecord(record));
+  record.callerName = call.callerName.view();
+  record.securityLevel = call.securityLevel.view();
+  append(database, DatabaseFileKind::doors, record);
 }
 
 void appendCall(Database& database, const CallState& call) {
-  CallRecord record = call.record;
-  record.minutes = std::clamp<std::int32_t>(record.minutes, -99, 999);
-  append(database, DatabaseFileKind::calls, formatRecord(record));
+  CallRecordView record;
+  record.date = call.date.view();
+  record.time = call.time.view();
+  record.minutes = std::clamp<std::int32_t>(call.minutes, -99, 999);
+  record.logoffKind = std::string_view(&call.logoffKind, 1);
+  record.fastLogin = call.fastLogin;
+  record.newFilesScan = call.newFilesScan;
+  record.packetUpload = call.packetUpload;
+  record.packetDownload = call.packetDownload;
+  record.sysopPaged = call.sysopPaged;
+  record.callerName = call.callerName.view();
+  record.securityLevel = call.securityLevel.view();
+  append(database, DatabaseFileKind::calls, record);
 }
 
-// The stamp of a connect line: its date in the stored form followed by its
-// connect time ("93/01/1514:02"), cut as cutConnectLine cuts them.
-std::string connectStamp(std::string_view connectLine) {
-  const long length = static_cast<long>(connectLine.size());
-  return bounded(toStoredDate(cutAt(connectLine, length - 7, 8)) + cutAt(connectLine, 1, 5), kStampWidth);
+// Takes a connect line's stamp as seen when it is newer than every stamp
+// seen so far.
+bool isNewer(const Stamp& stamp, std::string& lastStamp) {
+  if (stamp.text() <= std::string_view(lastStamp)) return false;
+  lastStamp.assign(stamp.text());
+  return true;
 }
 
 // Reads the lines after a connect line up to the separator or the end of the
@@ -170,89 +251,89 @@ std::string connectStamp(std::string_view connectLine) {
 //
 // A connect line inside the block is a line of this call, as the BBS left
 // no separator before it; its stamp still counts as seen, so that no later
-// run takes it for a call of its own. Without a database the call was
-// imported before and its block is passed over line for line as importing
-// it did; only a connect line newer than every stamp seen ends it there,
-// as the first call the log gained after a block the BBS never closed.
-void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database* database,
+// run takes it for a call of its own.
+void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database& database,
                    std::string& lastStamp) {
   std::string_view line;
   bool blockEnds = false;
   do {
     lines.next(line);
-    if (isConnectLine(line)) {
-      const std::string stamp = connectStamp(line);
-      if (stamp > lastStamp) {
-        if (database == nullptr) {
-          lines.handBack(line);
-          return;
-        }
-        lastStamp = stamp;
-      }
-    }
+    if (isConnectLine(line)) isNewer(Stamp(line), lastStamp);
     // Taken now: reading a 2.55 rate line ahead ends this line's view.
     blockEnds = endsBlock(line);
-    if (database == nullptr) {
-      // A call passed over needs no event: only a 2.55 download's rate line,
-      // which the download takes with it.
-      if (format == LogFormat::bbs255 && line.find("downloaded") != std::string_view::npos &&
-          blockLineKind(line, false) == BlockLineKind::download)
-        readTransferRate(lines, line, format, blockEnds);
-      continue;
-    }
     switch (blockLineKind(line, call.doorOpen)) {
       case BlockLineKind::mnpNo:
-        call.mnp = "N";
+        call.mnp = 'N';
         break;
       case BlockLineKind::mnpYes:
-        call.mnp = "Y";
+        call.mnp = 'Y';
         break;
       case BlockLineKind::upload:
-        appendUpload(*database, call, line, format);
+        appendUpload(database, call, line, format);
         break;
       case BlockLineKind::download: {
-        const DownloadFields fields = cutDownloadLine(line, format);
-        const std::string rate = readTransferRate(lines, line, format, blockEnds);
-        appendDownload(*database, call, fields, rate);
+        const KeptDownload fields(cutDownloadLine(line, format));
+        const std::string_view rate = readTransferRate(lines, line, format, blockEnds);
+        appendDownload(database, call, fields, rate);
         break;
       }
       case BlockLineKind::timeLogged: {
         const TimeLoggedFields fields = cutTimeLoggedLine(line);
-        call.record.minutes = fields.minutes;
-        if (fields.logoffKind != 0) call.record.logoffKind = std::string(1, fields.logoffKind);
+        call.minutes = fields.minutes;
+        if (fields.logoffKind != 0) call.logoffKind = fields.logoffKind;
         break;
       }
       case BlockLineKind::messageLeft:
-        if (!call.excluded) appendMessage(*database, call, line, format);
+        if (!call.excluded) appendMessage(database, call, line, format);
         break;
       case BlockLineKind::fastLogin:
-        call.record.fastLogin = 1;
+        call.fastLogin = 1;
         break;
       case BlockLineKind::packetDownload:
-        call.record.packetDownload = 1;
+        call.packetDownload = 1;
         break;
       case BlockLineKind::packetUpload:
-        call.record.packetUpload = 1;
+        call.packetUpload = 1;
         break;
       case BlockLineKind::newFilesScan:
-        call.record.newFilesScan = 1;
+        call.newFilesScan = 1;
         break;
       case BlockLineKind::sysopPaged:
-        call.record.sysopPaged = 1;
+        call.sysopPaged = 1;
         break;
       case BlockLineKind::doorStart:
         call.doorNumber = cutDoorNumber(line, format);
-        call.doorStart = cutTimeAfterAt(line);
+        call.doorStart.assign(cutTimeAfterAt(line));
         call.doorOpen = true;
         break;
       case BlockLineKind::doorReturn:
         // The door stays open: a further "returned" line counts another run
         // from the same start.
-        appendDoor(*database, call, line);
+        appendDoor(database, call, line);
         break;
       case BlockLineKind::other:
         break;
     }
+  } while (!blockEnds && !lines.atEnd());
+}
+
+// Passes over the block of a call imported before, line for line as
+// importing it would read it; only a connect line newer than every stamp
+// seen ends it there, as the first call the log gained after a block the
+// BBS never closed, and is handed back. No event needs its line cut: only a
+// 2.55 download's rate line is read with it.
+void passOverCallBlock(LogLines& lines, LogFormat format, std::string& lastStamp) {
+  std::string_view line;
+  bool blockEnds = false;
+  do {
+    lines.next(line);
+    if (isConnectLine(line) && Stamp(line).text() > std::string_view(lastStamp)) {
+      lines.handBack(line);
+      return;
+    }
+    blockEnds = endsBlock(line);
+    if (format == LogFormat::bbs255 && blockLineKind(line, false) == BlockLineKind::download)
+      readTransferRate(lines, line, format, blockEnds);
   } while (!blockEnds && !lines.atEnd());
 }
 
@@ -263,22 +344,21 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
   while (!lines.atEnd()) {
     lines.next(line);
     if (!isConnectLine(line)) continue;
-    const std::string stamp = connectStamp(line);
-    CallState call;
-    if (stamp <= lastStamp) {
+    const Stamp stamp(line);
+    if (!isNewer(stamp, lastStamp)) {
       // Imported before: its whole block is passed over.
-      readCallBlock(lines, format, call, nullptr, lastStamp);
+      passOverCallBlock(lines, format, lastStamp);
       continue;
     }
-    lastStamp = stamp;
     const ConnectFields connect = cutConnectLine(line, format);
-    call.record.date = toStoredDate(connect.date);
-    call.record.time = connect.time;
-    call.record.callerName = connect.callerName;
-    call.record.securityLevel = connect.securityLevel;
-    call.baud = connect.baud;
-    call.excluded = isExcluded(excludes, call.record.securityLevel);
-    readCallBlock(lines, format, call, &database, lastStamp);
+    CallState call;
+    call.date.assign(stamp.date());
+    call.time.assign(connect.time);
+    call.callerName.assign(connect.callerName);
+    call.securityLevel.assign(connect.securityLevel);
+    call.baud.assign(connect.baud);
+    call.excluded = isExcluded(excludes, connect.securityLevel);
+    readCallBlock(lines, format, call, database, lastStamp);
     appendCall(database, call);
   }
 }
@@ -297,9 +377,9 @@ void writeLastStamp(const std::string& path, const std::string& stamp) {
 // and the journal stays for the next run to finish the rollback.
 void rollBack(const Configuration& configuration, Database& database, bool journalWritten,
               RunError* error) {
-  for (AppendedFile& file : database) file.writer.reset();
+  for (AppendedFile& file : database.files) file.writer.reset();
   bool complete = true;
-  for (AppendedFile& file : database) {
+  for (AppendedFile& file : database.files) {
     if (!file.opened) continue;
     const std::optional<std::uintmax_t> length = fileSize(file.path);
     if (!length || *length == file.lengthBefore) continue;
@@ -348,7 +428,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
       // A file that does not exist yet is created empty, and a failed import
       // leaves it so.
-      AppendedFile& file = database[i];
+      AppendedFile& file = database.files[i];
       file.path = paths[i];
       file.writer = TextWriter::append(file.path);
       file.opened = true;
@@ -362,7 +442,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     scanLog(log, format, excludes, lastStamp, database);
     consoleWriteLine("closing....");
     // Every record must be on the disk before the stamp moves past its call.
-    for (AppendedFile& file : database) file.writer->closeDurably();
+    for (AppendedFile& file : database.files) file.writer->closeDurably();
     log.close();
     writeLastStamp(lastLinePath, lastStamp);
   } catch (RunError& error) {

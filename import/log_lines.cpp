@@ -1,18 +1,24 @@
 #include "import/log_lines.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 #include "shared/text.h"
 
 namespace tallix {
 namespace {
 
-bool contains(std::string_view line, std::string_view key) {
-  return line.find(key) != std::string_view::npos;
-}
+bool contains(std::string_view line, std::string_view key) { return positionOf(line, key) != 0; }
 
 // The text from `first` up to, not including, column `end`.
-std::string cutBetween(std::string_view line, long first, long end) {
+std::string_view cutBetween(std::string_view line, long first, long end) {
   return cutAt(line, first, end - first);
 }
+
+// A value kept in a text of at most `maximum` characters.
+std::string_view firstOf(std::string_view value, std::size_t maximum) { return value.substr(0, maximum); }
 
 }  // namespace
 
@@ -20,26 +26,41 @@ LogFormat logFormatOf(std::string_view versionText) {
   return versionText == "255" ? LogFormat::bbs255 : LogFormat::bbs355;
 }
 
-long positionOf(std::string_view line, std::string_view key) {
-  std::size_t found = std::string_view::npos;
-  if (key.size() < 2 || key.front() != ' ') {
-    found = line.find(key);
-  } else {
-    // Most keys around a field begin with a blank, the commonest character
-    // of a line: look for the rest of the key and check the blank before it.
-    const std::string_view rest = key.substr(1);
-    for (std::size_t from = 1; (found = line.find(rest, from)) != std::string_view::npos; from = found + 1)
-      if (line[found - 1] == ' ') break;
-    if (found != std::string_view::npos) --found;
-  }
-  return found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
+namespace {
+
+bool holdsAt(std::string_view line, std::size_t start, std::string_view key) {
+  if (line.size() - start < key.size()) return false;
+  std::size_t i = 0;
+  while (i < key.size() && line[start + i] == key[i]) ++i;
+  return i == key.size();
 }
 
-std::string cutAt(std::string_view line, long first, long count) {
+}  // namespace
+
+long positionOf(std::string_view line, std::string_view key) {
+  if (key.empty()) return 1;
+  // Most keys around a field begin with a blank, the commonest character of
+  // a line: the search goes by the key's second character then, which every
+  // occurrence holds at the same offset, so occurrences come in order.
+  const std::size_t anchor = key.size() > 1 && key[0] == ' ' ? 1 : 0;
+  const char c = key[anchor];
+  for (std::size_t at = anchor; at < line.size(); ++at) {
+    const void* found = std::memchr(line.data() + at, c, line.size() - at);
+    if (found == nullptr) return 0;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+    const std::size_t start = at - anchor;
+    // Once the key no longer fits, no later occurrence does either.
+    if (line.size() - start < key.size()) return 0;
+    if (holdsAt(line, start, key)) return static_cast<long>(start) + 1;
+  }
+  return 0;
+}
+
+std::string_view cutAt(std::string_view line, long first, long count) {
   if (first < 1) first = 1;
   const long length = static_cast<long>(line.size());
   if (count <= 0 || first > length) return {};
-  return std::string(line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count)));
+  return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
 }
 
 bool isLogDate(std::string_view date) {
@@ -52,11 +73,8 @@ bool isLogDate(std::string_view date) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
 }
 
-bool isConnectLine(std::string_view line) {
-  // The date ends the line; a line that only mentions one of the keys
-  // ("message base packed locally") has none, and a stamp made of it would
-  // stand above every real one. Tested first, as it costs least.
-  if (line.size() < 8 || !isLogDate(line.substr(line.size() - 8))) return false;
+bool endsInConnectLine(std::string_view line) {
+  if (!isLogDate(line.substr(line.size() - 8))) return false;
   return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
 }
 
@@ -67,39 +85,115 @@ ConnectFields cutConnectLine(std::string_view line, LogFormat format) {
   fields.time = cutAt(line, 1, 5);
 
   const long openBracket = positionOf(line, " [");
-  fields.callerName = bounded(cutBetween(line, 7, openBracket), 20);
+  fields.callerName = firstOf(cutBetween(line, 7, openBracket), 20);
 
   const long levelFrom = openBracket + 1;
   const long levelEnd = positionOf(line, "] ");
-  fields.securityLevel = padRight(bounded(cutAt(line, levelFrom + 1, levelEnd - levelFrom - 1), 20), 10);
+  fields.securityLevel = firstOf(cutAt(line, levelFrom + 1, levelEnd - levelFrom - 1), 20);
 
   const long speedEnd = positionOf(line, format == LogFormat::bbs355 ? " bps " : " baud ");
-  if (speedEnd != 0) fields.baud = bounded(cutBetween(line, positionOf(line, " at ") + 4, speedEnd), 5);
+  if (speedEnd != 0) fields.baud = firstOf(cutBetween(line, positionOf(line, " at ") + 4, speedEnd), 5);
   return fields;
 }
 
+namespace {
+
+// The keys of the block lines, in the order of their kinds.
+struct BlockKey {
+  std::string_view text;
+  BlockLineKind kind;
+};
+constexpr BlockKey kBlockKeys[] = {
+    {"MNP:NO", BlockLineKind::mnpNo},
+    {"MNP:YES", BlockLineKind::mnpYes},
+    {"UPLOADED", BlockLineKind::upload},
+    {"downloaded", BlockLineKind::download},
+    {"Time Logged", BlockLineKind::timeLogged},
+    {"message left", BlockLineKind::messageLeft},
+    {"Fast Login", BlockLineKind::fastLogin},
+    {"packet download", BlockLineKind::packetDownload},
+    {"packet upload", BlockLineKind::packetUpload},
+    {"new files", BlockLineKind::newFilesScan},
+    {"New Files", BlockLineKind::newFilesScan},
+    {"Paged sysop", BlockLineKind::sysopPaged},
+    {"Sysop paged", BlockLineKind::sysopPaged},
+    {"DOOR #", BlockLineKind::doorStart},
+    {"DOOR (", BlockLineKind::doorStart},
+    {"returned", BlockLineKind::doorReturn},
+};
+constexpr std::size_t kKeys = std::size(kBlockKeys);
+constexpr std::size_t kReturnedKey = kKeys - 1;
+
+// A line is searched for all keys at once, looking at a pair of adjacent
+// characters at every fourth column only. Every key is longer than four
+// characters, so the first four columns of each of its occurrences hold
+// exactly one looked-at column, and the pair there is the key's pair at one
+// of its first four offsets. A pair names the keys and offsets that hold it;
+// each such key is then compared whole at its place.
+constexpr std::size_t kStride = 4;
+
+// One bit for each key at each of its first kStride offsets: bit offset *
+// 16 + key.
+constexpr std::size_t kBitsPerOffset = 16;
+struct PairTable {
+  std::uint64_t first[256];   // the keys whose character at the offset is this one
+  std::uint64_t second[256];  // the keys whose character after the offset is this one
+};
+
+constexpr PairTable makePairTable() {
+  static_assert(kKeys <= kBitsPerOffset && kStride * kBitsPerOffset <= 64);
+  PairTable table{};
+  for (const BlockKey& key : kBlockKeys)
+    if (key.text.size() <= kStride) throw "a key no longer than the stride";
+  for (std::size_t key = 0; key < kKeys; ++key) {
+    const std::string_view text = kBlockKeys[key].text;
+    for (std::size_t offset = 0; offset < kStride; ++offset) {
+      const std::uint64_t bit = std::uint64_t{1} << (offset * kBitsPerOffset + key);
+      table.first[static_cast<unsigned char>(text[offset])] |= bit;
+      table.second[static_cast<unsigned char>(text[offset + 1])] |= bit;
+    }
+  }
+  return table;
+}
+constexpr PairTable kPairTable = makePairTable();
+
+// The bits of the given keys (one bit each, by key) at every offset.
+constexpr std::uint64_t atEveryOffset(std::uint64_t keys) { return keys * 0x0001000100010001u; }
+
+}  // namespace
+
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen) {
-  if (contains(line, "MNP:NO")) return BlockLineKind::mnpNo;
-  if (contains(line, "MNP:YES")) return BlockLineKind::mnpYes;
-  if (contains(line, "UPLOADED")) return BlockLineKind::upload;
-  if (contains(line, "downloaded")) return BlockLineKind::download;
-  if (contains(line, "Time Logged")) return BlockLineKind::timeLogged;
-  if (contains(line, "message left")) return BlockLineKind::messageLeft;
-  if (contains(line, "Fast Login")) return BlockLineKind::fastLogin;
-  if (contains(line, "packet download")) return BlockLineKind::packetDownload;
-  if (contains(line, "packet upload")) return BlockLineKind::packetUpload;
-  if (contains(line, "new files") || contains(line, "New Files")) return BlockLineKind::newFilesScan;
-  if (contains(line, "Paged sysop") || contains(line, "Sysop paged")) return BlockLineKind::sysopPaged;
-  if (contains(line, "DOOR #") || contains(line, "DOOR (")) return BlockLineKind::doorStart;
-  if (doorOpen && contains(line, "returned")) return BlockLineKind::doorReturn;
-  return BlockLineKind::other;
+  static_assert(kBlockKeys[kReturnedKey].kind == BlockLineKind::doorReturn);
+  // The first key found: only keys before it can still change the kind.
+  std::size_t found = kKeys;
+  std::uint64_t wanted = (std::uint64_t{1} << kKeys) - 1;
+  if (!doorOpen) wanted &= ~(std::uint64_t{1} << kReturnedKey);
+  std::uint64_t open = atEveryOffset(wanted);
+  const auto* text = reinterpret_cast<const unsigned char*>(line.data());
+  for (std::size_t at = kStride - 1; at + 1 < line.size(); at += kStride) {
+    std::uint64_t bits = kPairTable.first[text[at]] & kPairTable.second[text[at + 1]];
+    if (bits == 0) continue;
+    for (bits &= open; bits != 0; bits &= bits - 1) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
+      const std::size_t key = bit % kBitsPerOffset;
+      const std::size_t offset = bit / kBitsPerOffset;
+      const std::string_view keyText = kBlockKeys[key].text;
+      if (at < offset || line.substr(at - offset, keyText.size()) != keyText) continue;
+      if (key == 0) return kBlockKeys[0].kind;
+      found = key;
+      open = atEveryOffset((std::uint64_t{1} << key) - 1);
+      bits &= open;
+      if (bits == 0) break;
+    }
+  }
+  return found == kKeys ? BlockLineKind::other : kBlockKeys[found].kind;
 }
 
 namespace {
 
 // The file name between the first "[" and the first "]", in both logs.
-std::string cutFileName(std::string_view line) {
-  return bounded(cutBetween(line, positionOf(line, "[") + 1, positionOf(line, "]")), 12);
+std::string_view cutFileName(std::string_view line) {
+  return firstOf(cutBetween(line, positionOf(line, "[") + 1, positionOf(line, "]")), 12);
 }
 
 }  // namespace
@@ -109,7 +203,7 @@ UploadFields cutUploadLine(std::string_view line, LogFormat format) {
   fields.fileName = cutFileName(line);
   const long protocolFrom = format == LogFormat::bbs355 ? positionOf(line, "via") + 4
                                                         : positionOf(line, "UPLOADED") + 9;
-  fields.protocol = bounded(cutBetween(line, protocolFrom, positionOf(line, " in")), 10);
+  fields.protocol = firstOf(cutBetween(line, protocolFrom, positionOf(line, " in")), 10);
   return fields;
 }
 
@@ -117,25 +211,25 @@ DownloadFields cutDownloadLine(std::string_view line, LogFormat format) {
   DownloadFields fields;
   fields.fileName = cutFileName(line);
   if (format == LogFormat::bbs355) {
-    fields.area = bounded(cutBetween(line, positionOf(line, "(") + 6, positionOf(line, ")")), 3);
-    fields.protocol = bounded(cutBetween(line, positionOf(line, "via") + 4, positionOf(line, " (CPS")), 10);
+    fields.area = firstOf(cutBetween(line, positionOf(line, "(") + 6, positionOf(line, ")")), 3);
+    fields.protocol = firstOf(cutBetween(line, positionOf(line, "via") + 4, positionOf(line, " (CPS")), 10);
   } else {
-    fields.area = bounded(cutBetween(line, positionOf(line, "area [") + 6, positionOf(line, "] using")), 3);
+    fields.area = firstOf(cutBetween(line, positionOf(line, "area [") + 6, positionOf(line, "] using")), 3);
     // The protocol runs to the end of the line.
     const long protocolFrom = positionOf(line, "using") + 6;
     const long rest = static_cast<long>(line.size()) - protocolFrom + 1;
-    fields.protocol = bounded(cutAt(line, protocolFrom, rest), 10);
+    fields.protocol = firstOf(cutAt(line, protocolFrom, rest), 10);
   }
   return fields;
 }
 
-std::string cutTransferRate(std::string_view line, LogFormat format) {
+std::string_view cutTransferRate(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355) {
     // "CPS = 232)": the line's last character is the closing parenthesis.
     const long first = positionOf(line, "CPS =") + 6;
-    return bounded(cutAt(line, first, static_cast<long>(line.size()) - first), 4);
+    return firstOf(cutAt(line, first, static_cast<long>(line.size()) - first), 4);
   }
-  return bounded(cutBetween(line, positionOf(line, "CPS:") + 5, positionOf(line, ".")), 4);
+  return firstOf(cutBetween(line, positionOf(line, "CPS:") + 5, positionOf(line, ".")), 4);
 }
 
 TimeLoggedFields cutTimeLoggedLine(std::string_view line) {
@@ -151,12 +245,12 @@ TimeLoggedFields cutTimeLoggedLine(std::string_view line) {
   return fields;
 }
 
-std::string cutMessageArea(std::string_view line, LogFormat format) {
+std::string_view cutMessageArea(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355)
-    return bounded(cutBetween(line, positionOf(line, " in ") + 4, positionOf(line, " -")), 10);
+    return firstOf(cutBetween(line, positionOf(line, " in ") + 4, positionOf(line, " -")), 10);
   // The area stands in double quotes; the closing quote is left out.
   const long first = positionOf(line, "\"") + 1;
-  return bounded(cutAt(line, first, positionOf(line, " -") - first - 1), 10);
+  return firstOf(cutAt(line, first, positionOf(line, " -") - first - 1), 10);
 }
 
 std::int16_t cutDoorNumber(std::string_view line, LogFormat format) {
@@ -165,7 +259,7 @@ std::int16_t cutDoorNumber(std::string_view line, LogFormat format) {
   return readInt16(cutBetween(line, positionOf(line, "\\DOOR") + 5, positionOf(line, ".BAT")));
 }
 
-std::string cutTimeAfterAt(std::string_view line) {
+std::string_view cutTimeAfterAt(std::string_view line) {
   return cutAt(line, positionOf(line, " at ") + 4, 5);
 }
 

@@ -9,10 +9,12 @@
 // Positions are 1-based: positionOf gives 0 for a key the line lacks, and a
 // cut from a position below 1 starts at column 1, so a missing key gives an
 // empty or short field rather than a failure.
+//
+// Every field is a view into the line it was cut from, and lives as long as
+// that line.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace tallix {
@@ -28,28 +30,53 @@ long positionOf(std::string_view line, std::string_view key);
 // `count` characters of `line` from column `first`: a first column below 1
 // counts as 1, a count of 0 or less or a first column beyond the end gives
 // the empty text, and the cut is clipped at the end of the line.
-std::string cutAt(std::string_view line, long first, long count);
+std::string_view cutAt(std::string_view line, long first, long count);
 
 inline constexpr std::string_view kBlockSeparator = "----------";
+// True when the line contains the separator. Every run of ten dashes covers
+// exactly one column whose index is 9 more than a multiple of ten, so only
+// those columns are looked at until a dash is found, and the run through it
+// is measured. Inline, as every line of the log is tested.
+inline bool endsBlock(std::string_view line) {
+  constexpr std::size_t width = kBlockSeparator.size();
+  for (std::size_t at = width - 1; at < line.size(); at += width) {
+    if (line[at] != '-') continue;
+    std::size_t first = at, last = at;
+    while (first > 0 && line[first - 1] == '-') --first;
+    while (last + 1 < line.size() && line[last + 1] == '-') ++last;
+    if (last - first + 1 >= width) return true;
+  }
+  return false;
+}
 
 // A connect line holds "baud on", "bps on" or "locally" and ends in a real
 // date, MM/DD/YY: digits, a month of 01 to 12 and a day of 01 to 31. Any
 // other line, a connect line with no such date included, is an ordinary
 // line of the call being read, so a stamp is only ever made of a date.
-bool isConnectLine(std::string_view line);
 bool isLogDate(std::string_view date);
+// The rest of isConnectLine, for a line of at least eight characters.
+bool endsInConnectLine(std::string_view line);
+// The date ends the line; a line that only mentions one of the keys
+// ("message base packed locally") has none, and a stamp made of it would
+// stand above every real one. Tested first, as it costs least, and its two
+// slashes first of all (inline: every line of the log is tested).
+inline bool isConnectLine(std::string_view line) {
+  const std::size_t size = line.size();
+  return size >= 8 && line[size - 3] == '/' && line[size - 6] == '/' && endsInConnectLine(line);
+}
 
 struct ConnectFields {
-  std::string date;           // MM/DD/YY as the log writes it: the line's last eight characters
-  std::string time;           // HH:MM, the line's first five characters
-  std::string callerName;     // up to 20
-  std::string securityLevel;  // up to 20, padded on the right to at least 10
-  std::string baud;           // up to 5; empty when the line gives no speed
+  std::string_view date;           // MM/DD/YY as the log writes it: the line's last eight characters
+  std::string_view time;           // HH:MM, the line's first five characters
+  std::string_view callerName;     // up to 20
+  std::string_view securityLevel;  // up to 20; the records pad it on the right to 10
+  std::string_view baud;           // up to 5; empty when the line gives no speed
 };
 ConnectFields cutConnectLine(std::string_view line, LogFormat format);
 
 // The kinds of block lines, in the order in which they are tested: a line
-// is of the first kind whose key it contains.
+// is of the first kind whose key it contains, wherever in the line each key
+// stands.
 enum class BlockLineKind {
   mnpNo,           // "MNP:NO"
   mnpYes,          // "MNP:YES"
@@ -69,20 +96,20 @@ enum class BlockLineKind {
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen);
 
 struct UploadFields {
-  std::string fileName;  // up to 12
-  std::string protocol;  // up to 10
+  std::string_view fileName;  // up to 12
+  std::string_view protocol;  // up to 10
 };
 UploadFields cutUploadLine(std::string_view line, LogFormat format);
 
 struct DownloadFields {
-  std::string fileName;  // up to 12
-  std::string area;      // up to 3
-  std::string protocol;  // up to 10
+  std::string_view fileName;  // up to 12
+  std::string_view area;      // up to 3
+  std::string_view protocol;  // up to 10
 };
 DownloadFields cutDownloadLine(std::string_view line, LogFormat format);
 // The transfer rate: from the download line itself in the 3.55 log, from the
 // line after it in the 2.55 log. Up to 4 characters.
-std::string cutTransferRate(std::string_view line, LogFormat format);
+std::string_view cutTransferRate(std::string_view line, LogFormat format);
 
 struct TimeLoggedFields {
   std::int16_t minutes = 0;
@@ -91,11 +118,11 @@ struct TimeLoggedFields {
 TimeLoggedFields cutTimeLoggedLine(std::string_view line);
 
 // Up to 10 characters, as the log names the area.
-std::string cutMessageArea(std::string_view line, LogFormat format);
+std::string_view cutMessageArea(std::string_view line, LogFormat format);
 
 std::int16_t cutDoorNumber(std::string_view line, LogFormat format);
 // The HH:MM after " at ": when a door was started or returned from.
-std::string cutTimeAfterAt(std::string_view line);
+std::string_view cutTimeAfterAt(std::string_view line);
 
 // Minutes between a door's start and end times (HH:MM each). A run across
 // midnight comes out negative and gets a day added; a longer stay than 99

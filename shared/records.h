@@ -88,61 +88,82 @@ inline constexpr Column callerName{19, 20};
 inline constexpr Column securityLevel{39, 10};
 }  // namespace doorColumns
 
-struct CallRecord {
-  std::string date;  // YY/MM/DD
-  std::string time;  // HH:MM
+// Each record comes in two forms that share one layout: the plain one owns
+// its texts (CallRecord), and the view form (CallRecordView) refers to texts
+// kept elsewhere, as the import builds its records straight from the log
+// without copying a field.
+template <class Text>
+struct BasicCallRecord {
+  Text date;  // YY/MM/DD
+  Text time;  // HH:MM
   std::int32_t minutes = 0;
-  std::string logoffKind;  // "N", "D", "E" or "A"
+  Text logoffKind;  // "N", "D", "E" or "A"
   int fastLogin = 0;
   int newFilesScan = 0;
   int packetUpload = 0;
   int packetDownload = 0;
   int sysopPaged = 0;
-  std::string callerName;
-  std::string securityLevel;
+  Text callerName;
+  Text securityLevel;
 };
 
-struct MessageRecord {
-  std::string date;
-  std::string time;
-  std::string messageArea;
-  std::string callerName;
-  std::string securityLevel;
+template <class Text>
+struct BasicMessageRecord {
+  Text date;
+  Text time;
+  Text messageArea;
+  Text callerName;
+  Text securityLevel;
 };
 
-struct DownloadRecord {
-  std::string date;
-  std::string time;
-  std::string baud;
-  std::string mnp;  // "Y", "N" or empty (no MNP line before the transfer)
-  std::string cps;
-  std::string fileName;
-  std::string protocol;
-  std::string area;
-  std::string callerName;
-  std::string securityLevel;
+template <class Text>
+struct BasicDownloadRecord {
+  Text date;
+  Text time;
+  Text baud;
+  Text mnp;  // "Y", "N" or empty (no MNP line before the transfer)
+  Text cps;
+  Text fileName;
+  Text protocol;
+  Text area;
+  Text callerName;
+  Text securityLevel;
 };
 
-struct UploadRecord {
-  std::string date;
-  std::string time;
-  std::string baud;
-  std::string mnp;
-  std::string fileName;
-  std::string protocol;
-  std::string area;  // always "1"
-  std::string callerName;
-  std::string securityLevel;
+template <class Text>
+struct BasicUploadRecord {
+  Text date;
+  Text time;
+  Text baud;
+  Text mnp;
+  Text fileName;
+  Text protocol;
+  Text area;  // always "1"
+  Text callerName;
+  Text securityLevel;
 };
 
-struct DoorRecord {
-  std::string date;
-  std::string time;  // when the door program was started
+template <class Text>
+struct BasicDoorRecord {
+  Text date;
+  Text time;  // when the door program was started
   std::int32_t doorMinutes = 0;
   std::int32_t doorNumber = 0;
-  std::string callerName;
-  std::string securityLevel;
+  Text callerName;
+  Text securityLevel;
 };
+
+using CallRecord = BasicCallRecord<std::string>;
+using MessageRecord = BasicMessageRecord<std::string>;
+using DownloadRecord = BasicDownloadRecord<std::string>;
+using UploadRecord = BasicUploadRecord<std::string>;
+using DoorRecord = BasicDoorRecord<std::string>;
+
+using CallRecordView = BasicCallRecord<std::string_view>;
+using MessageRecordView = BasicMessageRecord<std::string_view>;
+using DownloadRecordView = BasicDownloadRecord<std::string_view>;
+using UploadRecordView = BasicUploadRecord<std::string_view>;
+using DoorRecordView = BasicDoorRecord<std::string_view>;
 
 // The five flags of a call record as the readers take them: a flag is set
 // when its one-character field holds "1", and any other character, a blank
@@ -162,5 +183,12 @@ std::string formatRecord(const MessageRecord& record);
 std::string formatRecord(const DownloadRecord& record);
 std::string formatRecord(const UploadRecord& record);
 std::string formatRecord(const DoorRecord& record);
+
+// The same line appended to `line`, which keeps what it held before.
+void appendRecord(std::string& line, const CallRecordView& record);
+void appendRecord(std::string& line, const MessageRecordView& record);
+void appendRecord(std::string& line, const DownloadRecordView& record);
+void appendRecord(std::string& line, const UploadRecordView& record);
+void appendRecord(std::string& line, const DoorRecordView& record);
 
 }  // namespace tallix

@@ -61,20 +61,21 @@ TEST(ConnectLineTest, FieldsOfEachForm) {
   };
   const Case cases[] = {
       {"10:45 John Smith [10] at 2400 bps on 01/15/93", LogFormat::bbs355,
-       {"01/15/93", "10:45", "John Smith", "10        ", "2400"}},
+       {"01/15/93", "10:45", "John Smith", "10", "2400"}},
       {"10:45 John Smith [10] at 2400 baud on 01/15/93", LogFormat::bbs255,
-       {"01/15/93", "10:45", "John Smith", "10        ", "2400"}},
+       {"01/15/93", "10:45", "John Smith", "10", "2400"}},
       // The speed key of the other format gives no speed.
       {"10:45 John Smith [10] at 2400 baud on 01/15/93", LogFormat::bbs355,
-       {"01/15/93", "10:45", "John Smith", "10        ", ""}},
+       {"01/15/93", "10:45", "John Smith", "10", ""}},
       {"08:00 Sysop [255] logged on locally 01/16/93", LogFormat::bbs355,
-       {"01/16/93", "08:00", "Sysop", "255       ", ""}},
+       {"01/16/93", "08:00", "Sysop", "255", ""}},
       // Names and levels keep their first 20 characters, speeds their first 5.
       {"23:59 Abcdefghijklmnopqrstuvwxyz [Level One Two Three Four] at 115200 bps on 12/31/99",
        LogFormat::bbs355,
        {"12/31/99", "23:59", "Abcdefghijklmnopqrst", "Level One Two Three ", "11520"}},
-      // No brackets: no name, and the level runs from column 2 to "] ".
-      {"10:45 somebody locally", LogFormat::bbs355, {" locally", "10:45", "", "          ", ""}},
+      // No brackets: no name, and the level runs from column 2 to "] " (the
+      // records pad a level to ten).
+      {"10:45 somebody locally", LogFormat::bbs355, {" locally", "10:45", "", "", ""}},
   };
   for (const Case& c : cases) {
     const ConnectFields fields = cutConnectLine(c.line, c.format);

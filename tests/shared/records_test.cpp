@@ -140,6 +140,40 @@ TEST(DoorRecordLine, HoldsEveryFieldInItsColumns) {
   EXPECT_EQ(line.size(), 48u);
 }
 
+// The view form, which the import appends straight into a line it reuses,
+// lays a record out as the owning form does, after what the line held.
+TEST(AppendRecord, LaysOutTheViewFormAfterWhatTheLineHeld) {
+  const CallRecord call = johnsCall();
+  DownloadRecord download = johnsDownload();
+  download.mnp = "";  // an empty field, and one that fills its column
+  download.fileName = "VERYLONGNAME";
+  download.securityLevel = "";
+  const UploadRecord upload = johnsUpload();
+  const MessageRecord message = janesMessage();
+  DoorRecord door = janesDoor();
+  door.doorNumber = -99;
+  std::string line = "held";
+  appendRecord(line, CallRecordView{call.date, call.time, -1, call.logoffKind, 1, 1, 0, 0, 1, call.callerName,
+                                    "Co-Sysop Level Two"});
+  EXPECT_EQ(line, "held93/01/1514:30 -1N11001" + kTwelveBlanks + "John DoeCo-Sysop Level Two");
+  const auto expectSame = [](const std::string& owned, const auto& view) {
+    std::string appended = "x";
+    appendRecord(appended, view);
+    EXPECT_EQ(appended, "x" + owned);
+  };
+  expectSame(formatRecord(download),
+             DownloadRecordView{download.date, download.time, download.baud, download.mnp, download.cps,
+                                download.fileName, download.protocol, download.area, download.callerName,
+                                download.securityLevel});
+  expectSame(formatRecord(upload), UploadRecordView{upload.date, upload.time, upload.baud, upload.mnp,
+                                                    upload.fileName, upload.protocol, upload.area,
+                                                    upload.callerName, upload.securityLevel});
+  expectSame(formatRecord(message), MessageRecordView{message.date, message.time, message.messageArea,
+                                                      message.callerName, message.securityLevel});
+  expectSame(formatRecord(door), DoorRecordView{door.date, door.time, door.doorMinutes, door.doorNumber,
+                                                door.callerName, door.securityLevel});
+}
+
 // Each reader takes a field out of the line the import wrote by the same
 // column table, so every field must come back as it was written.
 struct FieldCase {
