@@ -55,7 +55,9 @@ struct Piece {
 }
 
 // The room a field takes: its column, or its whole text when wider.
-[[gnu::always_inline]] inline std::size_t roomOf(const Piece& piece) { return std::max(piece.column.width, piece.text.size()); }
+[[gnu::always_inline]] inline std::size_t roomOf(const Piece& piece) {
+  return std::max(piece.column.width, piece.text.size());
+}
 
 // A field into the room that starts at `to`; gives the room's end.
 [[gnu::always_inline]] inline char* place(char* to, const Piece& piece) {
