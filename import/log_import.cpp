@@ -57,20 +57,17 @@ struct AppendedFile {
   std::optional<TextWriter> writer;
 };
 
-// The five files, in the order in which they are opened (kAllDatabaseFiles),
-// and the line each record is laid out in before it goes to its file's
-// writer.
+// The five files, in the order in which they are opened (kAllDatabaseFiles).
 struct Database {
   std::array<AppendedFile, kDatabaseFiles> files;
-  std::string line;
 };
 
+// A record's line, CR LF included, is laid out straight in its file's
+// writer.
 template <class Record>
 void append(Database& database, DatabaseFileKind file, const Record& record) {
-  database.line.clear();
-  appendRecord(database.line, record);
-  database.line += "\r\n";
-  database.files[indexOf(file)].writer->write(database.line);
+  database.files[indexOf(file)].writer->writeInPlace(
+      [&record](std::string& buffer) { appendRecordLine(buffer, record); });
 }
 
 // A short text of the call kept in place: the line it was cut from is gone

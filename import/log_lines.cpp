@@ -10,13 +10,6 @@
 namespace tallix {
 namespace {
 
-bool contains(std::string_view line, std::string_view key) { return positionOf(line, key) != 0; }
-
-// The text from `first` up to, not including, column `end`.
-std::string_view cutBetween(std::string_view line, long first, long end) {
-  return cutAt(line, first, end - first);
-}
-
 // A value kept in a text of at most `maximum` characters.
 std::string_view firstOf(std::string_view value, std::size_t maximum) { return value.substr(0, maximum); }
 
@@ -28,40 +21,57 @@ LogFormat logFormatOf(std::string_view versionText) {
 
 namespace {
 
-bool holdsAt(std::string_view line, std::size_t start, std::string_view key) {
-  if (line.size() - start < key.size()) return false;
-  std::size_t i = 0;
-  while (i < key.size() && line[start + i] == key[i]) ++i;
-  return i == key.size();
-}
-
-}  // namespace
-
-long positionOf(std::string_view line, std::string_view key) {
-  if (key.empty()) return 1;
-  // Most keys around a field begin with a blank, the commonest character of
-  // a line: the search goes by the key's second character then, which every
-  // occurrence holds at the same offset, so occurrences come in order.
+// positionOf from 0-based index `from` on: the first occurrence of `key`
+// (not empty) that starts there or later. Inline, so that each key's
+// compare is straight code of its length. Most keys around a field begin with a blank,
+// the commonest character of a line: the search goes by the key's second
+// character then, which every occurrence holds at the same offset, so
+// occurrences come in order. Only places where the key still fits are
+// looked at.
+[[gnu::always_inline]] inline long positionFrom(std::string_view line, std::string_view key,
+                                                std::size_t from) {
+  if (from >= line.size() || line.size() - from < key.size()) return 0;
   const std::size_t anchor = key.size() > 1 && key[0] == ' ' ? 1 : 0;
-  const char c = key[anchor];
-  for (std::size_t at = anchor; at < line.size(); ++at) {
-    const void* found = std::memchr(line.data() + at, c, line.size() - at);
+  const char* const begin = line.data();
+  // One past the last anchor place of a key that fits.
+  const char* const end = begin + (line.size() - key.size()) + anchor + 1;
+  for (const char* at = begin + from + anchor; at < end;) {
+    const auto* found =
+        static_cast<const char*>(std::memchr(at, key[anchor], static_cast<std::size_t>(end - at)));
     if (found == nullptr) return 0;
-    at = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-    const std::size_t start = at - anchor;
-    // Once the key no longer fits, no later occurrence does either.
-    if (line.size() - start < key.size()) return 0;
-    if (holdsAt(line, start, key)) return static_cast<long>(start) + 1;
+    const char* const start = found - anchor;
+    if (std::memcmp(start, key.data(), key.size()) == 0) return static_cast<long>(start - begin) + 1;
+    at = found + 1;
   }
   return 0;
 }
 
-std::string_view cutAt(std::string_view line, long first, long count) {
+[[gnu::always_inline]] inline long firstPlace(std::string_view line, std::string_view key) {
+  if (key.empty()) return 1;
+  return positionFrom(line, key, 0);
+}
+
+[[gnu::always_inline]] inline std::string_view cut(std::string_view line, long first, long count) {
   if (first < 1) first = 1;
   const long length = static_cast<long>(line.size());
   if (count <= 0 || first > length) return {};
   return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
 }
+
+[[gnu::always_inline]] inline bool contains(std::string_view line, std::string_view key) {
+  return firstPlace(line, key) != 0;
+}
+
+// The text from `first` up to, not including, column `end`.
+[[gnu::always_inline]] inline std::string_view cutBetween(std::string_view line, long first, long end) {
+  return cut(line, first, end - first);
+}
+
+}  // namespace
+
+long positionOf(std::string_view line, std::string_view key) { return firstPlace(line, key); }
+
+std::string_view cutAt(std::string_view line, long first, long count) { return cut(line, first, count); }
 
 bool isLogDate(std::string_view date) {
   auto twoDigits = [&](std::size_t at) {
@@ -81,18 +91,18 @@ bool endsInConnectLine(std::string_view line) {
 ConnectFields cutConnectLine(std::string_view line, LogFormat format) {
   ConnectFields fields;
   const long length = static_cast<long>(line.size());
-  fields.date = cutAt(line, length - 7, 8);
-  fields.time = cutAt(line, 1, 5);
+  fields.date = cut(line, length - 7, 8);
+  fields.time = cut(line, 1, 5);
 
-  const long openBracket = positionOf(line, " [");
+  const long openBracket = firstPlace(line, " [");
   fields.callerName = firstOf(cutBetween(line, 7, openBracket), 20);
 
   const long levelFrom = openBracket + 1;
-  const long levelEnd = positionOf(line, "] ");
-  fields.securityLevel = firstOf(cutAt(line, levelFrom + 1, levelEnd - levelFrom - 1), 20);
+  const long levelEnd = firstPlace(line, "] ");
+  fields.securityLevel = firstOf(cut(line, levelFrom + 1, levelEnd - levelFrom - 1), 20);
 
-  const long speedEnd = positionOf(line, format == LogFormat::bbs355 ? " bps " : " baud ");
-  if (speedEnd != 0) fields.baud = firstOf(cutBetween(line, positionOf(line, " at ") + 4, speedEnd), 5);
+  const long speedEnd = firstPlace(line, format == LogFormat::bbs355 ? " bps " : " baud ");
+  if (speedEnd != 0) fields.baud = firstOf(cutBetween(line, firstPlace(line, " at ") + 4, speedEnd), 5);
   return fields;
 }
 
@@ -193,7 +203,7 @@ namespace {
 
 // The file name between the first "[" and the first "]", in both logs.
 std::string_view cutFileName(std::string_view line) {
-  return firstOf(cutBetween(line, positionOf(line, "[") + 1, positionOf(line, "]")), 12);
+  return firstOf(cutBetween(line, firstPlace(line, "[") + 1, firstPlace(line, "]")), 12);
 }
 
 }  // namespace
@@ -201,9 +211,9 @@ std::string_view cutFileName(std::string_view line) {
 UploadFields cutUploadLine(std::string_view line, LogFormat format) {
   UploadFields fields;
   fields.fileName = cutFileName(line);
-  const long protocolFrom = format == LogFormat::bbs355 ? positionOf(line, "via") + 4
-                                                        : positionOf(line, "UPLOADED") + 9;
-  fields.protocol = firstOf(cutBetween(line, protocolFrom, positionOf(line, " in")), 10);
+  const long protocolFrom = format == LogFormat::bbs355 ? firstPlace(line, "via") + 4
+                                                        : firstPlace(line, "UPLOADED") + 9;
+  fields.protocol = firstOf(cutBetween(line, protocolFrom, firstPlace(line, " in")), 10);
   return fields;
 }
 
@@ -211,14 +221,14 @@ DownloadFields cutDownloadLine(std::string_view line, LogFormat format) {
   DownloadFields fields;
   fields.fileName = cutFileName(line);
   if (format == LogFormat::bbs355) {
-    fields.area = firstOf(cutBetween(line, positionOf(line, "(") + 6, positionOf(line, ")")), 3);
-    fields.protocol = firstOf(cutBetween(line, positionOf(line, "via") + 4, positionOf(line, " (CPS")), 10);
+    fields.area = firstOf(cutBetween(line, firstPlace(line, "(") + 6, firstPlace(line, ")")), 3);
+    fields.protocol = firstOf(cutBetween(line, firstPlace(line, "via") + 4, firstPlace(line, " (CPS")), 10);
   } else {
-    fields.area = firstOf(cutBetween(line, positionOf(line, "area [") + 6, positionOf(line, "] using")), 3);
+    fields.area = firstOf(cutBetween(line, firstPlace(line, "area [") + 6, firstPlace(line, "] using")), 3);
     // The protocol runs to the end of the line.
-    const long protocolFrom = positionOf(line, "using") + 6;
+    const long protocolFrom = firstPlace(line, "using") + 6;
     const long rest = static_cast<long>(line.size()) - protocolFrom + 1;
-    fields.protocol = firstOf(cutAt(line, protocolFrom, rest), 10);
+    fields.protocol = firstOf(cut(line, protocolFrom, rest), 10);
   }
   return fields;
 }
@@ -226,15 +236,15 @@ DownloadFields cutDownloadLine(std::string_view line, LogFormat format) {
 std::string_view cutTransferRate(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355) {
     // "CPS = 232)": the line's last character is the closing parenthesis.
-    const long first = positionOf(line, "CPS =") + 6;
-    return firstOf(cutAt(line, first, static_cast<long>(line.size()) - first), 4);
+    const long first = firstPlace(line, "CPS =") + 6;
+    return firstOf(cut(line, first, static_cast<long>(line.size()) - first), 4);
   }
-  return firstOf(cutBetween(line, positionOf(line, "CPS:") + 5, positionOf(line, ".")), 4);
+  return firstOf(cutBetween(line, firstPlace(line, "CPS:") + 5, firstPlace(line, ".")), 4);
 }
 
 TimeLoggedFields cutTimeLoggedLine(std::string_view line) {
   TimeLoggedFields fields;
-  fields.minutes = readInt16(cutBetween(line, positionOf(line, "Logged:") + 8, positionOf(line, " with")));
+  fields.minutes = readInt16(cutBetween(line, firstPlace(line, "Logged:") + 8, firstPlace(line, " with")));
   if (contains(line, "NORMALLY")) {
     fields.logoffKind = 'N';
   } else if (contains(line, "DROPPING")) {
@@ -247,27 +257,27 @@ TimeLoggedFields cutTimeLoggedLine(std::string_view line) {
 
 std::string_view cutMessageArea(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355)
-    return firstOf(cutBetween(line, positionOf(line, " in ") + 4, positionOf(line, " -")), 10);
+    return firstOf(cutBetween(line, firstPlace(line, " in ") + 4, firstPlace(line, " -")), 10);
   // The area stands in double quotes; the closing quote is left out.
-  const long first = positionOf(line, "\"") + 1;
-  return firstOf(cutAt(line, first, positionOf(line, " -") - first - 1), 10);
+  const long first = firstPlace(line, "\"") + 1;
+  return firstOf(cut(line, first, firstPlace(line, " -") - first - 1), 10);
 }
 
 std::int16_t cutDoorNumber(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355)
-    return readInt16(cutBetween(line, positionOf(line, "#:") + 3, positionOf(line, " executed")));
-  return readInt16(cutBetween(line, positionOf(line, "\\DOOR") + 5, positionOf(line, ".BAT")));
+    return readInt16(cutBetween(line, firstPlace(line, "#:") + 3, firstPlace(line, " executed")));
+  return readInt16(cutBetween(line, firstPlace(line, "\\DOOR") + 5, firstPlace(line, ".BAT")));
 }
 
 std::string_view cutTimeAfterAt(std::string_view line) {
-  return cutAt(line, positionOf(line, " at ") + 4, 5);
+  return cut(line, firstPlace(line, " at ") + 4, 5);
 }
 
 std::int16_t doorRunMinutes(std::string_view start, std::string_view end) {
-  const int startHour = readInt16(cutAt(start, 1, 2));
-  const int startMinute = readInt16(cutAt(start, 4, 2));
-  const int endHour = readInt16(cutAt(end, 1, 2));
-  const int endMinute = readInt16(cutAt(end, 4, 2));
+  const int startHour = readInt16(cut(start, 1, 2));
+  const int startMinute = readInt16(cut(start, 4, 2));
+  const int endHour = readInt16(cut(end, 1, 2));
+  const int endMinute = readInt16(cut(end, 4, 2));
   auto minutes = static_cast<std::int16_t>(startHour == endHour
                                                ? endMinute - startMinute
                                                : (endHour - startHour) * 60 - startMinute + endMinute);

@@ -21,9 +21,6 @@
 #endif
 
 namespace tallix {
-namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
-}  // namespace
 
 #ifndef _WIN32
 namespace {
@@ -222,7 +219,7 @@ TextWriter TextWriter::standardOutput() {
   return writer;
 }
 
-void TextWriter::write(const std::string& text) {
+void TextWriter::write(std::string_view text) {
   if (console_) {
     *consoleStreams().out << text;
     if (!*consoleStreams().out) failRun(kDiskWriteError, "write", path_, "output refused");
@@ -232,7 +229,7 @@ void TextWriter::write(const std::string& text) {
   if (buffer_.size() >= kBufferSize) flushOrFail();
 }
 
-void TextWriter::writeLine(const std::string& text) {
+void TextWriter::writeLine(std::string_view text) {
   write(text);
   write("\r\n");
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/text_reader.h"
 
@@ -58,8 +59,23 @@ class TextWriter {
   // was written and is closed without reporting.
   ~TextWriter();
 
-  void write(const std::string& text);      // no line end
-  void writeLine(const std::string& text);  // text, then CR LF
+  void write(std::string_view text);      // no line end
+  void writeLine(std::string_view text);  // text, then CR LF
+  // Writes what `fill` appends to the std::string it is handed, laid out
+  // straight in the writer's buffer rather than copied there from a line of
+  // its own (a database record). `fill` only appends; on the console it is
+  // handed a string of its own, which is then written.
+  template <class Fill>
+  void writeInPlace(const Fill& fill) {
+    if (console_) {
+      std::string text;
+      fill(text);
+      write(text);
+      return;
+    }
+    fill(buffer_);
+    if (buffer_.size() >= kBufferSize) flushOrFail();
+  }
   // Flushes and closes; a replacement then takes the place of its file. A
   // failure (a full disk included) is the run-time error.
   void close();
@@ -69,6 +85,8 @@ class TextWriter {
   const std::string& path() const { return path_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   TextWriter() = default;
   void flushOrFail();
   void finish(bool durable);

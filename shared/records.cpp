@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <initializer_list>
+#include <type_traits>
 
 namespace tallix {
 
@@ -33,35 +33,51 @@ struct Piece {
 // A field's text into its place. Fields are short: up to sixteen
 // characters go as two copies of a fixed size that may overlap, which the
 // compiler makes plain moves.
-void copyField(char* to, std::string_view text) {
+[[gnu::always_inline]] inline void copyField(char* to, std::string_view text) {
   const char* from = text.data();
   const std::size_t size = text.size();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
+  if (size >= 8) {
+    if (size <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else {
+      std::memcpy(to, from, size);
+    }
+  } else if (size >= 4) {
     std::memcpy(to, from, 4);
     std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 16) {
-    std::memcpy(to, from, size);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  } else if (size >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + size - 2, from + size - 2, 2);
+  } else if (size == 1) {
+    *to = *from;
   }
 }
 
-// The line is grown once, in blanks, and each field copied into its place.
-void layOut(std::string& line, std::initializer_list<Piece> pieces) {
-  std::size_t length = 0;
-  for (const Piece& piece : pieces) length += std::max(piece.column.width, piece.text.size());
+// The room a field takes: its column, or its whole text when wider.
+[[gnu::always_inline]] inline std::size_t roomOf(const Piece& piece) {
+  return std::max(piece.column.width, piece.text.size());
+}
+
+// A field into the room that starts at `to`; gives the room's end.
+[[gnu::always_inline]] inline char* place(char* to, const Piece& piece) {
+  const std::size_t room = roomOf(piece);
+  copyField(piece.leftAligned ? to : to + room - piece.text.size(), piece.text);
+  return to + room;
+}
+
+// The line is grown once, in blanks, and each field copied into its place,
+// then `end` after the last. The fields go as a pack, so that the code of
+// each record is straight, its columns fixed in it.
+template <class... Pieces>
+[[gnu::always_inline]] inline void layOut(std::string& line, std::string_view end, const Pieces&... pieces) {
+  static_assert((std::is_same_v<Pieces, Piece> && ...));
+  const std::size_t length = (roomOf(pieces) + ... + end.size());
   const std::size_t start = line.size();
   line.append(length, ' ');
   char* to = line.data() + start;
-  for (const Piece& piece : pieces) {
-    const std::size_t room = std::max(piece.column.width, piece.text.size());
-    const std::size_t at = piece.leftAligned ? 0 : room - piece.text.size();
-    copyField(to + at, piece.text);
-    to += room;
-  }
+  ((to = place(to, pieces)), ...);
+  copyField(to, end);
 }
 
 // A whole number in decimal, with a "-" when negative.
@@ -77,72 +93,79 @@ class Number {
   char* end_;
 };
 
+constexpr std::string_view kLineEnd = "\r\n";
+
 std::string_view flag(int value) { return value != 0 ? "1" : "0"; }
 
 template <class Text>
-void layOutCall(std::string& line, const BasicCallRecord<Text>& r) {
+void layOutCall(std::string& line, const BasicCallRecord<Text>& r, std::string_view end) {
   using namespace callColumns;
-  layOut(line, {{date, r.date},
-                {time, r.time},
-                {minutes, Number(r.minutes).text()},
-                {logoffKind, r.logoffKind},
-                {fastLogin, flag(r.fastLogin)},
-                {newFilesScan, flag(r.newFilesScan)},
-                {packetUpload, flag(r.packetUpload)},
-                {packetDownload, flag(r.packetDownload)},
-                {sysopPaged, flag(r.sysopPaged)},
-                {callerName, r.callerName},
-                {securityLevel, r.securityLevel, true}});
+  layOut(line, end,
+         Piece{date, r.date},
+         Piece{time, r.time},
+         Piece{minutes, Number(r.minutes).text()},
+         Piece{logoffKind, r.logoffKind},
+         Piece{fastLogin, flag(r.fastLogin)},
+         Piece{newFilesScan, flag(r.newFilesScan)},
+         Piece{packetUpload, flag(r.packetUpload)},
+         Piece{packetDownload, flag(r.packetDownload)},
+         Piece{sysopPaged, flag(r.sysopPaged)},
+         Piece{callerName, r.callerName},
+         Piece{securityLevel, r.securityLevel, true});
 }
 
 template <class Text>
-void layOutMessage(std::string& line, const BasicMessageRecord<Text>& r) {
+void layOutMessage(std::string& line, const BasicMessageRecord<Text>& r, std::string_view end) {
   using namespace messageColumns;
-  layOut(line, {{date, r.date},
-                {time, r.time},
-                {messageArea, r.messageArea},
-                {callerName, r.callerName},
-                {securityLevel, r.securityLevel, true}});
+  layOut(line, end,
+         Piece{date, r.date},
+         Piece{time, r.time},
+         Piece{messageArea, r.messageArea},
+         Piece{callerName, r.callerName},
+         Piece{securityLevel, r.securityLevel, true});
 }
 
 template <class Text>
-void layOutDownload(std::string& line, const BasicDownloadRecord<Text>& r) {
+void layOutDownload(std::string& line, const BasicDownloadRecord<Text>& r, std::string_view end) {
   using namespace downloadColumns;
-  layOut(line, {{date, r.date},
-                {time, r.time},
-                {baud, r.baud},
-                {mnp, r.mnp},
-                {cps, r.cps},
-                {fileName, r.fileName},
-                {protocol, r.protocol},
-                {area, r.area},
-                {callerName, r.callerName},
-                {securityLevel, r.securityLevel, true}});
+  layOut(line, end,
+         Piece{date, r.date},
+         Piece{time, r.time},
+         Piece{baud, r.baud},
+         Piece{mnp, r.mnp},
+         Piece{cps, r.cps},
+         Piece{fileName, r.fileName},
+         Piece{protocol, r.protocol},
+         Piece{area, r.area},
+         Piece{callerName, r.callerName},
+         Piece{securityLevel, r.securityLevel, true});
 }
 
 template <class Text>
-void layOutUpload(std::string& line, const BasicUploadRecord<Text>& r) {
+void layOutUpload(std::string& line, const BasicUploadRecord<Text>& r, std::string_view end) {
   using namespace uploadColumns;
-  layOut(line, {{date, r.date},
-                {time, r.time},
-                {baud, r.baud},
-                {mnp, r.mnp},
-                {fileName, r.fileName},
-                {protocol, r.protocol},
-                {area, r.area},
-                {callerName, r.callerName},
-                {securityLevel, r.securityLevel, true}});
+  layOut(line, end,
+         Piece{date, r.date},
+         Piece{time, r.time},
+         Piece{baud, r.baud},
+         Piece{mnp, r.mnp},
+         Piece{fileName, r.fileName},
+         Piece{protocol, r.protocol},
+         Piece{area, r.area},
+         Piece{callerName, r.callerName},
+         Piece{securityLevel, r.securityLevel, true});
 }
 
 template <class Text>
-void layOutDoor(std::string& line, const BasicDoorRecord<Text>& r) {
+void layOutDoor(std::string& line, const BasicDoorRecord<Text>& r, std::string_view end) {
   using namespace doorColumns;
-  layOut(line, {{date, r.date},
-                {time, r.time},
-                {doorMinutes, Number(r.doorMinutes).text()},
-                {doorNumber, Number(r.doorNumber).text()},
-                {callerName, r.callerName},
-                {securityLevel, r.securityLevel, true}});
+  layOut(line, end,
+         Piece{date, r.date},
+         Piece{time, r.time},
+         Piece{doorMinutes, Number(r.doorMinutes).text()},
+         Piece{doorNumber, Number(r.doorNumber).text()},
+         Piece{callerName, r.callerName},
+         Piece{securityLevel, r.securityLevel, true});
 }
 
 // The line of a record in a string of its own.
@@ -150,7 +173,7 @@ template <class Record, class LayOut>
 std::string lineOf(const Record& record, LayOut layOutRecord) {
   std::string line;
   line.reserve(80);
-  layOutRecord(line, record);
+  layOutRecord(line, record, std::string_view());
   return line;
 }
 
@@ -162,10 +185,15 @@ std::string formatRecord(const DownloadRecord& r) { return lineOf(r, layOutDownl
 std::string formatRecord(const UploadRecord& r) { return lineOf(r, layOutUpload<std::string>); }
 std::string formatRecord(const DoorRecord& r) { return lineOf(r, layOutDoor<std::string>); }
 
-void appendRecord(std::string& line, const CallRecordView& r) { layOutCall(line, r); }
-void appendRecord(std::string& line, const MessageRecordView& r) { layOutMessage(line, r); }
-void appendRecord(std::string& line, const DownloadRecordView& r) { layOutDownload(line, r); }
-void appendRecord(std::string& line, const UploadRecordView& r) { layOutUpload(line, r); }
-void appendRecord(std::string& line, const DoorRecordView& r) { layOutDoor(line, r); }
+void appendRecord(std::string& line, const CallRecordView& r) { layOutCall(line, r, {}); }
+void appendRecordLine(std::string& line, const CallRecordView& r) { layOutCall(line, r, kLineEnd); }
+void appendRecord(std::string& line, const MessageRecordView& r) { layOutMessage(line, r, {}); }
+void appendRecordLine(std::string& line, const MessageRecordView& r) { layOutMessage(line, r, kLineEnd); }
+void appendRecord(std::string& line, const DownloadRecordView& r) { layOutDownload(line, r, {}); }
+void appendRecordLine(std::string& line, const DownloadRecordView& r) { layOutDownload(line, r, kLineEnd); }
+void appendRecord(std::string& line, const UploadRecordView& r) { layOutUpload(line, r, {}); }
+void appendRecordLine(std::string& line, const UploadRecordView& r) { layOutUpload(line, r, kLineEnd); }
+void appendRecord(std::string& line, const DoorRecordView& r) { layOutDoor(line, r, {}); }
+void appendRecordLine(std::string& line, const DoorRecordView& r) { layOutDoor(line, r, kLineEnd); }
 
 }  // namespace tallix

@@ -190,5 +190,11 @@ void appendRecord(std::string& line, const MessageRecordView& record);
 void appendRecord(std::string& line, const DownloadRecordView& record);
 void appendRecord(std::string& line, const UploadRecordView& record);
 void appendRecord(std::string& line, const DoorRecordView& record);
+// The same line with its line end, CR LF, as it goes to its file.
+void appendRecordLine(std::string& line, const CallRecordView& record);
+void appendRecordLine(std::string& line, const MessageRecordView& record);
+void appendRecordLine(std::string& line, const DownloadRecordView& record);
+void appendRecordLine(std::string& line, const UploadRecordView& record);
+void appendRecordLine(std::string& line, const DoorRecordView& record);
 
 }  // namespace tallix

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/run_error.h"
 #include "platform/text_file.h"
@@ -100,6 +101,34 @@ TEST_F(TextWriterTest, AppendCreatesAMissingFileAndKeepsWhatWasThere) {
   second.writeLine("two");
   second.close();
   EXPECT_EQ(readBytes(file("doors.tlx")), "one\r\ntwo\r\n");
+}
+
+TEST_F(TextWriterTest, TextLaidOutInPlaceKeepsItsOrderAmongWritesPastTheBuffer) {
+  // A record laid out straight in the writer's buffer goes between what was
+  // written before and after it, also when the buffer fills and is written
+  // out meanwhile (100,000 bytes in all, past its 64 KiB). The views passed
+  // are parts of one text: no terminator is taken with them.
+  const std::string_view text = "one|two";
+  std::string expected;
+  {
+    TextWriter out = TextWriter::append("upload.tlx");
+    for (int i = 0; i < 10000; ++i) {
+      out.write(text.substr(0, 3));
+      out.writeInPlace([i](std::string& buffer) { buffer += std::to_string(i % 10); });
+      out.writeLine(text.substr(4));
+      expected += "one" + std::to_string(i % 10) + "two\r\n";
+    }
+    out.close();
+  }
+  EXPECT_EQ(readBytes(file("upload.tlx")), expected);
+
+  test::ConsoleCapture console;
+  TextWriter screen = TextWriter::standardOutput();
+  screen.write(text.substr(0, 3));
+  screen.writeInPlace([](std::string& buffer) { buffer += "[laid out]"; });
+  screen.writeLine(text.substr(4));
+  screen.close();
+  EXPECT_EQ(console.output(), "one[laid out]two\r\n");
 }
 
 // --- replacing ---------------------------------------------------------

@@ -140,8 +140,9 @@ TEST(DoorRecordLine, HoldsEveryFieldInItsColumns) {
   EXPECT_EQ(line.size(), 48u);
 }
 
-// The view form, which the import appends straight into a line it reuses,
-// lays a record out as the owning form does, after what the line held.
+// The view form, which the import lays straight into its file's buffer,
+// lays a record out as the owning form does, after what the buffer held,
+// and with CR LF after it in the form the import writes.
 TEST(AppendRecord, LaysOutTheViewFormAfterWhatTheLineHeld) {
   const CallRecord call = johnsCall();
   DownloadRecord download = johnsDownload();
@@ -160,7 +161,13 @@ TEST(AppendRecord, LaysOutTheViewFormAfterWhatTheLineHeld) {
     std::string appended = "x";
     appendRecord(appended, view);
     EXPECT_EQ(appended, "x" + owned);
+    appendRecordLine(appended, view);
+    EXPECT_EQ(appended, "x" + owned + owned + "\r\n");
   };
+  expectSame(formatRecord(call), CallRecordView{call.date, call.time, call.minutes, call.logoffKind,
+                                                call.fastLogin, call.newFilesScan, call.packetUpload,
+                                                call.packetDownload, call.sysopPaged, call.callerName,
+                                                call.securityLevel});
   expectSame(formatRecord(download),
              DownloadRecordView{download.date, download.time, download.baud, download.mnp, download.cps,
                                 download.fileName, download.protocol, download.area, download.callerName,
