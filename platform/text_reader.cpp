@@ -10,8 +10,15 @@
 #include <unistd.h>
 #endif
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TALLIX_LINE_END_SSE2 1
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -112,6 +119,43 @@ void closeFile(int descriptor) {
 
 }  // namespace
 
+// A CR or LF is found eight bytes at a time: a byte of a word is zero
+// exactly where the word xor a run of CRs (or LFs) has a zero byte, and the
+// lowest flag of the zero-byte test is always a true one, so on a
+// little-endian host it names the first line end of the word.
+std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    for (; from + 8 <= end; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + from, 8);
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t flags = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+      if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
+  }
+  for (; from < end; ++from)
+    if (data[from] == '\r' || data[from] == '\n') return from;
+  return end;
+}
+
+std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end) {
+#ifdef TALLIX_LINE_END_SSE2
+  // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; from + 16 <= end; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const int flags =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(flags)));
+  }
+#endif
+  return findLineEndByWords(data, from, end);
+}
+
 TextReader::TextReader(int descriptor, std::string path, std::size_t blockSize)
     : descriptor_(descriptor),
       path_(std::move(path)),
@@ -127,8 +171,6 @@ TextReader::TextReader(TextReader&& other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       pos_(std::exchange(other.pos_, 0)),
       end_(std::exchange(other.end_, 0)),
-      nextCr_(std::exchange(other.nextCr_, std::string_view::npos)),
-      nextLf_(std::exchange(other.nextLf_, std::string_view::npos)),
       lastBlock_(std::exchange(other.lastBlock_, true)),
       skipLf_(std::exchange(other.skipLf_, false)) {}
 
@@ -142,8 +184,6 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     capacity_ = std::exchange(other.capacity_, 0);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
-    nextCr_ = std::exchange(other.nextCr_, std::string_view::npos);
-    nextLf_ = std::exchange(other.nextLf_, std::string_view::npos);
     lastBlock_ = std::exchange(other.lastBlock_, true);
     skipLf_ = std::exchange(other.skipLf_, false);
   }
@@ -190,7 +230,6 @@ void TextReader::readBlock(std::size_t offset) {
     lastBlock_ = true;
   }
   end_ = offset + static_cast<std::size_t>(got);
-  nextCr_ = nextLf_ = std::string_view::npos;
 }
 
 // Makes pos_ the first byte of the next line; false when there is none.
@@ -212,21 +251,24 @@ bool TextReader::startLine() {
   }
 }
 
-// The first CR or LF at or after `from`, or end_.
-std::size_t TextReader::lineEndFrom(std::size_t from) {
-  const char* const data = buffer_.get();
-  auto search = [&](std::size_t& cached, char byte) {
-    if (cached != std::string_view::npos && cached >= from) return;
-    const void* found = std::memchr(data + from, byte, end_ - from);
-    cached = found == nullptr ? end_
-                              : static_cast<std::size_t>(static_cast<const char*>(found) - data);
-  };
-  search(nextCr_, '\r');
-  search(nextLf_, '\n');
-  return std::min(nextCr_, nextLf_);
-}
-
 bool TextReader::nextLine(std::string_view& line, std::size_t width) {
+  // The usual case: the line and its end are both in the buffer.
+  if (pos_ < end_ && !skipLf_) {
+    const char* const data = buffer_.get();
+    const std::size_t lineEnd = findLineEnd(data, pos_, end_);
+    if (lineEnd < end_) {
+      line = std::string_view(data + pos_, std::min(width, lineEnd - pos_));
+      pos_ = lineEnd + 1;
+      if (data[lineEnd] == '\r') {
+        if (pos_ < end_) {
+          if (data[pos_] == '\n') ++pos_;
+        } else {
+          skipLf_ = true;  // the LF, if any, comes with the next block
+        }
+      }
+      return true;
+    }
+  }
   line = {};
   if (!startLine()) return false;
   // The line's kept bytes are buffer_[start, start + kept). While none has
@@ -235,7 +277,7 @@ bool TextReader::nextLine(std::string_view& line, std::size_t width) {
   std::size_t kept = 0;
   std::size_t scan = pos_;
   for (;;) {
-    const std::size_t lineEnd = lineEndFrom(scan);
+    const std::size_t lineEnd = findLineEnd(buffer_.get(), scan, end_);
     kept += std::min(width - kept, lineEnd - scan);
     if (lineEnd < end_) {
       pos_ = lineEnd + 1;

@@ -83,7 +83,7 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t
   return parseSignedDigits(text.substr(first), low, high);
 }
 
-std::int64_t readWholeNumber(std::string_view text, std::int64_t low, std::int64_t high) {
+std::int64_t readWholeNumberByRule(std::string_view text, std::int64_t low, std::int64_t high) {
   return parseWholeNumber(text, low, high).value_or(0);
 }
 
