@@ -117,43 +117,63 @@ void closeFile(int descriptor) {
 
 #endif
 
-}  // namespace
-
 // A CR or LF is found eight bytes at a time: a byte of a word is zero
 // exactly where the word xor a run of CRs (or LFs) has a zero byte, and the
 // lowest flag of the zero-byte test is always a true one, so on a
 // little-endian host it names the first line end of the word.
-std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end) {
+inline const char* lineEndByWords(const char* from, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    for (; from + 8 <= end; from += 8) {
+    for (; end - from >= 8; from += 8) {
       std::uint64_t word;
-      std::memcpy(&word, data + from, 8);
+      std::memcpy(&word, from, 8);
       const std::uint64_t cr = word ^ (kOnes * '\r');
       const std::uint64_t lf = word ^ (kOnes * '\n');
       const std::uint64_t flags = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
-      if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+      if (flags != 0) return from + std::countr_zero(flags) / 8;
     }
   }
   for (; from < end; ++from)
-    if (data[from] == '\r' || data[from] == '\n') return from;
+    if (*from == '\r' || *from == '\n') return from;
   return end;
 }
 
-std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end) {
 #ifdef TALLIX_LINE_END_SSE2
-  // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+// The CR and LF flags of sixteen bytes, one bit a byte.
+inline unsigned lineEndFlags(const char* at, __m128i cr, __m128i lf) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+}
+#endif
+
+// Thirty-two bytes a step where the processor has SSE2 (every x86-64): a
+// database line ends within two steps.
+inline const char* lineEnd(const char* from, const char* end) {
+#ifdef TALLIX_LINE_END_SSE2
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; from + 16 <= end; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const int flags =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(flags)));
+  for (; end - from >= 32; from += 32) {
+    const unsigned flags = lineEndFlags(from, cr, lf) | lineEndFlags(from + 16, cr, lf) << 16;
+    if (flags != 0) return from + std::countr_zero(flags);
+  }
+  if (end - from >= 16) {
+    if (const unsigned flags = lineEndFlags(from, cr, lf)) return from + std::countr_zero(flags);
+    from += 16;
   }
 #endif
-  return findLineEndByWords(data, from, end);
+  return lineEndByWords(from, end);
+}
+
+}  // namespace
+
+std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end) {
+  return static_cast<std::size_t>(lineEnd(data + from, data + end) - data);
+}
+
+std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end) {
+  return static_cast<std::size_t>(lineEndByWords(data + from, data + end) - data);
 }
 
 TextReader::TextReader(int descriptor, std::string path, std::size_t blockSize)
@@ -251,24 +271,8 @@ bool TextReader::startLine() {
   }
 }
 
-bool TextReader::nextLine(std::string_view& line, std::size_t width) {
-  // The usual case: the line and its end are both in the buffer.
-  if (pos_ < end_ && !skipLf_) {
-    const char* const data = buffer_.get();
-    const std::size_t lineEnd = findLineEnd(data, pos_, end_);
-    if (lineEnd < end_) {
-      line = std::string_view(data + pos_, std::min(width, lineEnd - pos_));
-      pos_ = lineEnd + 1;
-      if (data[lineEnd] == '\r') {
-        if (pos_ < end_) {
-          if (data[pos_] == '\n') ++pos_;
-        } else {
-          skipLf_ = true;  // the LF, if any, comes with the next block
-        }
-      }
-      return true;
-    }
-  }
+// A line that starts a block, runs on into the next or ends the file.
+bool TextReader::nextLineFromBlocks(std::string_view& line, std::size_t width) {
   line = {};
   if (!startLine()) return false;
   // The line's kept bytes are buffer_[start, start + kept). While none has

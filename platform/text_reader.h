@@ -54,8 +54,27 @@ class TextReader {
   // Returns false, with `line` empty, when the file has no more lines.
   bool readLine(std::string& line, std::size_t width = 255);
   // The same, but `line` is a view into the reader's buffer: it stays valid
-  // until the next call of nextLine, readLine, atEnd or close.
-  bool nextLine(std::string_view& line, std::size_t width = 255);
+  // until the next call of nextLine, readLine, atEnd or close. Inline for
+  // the usual case, a line that ends inside the buffer.
+  bool nextLine(std::string_view& line, std::size_t width = 255) {
+    if (pos_ < end_ && !skipLf_) {
+      const char* const data = buffer_.get();
+      const std::size_t lineEnd = findLineEnd(data, pos_, end_);
+      if (lineEnd != end_) {
+        const std::size_t size = lineEnd - pos_;
+        line = std::string_view(data + pos_, size < width ? size : width);
+        pos_ = lineEnd + 1;
+        if (data[lineEnd] == '\r') {
+          if (pos_ == end_)
+            skipLf_ = true;  // the LF, if any, comes with the next block
+          else if (data[pos_] == '\n')
+            ++pos_;
+        }
+        return true;
+      }
+    }
+    return nextLineFromBlocks(line, width);
+  }
   // True when no line is left. It may read the next block, and so ends the
   // life of a view as nextLine does.
   bool atEnd();
@@ -66,6 +85,7 @@ class TextReader {
  private:
   TextReader(int descriptor, std::string path, std::size_t blockSize);
   bool startLine();
+  bool nextLineFromBlocks(std::string_view& line, std::size_t width);
   void readBlock(std::size_t offset);
 
   int descriptor_ = -1;

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/display_file.h"
+#include "reports/record_fields.h"
 #include "reports/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
@@ -40,10 +41,10 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
   const std::string sought = field(bounded(fileName, 255), downloadColumns::fileName.width);
 
   forEachRecordInPeriod(reading, downloads, [&](std::string_view record) {
-    if (takeField(record, downloadColumns::fileName) != sought) return false;
+    if (fieldOf(record, downloadColumns::fileName) != sought) return false;
     // The heading comes just before the first download listed.
     if (reading.firstRecordArmed) {
-      out.writeLine("Download statistics for " + sought + " from " + toShownDate(takeField(record, kDateColumn)));
+      out.writeLine("Download statistics for " + sought + " from " + toShownDate(fieldOf(record, kDateColumn)));
       out.writeLine("");
       out.writeLine("  Date     Time   Baud MNP  CPS    Protocol      Caller's name   Security ");
     }

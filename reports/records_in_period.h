@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/text_file.h"
+#include "reports/record_fields.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 
@@ -55,7 +56,7 @@ void forEachRecord(PeriodReading& reading, TextReader& file, Visit visit) {
       reading.lastDateSize = record.size();
     }
     if (visit(record) && reading.firstRecordArmed) {
-      reading.shownFrom = toShownDate(takeField(record, kDateColumn));
+      reading.shownFrom = toShownDate(fieldOf(record, kDateColumn));
       reading.firstRecordArmed = false;
     }
   }

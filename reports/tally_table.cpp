@@ -16,24 +16,47 @@ constexpr std::size_t kPruned = 100;
 // Below every count: the tree's places beyond n.
 constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::min();
 
+std::uint64_t loadWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// The words of a key, the last one ending with the key (so overlapping the
+// one before it), so that no byte count is handed to memcpy; a key of less
+// than eight bytes is gathered byte by byte.
 std::uint32_t hashKey(std::string_view key) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-  std::size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, key.data() + at, 8);
+  const char* const data = key.data();
+  const std::size_t size = key.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  auto mix = [&h](std::uint64_t chunk) {
     h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
-  }
-  if (at < key.size()) {
+  };
+  if (size >= 8) {
+    std::size_t at = 0;
+    for (; at + 8 < size; at += 8) mix(loadWord(data + at));
+    mix(loadWord(data + size - 8));
+  } else {
     std::uint64_t chunk = 0;
-    std::memcpy(&chunk, key.data() + at, key.size() - at);
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+    for (std::size_t i = 0; i < size; ++i)
+      chunk |= std::uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
+    mix(chunk);
   }
   h ^= h >> 29;
   h *= 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 32;
   return static_cast<std::uint32_t>(h);
+}
+
+// Whether two keys of the same size hold the same bytes, compared as the
+// hash reads them.
+bool sameBytes(const char* a, const char* b, std::size_t size) {
+  if (size < 8) return size == 0 || std::memcmp(a, b, size) == 0;
+  std::size_t at = 0;
+  for (; at + 8 < size; at += 8)
+    if (loadWord(a + at) != loadWord(b + at)) return false;
+  return loadWord(a + size - 8) == loadWord(b + size - 8);
 }
 
 std::size_t bucketMask(const TallyTable& table) { return table.buckets.size() - 1; }
@@ -167,7 +190,8 @@ void countKey(TallyTable& table, std::string_view key) {
   std::size_t b = hash & mask;
   for (; table.buckets[b].slot != kNoTallySlot; b = (b + 1) & mask) {
     const TallyBucket& bucket = table.buckets[b];
-    if (bucket.hash == hash && slotKey(table, bucket.slot) == key) {
+    if (bucket.hash == hash && table.keyLengths[bucket.slot] == key.size() &&
+        sameBytes(table.keyBytes.data() + bucket.slot * table.keyWidth, key.data(), key.size())) {
       ++table.counts[table.places[bucket.slot]];
       return;
     }

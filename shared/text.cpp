@@ -21,18 +21,6 @@ std::string padRight(std::string_view value, std::size_t width) {
   return text;
 }
 
-PackedText packText(std::string_view text) {
-  unsigned char bytes[16] = {};
-  const std::size_t size = text.size() < kPackedTextWidth ? text.size() : kPackedTextWidth;
-  // An empty view may hold no pointer at all, which memcpy must not see.
-  if (size > 0) std::memcpy(bytes, text.data(), size);
-  bytes[15] = static_cast<unsigned char>(size);
-  PackedText packed;
-  std::memcpy(&packed.low, bytes, 8);
-  std::memcpy(&packed.high, bytes + 8, 8);
-  return packed;
-}
-
 std::string upperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result)

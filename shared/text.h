@@ -1,7 +1,9 @@
 // Text and number helpers used by every job.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -30,8 +32,47 @@ struct PackedText {
   friend bool operator==(const PackedText&, const PackedText&) = default;
 };
 inline constexpr std::size_t kPackedTextWidth = 15;
-// `text` is cut to 15 characters first.
-PackedText packText(std::string_view text);
+// `text` is cut to 15 characters first. Inline, as the read loops pack a
+// field of every record: byte i of the text goes to bits 8 * i of the pair
+// (the low word first), the length to the top byte of the high word.
+namespace packing {
+// N bytes, the first lowest: one load on a little-endian host.
+template <std::size_t N>
+inline std::uint64_t load(const char* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, N);
+    return word;
+  } else {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < N; ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    return word;
+  }
+}
+// Bytes [0, size) of `data`, size at most 8, by at most two loads of a
+// fixed size that overlap (their common bytes are the same, so or-ing them
+// does no harm).
+inline std::uint64_t gather(const char* data, std::size_t size) {
+  if (size >= 4) return load<4>(data) | load<4>(data + size - 4) << (8 * (size - 4));
+  if (size >= 2) return load<2>(data) | load<2>(data + size - 2) << (8 * (size - 2));
+  return size == 1 ? load<1>(data) : 0;
+}
+}  // namespace packing
+
+inline PackedText packText(std::string_view text) {
+  const std::size_t size = text.size() < kPackedTextWidth ? text.size() : kPackedTextWidth;
+  const char* const data = text.data();
+  PackedText packed;
+  if (size > 8) {
+    packed.low = packing::load<8>(data);
+    packed.high = packing::gather(data + 8, size - 8);
+  } else {
+    packed.low = packing::gather(data, size);
+  }
+  packed.high |= std::uint64_t{size} << 56;
+  return packed;
+}
 
 // Letters a to z become A to Z; every other byte (CP437 accented letters
 // included) is left alone.
