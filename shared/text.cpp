@@ -15,6 +15,11 @@ std::string field(std::string_view value, std::size_t width) {
 
 std::string field(std::int64_t value, std::size_t width) { return field(std::to_string(value), width); }
 
+void appendField(std::string& line, std::string_view value, std::size_t width) {
+  if (value.size() < width) line.append(width - value.size(), ' ');
+  line.append(value);
+}
+
 std::string padRight(std::string_view value, std::size_t width) {
   std::string text(value);
   if (text.size() < width) text.append(width - text.size(), ' ');

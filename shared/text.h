@@ -19,6 +19,8 @@ std::string bounded(std::string_view value, std::size_t maximum);
 // never cut; a value already that long or longer is written whole.
 std::string field(std::string_view value, std::size_t width);
 std::string field(std::int64_t value, std::size_t width);
+// The same written on at the end of `line`, with no text of its own.
+void appendField(std::string& line, std::string_view value, std::size_t width);
 // Padded on the right with blanks to at least `width`.
 std::string padRight(std::string_view value, std::size_t width);
 
