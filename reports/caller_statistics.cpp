@@ -13,7 +13,7 @@ constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
 // An empty name is nobody's, not even that of a line too short to hold a
 // name.
 bool isCallers(std::string_view nameField, const std::string& name) {
-  return !name.empty() && nameField == name;
+  return !name.empty() && sameText(nameField, name);
 }
 
 // Counts the records of one database file whose name field is the caller's.
@@ -35,8 +35,8 @@ void writeListing(TextWriter& out, const std::string& title, const char* columnH
   out.writeLine("");
   out.writeLine(columnHeadings);
   TextReader file = TextReader::open(path);
-  std::string line;
-  while (file.readLine(line, kRecordLineWidth))
+  std::string_view line;
+  while (file.nextLine(line, kRecordLineWidth))
     if (isCallers(fieldOf(line, nameColumn), name)) out.writeLine(listingLine(line));
   file.close();
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "shared/text.h"
 
 namespace tallix {
 namespace {
@@ -16,15 +17,9 @@ constexpr std::size_t kPruned = 100;
 // Below every count: the tree's places beyond n.
 constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::min();
 
-std::uint64_t loadWord(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  return word;
-}
-
 // The words of a key, the last one ending with the key (so overlapping the
 // one before it), so that no byte count is handed to memcpy; a key of less
-// than eight bytes is gathered byte by byte.
+// than eight bytes is one word of its bytes.
 std::uint32_t hashKey(std::string_view key) {
   const char* const data = key.data();
   const std::size_t size = key.size();
@@ -34,29 +29,15 @@ std::uint32_t hashKey(std::string_view key) {
     h ^= h >> 32;
   };
   if (size >= 8) {
-    std::size_t at = 0;
-    for (; at + 8 < size; at += 8) mix(loadWord(data + at));
-    mix(loadWord(data + size - 8));
+    for (std::size_t at = 0; at + 8 < size; at += 8) mix(packing::load<8>(data + at));
+    mix(packing::load<8>(data + size - 8));
   } else {
-    std::uint64_t chunk = 0;
-    for (std::size_t i = 0; i < size; ++i)
-      chunk |= std::uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
-    mix(chunk);
+    mix(packing::gather(data, size));
   }
   h ^= h >> 29;
   h *= 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 32;
   return static_cast<std::uint32_t>(h);
-}
-
-// Whether two keys of the same size hold the same bytes, compared as the
-// hash reads them.
-bool sameBytes(const char* a, const char* b, std::size_t size) {
-  if (size < 8) return size == 0 || std::memcmp(a, b, size) == 0;
-  std::size_t at = 0;
-  for (; at + 8 < size; at += 8)
-    if (loadWord(a + at) != loadWord(b + at)) return false;
-  return loadWord(a + size - 8) == loadWord(b + size - 8);
 }
 
 std::size_t bucketMask(const TallyTable& table) { return table.buckets.size() - 1; }
@@ -190,8 +171,7 @@ void countKey(TallyTable& table, std::string_view key) {
   std::size_t b = hash & mask;
   for (; table.buckets[b].slot != kNoTallySlot; b = (b + 1) & mask) {
     const TallyBucket& bucket = table.buckets[b];
-    if (bucket.hash == hash && table.keyLengths[bucket.slot] == key.size() &&
-        sameBytes(table.keyBytes.data() + bucket.slot * table.keyWidth, key.data(), key.size())) {
+    if (bucket.hash == hash && sameText(slotKey(table, bucket.slot), key)) {
       ++table.counts[table.places[bucket.slot]];
       return;
     }

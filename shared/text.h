@@ -62,6 +62,18 @@ inline std::uint64_t gather(const char* data, std::size_t size) {
 }
 }  // namespace packing
 
+// Whether two texts are the same, compared a word at a time (the last word
+// overlapping the one before it) without a call, for the read loops that
+// compare a field of every record.
+inline bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (b.size() != size) return false;
+  if (size < 8) return packing::gather(a.data(), size) == packing::gather(b.data(), size);
+  for (std::size_t at = 0; at + 8 < size; at += 8)
+    if (packing::load<8>(a.data() + at) != packing::load<8>(b.data() + at)) return false;
+  return packing::load<8>(a.data() + size - 8) == packing::load<8>(b.data() + size - 8);
+}
+
 inline PackedText packText(std::string_view text) {
   const std::size_t size = text.size() < kPackedTextWidth ? text.size() : kPackedTextWidth;
   const char* const data = text.data();
