@@ -34,9 +34,7 @@ struct PackedText {
   friend bool operator==(const PackedText&, const PackedText&) = default;
 };
 inline constexpr std::size_t kPackedTextWidth = 15;
-// `text` is cut to 15 characters first. Inline, as the read loops pack a
-// field of every record: byte i of the text goes to bits 8 * i of the pair
-// (the low word first), the length to the top byte of the high word.
+// The loads that packText and sameText are made of.
 namespace packing {
 // N bytes, the first lowest: one load on a little-endian host.
 template <std::size_t N>
@@ -74,6 +72,9 @@ inline bool sameText(std::string_view a, std::string_view b) {
   return packing::load<8>(a.data() + size - 8) == packing::load<8>(b.data() + size - 8);
 }
 
+// `text` is cut to 15 characters first. Inline, as the read loops pack a
+// field of every record: byte i of the text goes to bits 8 * i of the pair
+// (the low word first), the length to the top byte of the high word.
 inline PackedText packText(std::string_view text) {
   const std::size_t size = text.size() < kPackedTextWidth ? text.size() : kPackedTextWidth;
   const char* const data = text.data();
