@@ -183,6 +183,39 @@ TEST(LineEndSearch, FindsTheFirstCrOrLfAsAByteScanDoes) {
   }
 }
 
+// Database-sized files of fixed-width lines (CR LF, or CR or LF alone),
+// with now and then a shorter or longer line, read whole: every line as the
+// byte reader gives it, across many full blocks.
+TEST_F(TextReaderTest, ReadsLongFilesOfRecordLinesAsTheByteReaderDoes) {
+  std::mt19937 random(1994);
+  const char* const lineEnds[] = {"\r\n", "\r", "\n"};
+  for (const char* lineEnd : lineEnds) {
+    for (std::size_t width : {48, 63, 64, 65, 78}) {
+      std::string bytes;
+      while (bytes.size() < 3 * TextReader::kBlockSize + 1000) {
+        std::size_t size = width;
+        if (std::uniform_int_distribution<int>(0, 40)(random) == 0)
+          size = std::uniform_int_distribution<std::size_t>(0, 200)(random);
+        for (std::size_t i = 0; i < size; ++i)
+          bytes += static_cast<char>('A' + std::uniform_int_distribution<int>(0, 25)(random));
+        bytes += lineEnd;
+      }
+      writeBytes(file("records.tlx"), bytes);
+      ByteReader twin(bytes);
+      TextReader reader = TextReader::open("records.tlx");
+      std::string expected;
+      std::string_view line;
+      std::size_t count = 0;
+      while (twin.readLine(expected, 100)) {
+        ASSERT_TRUE(reader.nextLine(line, 100)) << width << " line " << count;
+        ASSERT_EQ(line, expected) << width << " line " << count;
+        ++count;
+      }
+      EXPECT_FALSE(reader.nextLine(line, 100));
+    }
+  }
+}
+
 TEST_F(TextReaderTest, MovedReaderGoesOnWhereItWas) {
   writeBytes(file("in.txt"), "one\r\ntwo\r\nthree\r");
   TextReader first = TextReader::open("in.txt", 4);
