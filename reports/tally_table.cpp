@@ -19,20 +19,24 @@ constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::min();
 
 // The words of a key, the last one ending with the key (so overlapping the
 // one before it), so that no byte count is handed to memcpy; a key of less
-// than eight bytes is one word of its bytes.
+// than eight bytes is one word of its bytes. Each word is added and
+// multiplied in, one step each; the finish spreads every bit of the sum
+// over the low bits that pick a bucket.
 std::uint32_t hashKey(std::string_view key) {
+  constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
   const char* const data = key.data();
   const std::size_t size = key.size();
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
-  auto mix = [&h](std::uint64_t chunk) {
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  };
-  if (size >= 8) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) mix(packing::load<8>(data + at));
-    mix(packing::load<8>(data + size - 8));
+  std::uint64_t h = size * kStep;
+  if (size > 24) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) h = (h + packing::load<8>(data + at)) * kStep;
+    h = (h + packing::load<8>(data + size - 8)) * kStep;
+  } else if (size >= 8) {
+    // At most three words, the names and file names of the tables.
+    h = (h + packing::load<8>(data)) * kStep;
+    if (size > 16) h = (h + packing::load<8>(data + 8)) * kStep;
+    if (size > 8) h = (h + packing::load<8>(data + size - 8)) * kStep;
   } else {
-    mix(packing::gather(data, size));
+    h = (h + packing::gather(data, size)) * kStep;
   }
   h ^= h >> 29;
   h *= 0xC4CEB9FE1A85EC53ull;

@@ -66,10 +66,18 @@ inline std::uint64_t gather(const char* data, std::size_t size) {
 inline bool sameText(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
   if (b.size() != size) return false;
-  if (size < 8) return packing::gather(a.data(), size) == packing::gather(b.data(), size);
+  const char* const x = a.data();
+  const char* const y = b.data();
+  if (size < 8) return packing::gather(x, size) == packing::gather(y, size);
+  // The words before the last: none, one or more (a name of twenty has two).
+  const bool last = packing::load<8>(x + size - 8) == packing::load<8>(y + size - 8);
+  if (size <= 16) return last && packing::load<8>(x) == packing::load<8>(y);
+  if (size <= 24)
+    return last && packing::load<8>(x) == packing::load<8>(y) &&
+           packing::load<8>(x + 8) == packing::load<8>(y + 8);
   for (std::size_t at = 0; at + 8 < size; at += 8)
-    if (packing::load<8>(a.data() + at) != packing::load<8>(b.data() + at)) return false;
-  return packing::load<8>(a.data() + size - 8) == packing::load<8>(b.data() + size - 8);
+    if (packing::load<8>(x + at) != packing::load<8>(y + at)) return false;
+  return last;
 }
 
 // `text` is cut to 15 characters first. Inline, as the read loops pack a

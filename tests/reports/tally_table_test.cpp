@@ -103,16 +103,16 @@ TEST(TallyTableTest, KeysOfEveryLengthCountAsAPlainMapDoes) {
   std::uniform_int_distribution<int> chance(0, 7);
   std::uniform_int_distribution<std::size_t> other(0, sizeof others - 1);
   // Room for every key: nothing is pruned.
-  TallyTable table = makeTallyTable(30000, 20, "sorting...");
+  TallyTable table = makeTallyTable(30000, 30, "sorting...");
   startTallyPass(table);
   std::map<std::string, int> plain;
   for (int e = 0; e < 20000; ++e) {
-    std::string key(std::uniform_int_distribution<std::size_t>(0, 24)(random), 'A');
+    std::string key(std::uniform_int_distribution<std::size_t>(0, 34)(random), 'A');
     for (char& c : key)
       if (chance(random) == 0) c = others[other(random)];
     const std::string line = "xx" + key + "yy";
     countKey(table, std::string_view(line).substr(2, key.size()));
-    ++plain[key.substr(0, 20)];
+    ++plain[key.substr(0, 30)];
   }
   ASSERT_EQ(table.n, plain.size());
   std::map<std::string, int> counted;

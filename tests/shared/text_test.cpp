@@ -284,11 +284,11 @@ TEST(WholeNumberRule, AgreesWithThePlainRuleOnRandomFields) {
 }
 
 // The word-at-a-time comparison of the read loops says what == says, for
-// texts of every length to 24 that differ in one byte, in length alone or
+// texts of every length to 40 that differ in one byte, in length alone or
 // not at all, taken from the middle of longer buffers.
 TEST(SameText, AgreesWithTextEquality) {
   std::mt19937 random(24);
-  for (std::size_t size = 0; size <= 24; ++size) {
+  for (std::size_t size = 0; size <= 40; ++size) {
     for (int round = 0; round < 200; ++round) {
       std::string a(size, 'N');
       for (char& c : a) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random) < 40 ? 0xE1 : 'N');
