@@ -189,8 +189,9 @@ TEST(LineEndSearch, FindsTheFirstCrOrLfAsAByteScanDoes) {
 TEST_F(TextReaderTest, ReadsLongFilesOfRecordLinesAsTheByteReaderDoes) {
   std::mt19937 random(1994);
   const char* const lineEnds[] = {"\r\n", "\r", "\n"};
+  const std::size_t widths[] = {48, 63, 64, 65, 78};
   for (const char* lineEnd : lineEnds) {
-    for (std::size_t width : {48, 63, 64, 65, 78}) {
+    for (std::size_t width : widths) {
       std::string bytes;
       while (bytes.size() < 3 * TextReader::kBlockSize + 1000) {
         std::size_t size = width;
