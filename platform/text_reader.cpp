@@ -10,8 +10,15 @@
 #include <unistd.h>
 #endif
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TALLIX_LINE_END_SSE2 1
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -110,7 +117,64 @@ void closeFile(int descriptor) {
 
 #endif
 
+// A CR or LF is found eight bytes at a time: a byte of a word is zero
+// exactly where the word xor a run of CRs (or LFs) has a zero byte, and the
+// lowest flag of the zero-byte test is always a true one, so on a
+// little-endian host it names the first line end of the word.
+inline const char* lineEndByWords(const char* from, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    for (; end - from >= 8; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, 8);
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t flags = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+      if (flags != 0) return from + std::countr_zero(flags) / 8;
+    }
+  }
+  for (; from < end; ++from)
+    if (*from == '\r' || *from == '\n') return from;
+  return end;
+}
+
+#ifdef TALLIX_LINE_END_SSE2
+// The CR and LF flags of sixteen bytes, one bit a byte.
+inline unsigned lineEndFlags(const char* at, __m128i cr, __m128i lf) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+}
+#endif
+
+// Thirty-two bytes a step where the processor has SSE2 (every x86-64): a
+// database line ends within two steps.
+inline const char* lineEnd(const char* from, const char* end) {
+#ifdef TALLIX_LINE_END_SSE2
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - from >= 32; from += 32) {
+    const unsigned flags = lineEndFlags(from, cr, lf) | lineEndFlags(from + 16, cr, lf) << 16;
+    if (flags != 0) return from + std::countr_zero(flags);
+  }
+  if (end - from >= 16) {
+    if (const unsigned flags = lineEndFlags(from, cr, lf)) return from + std::countr_zero(flags);
+    from += 16;
+  }
+#endif
+  return lineEndByWords(from, end);
+}
+
 }  // namespace
+
+std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end) {
+  return static_cast<std::size_t>(lineEnd(data + from, data + end) - data);
+}
+
+std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end) {
+  return static_cast<std::size_t>(lineEndByWords(data + from, data + end) - data);
+}
 
 TextReader::TextReader(int descriptor, std::string path, std::size_t blockSize)
     : descriptor_(descriptor),
@@ -127,8 +191,6 @@ TextReader::TextReader(TextReader&& other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       pos_(std::exchange(other.pos_, 0)),
       end_(std::exchange(other.end_, 0)),
-      nextCr_(std::exchange(other.nextCr_, std::string_view::npos)),
-      nextLf_(std::exchange(other.nextLf_, std::string_view::npos)),
       lastBlock_(std::exchange(other.lastBlock_, true)),
       skipLf_(std::exchange(other.skipLf_, false)) {}
 
@@ -142,8 +204,6 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     capacity_ = std::exchange(other.capacity_, 0);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
-    nextCr_ = std::exchange(other.nextCr_, std::string_view::npos);
-    nextLf_ = std::exchange(other.nextLf_, std::string_view::npos);
     lastBlock_ = std::exchange(other.lastBlock_, true);
     skipLf_ = std::exchange(other.skipLf_, false);
   }
@@ -190,7 +250,6 @@ void TextReader::readBlock(std::size_t offset) {
     lastBlock_ = true;
   }
   end_ = offset + static_cast<std::size_t>(got);
-  nextCr_ = nextLf_ = std::string_view::npos;
 }
 
 // Makes pos_ the first byte of the next line; false when there is none.
@@ -212,21 +271,8 @@ bool TextReader::startLine() {
   }
 }
 
-// The first CR or LF at or after `from`, or end_.
-std::size_t TextReader::lineEndFrom(std::size_t from) {
-  const char* const data = buffer_.get();
-  auto search = [&](std::size_t& cached, char byte) {
-    if (cached != std::string_view::npos && cached >= from) return;
-    const void* found = std::memchr(data + from, byte, end_ - from);
-    cached = found == nullptr ? end_
-                              : static_cast<std::size_t>(static_cast<const char*>(found) - data);
-  };
-  search(nextCr_, '\r');
-  search(nextLf_, '\n');
-  return std::min(nextCr_, nextLf_);
-}
-
-bool TextReader::nextLine(std::string_view& line, std::size_t width) {
+// A line that starts a block, runs on into the next or ends the file.
+bool TextReader::nextLineFromBlocks(std::string_view& line, std::size_t width) {
   line = {};
   if (!startLine()) return false;
   // The line's kept bytes are buffer_[start, start + kept). While none has
@@ -235,7 +281,7 @@ bool TextReader::nextLine(std::string_view& line, std::size_t width) {
   std::size_t kept = 0;
   std::size_t scan = pos_;
   for (;;) {
-    const std::size_t lineEnd = lineEndFrom(scan);
+    const std::size_t lineEnd = findLineEnd(buffer_.get(), scan, end_);
     kept += std::min(width - kept, lineEnd - scan);
     if (lineEnd < end_) {
       pos_ = lineEnd + 1;

@@ -24,6 +24,12 @@
 
 namespace tallix {
 
+// The first CR or LF in data[from, end), or end. The second finds it a
+// word at a time on any host; the first takes wider steps where the
+// processor allows and ends as the second does.
+std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end);
+std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end);
+
 class TextReader {
  public:
   // The size of one read from the host.
@@ -48,8 +54,27 @@ class TextReader {
   // Returns false, with `line` empty, when the file has no more lines.
   bool readLine(std::string& line, std::size_t width = 255);
   // The same, but `line` is a view into the reader's buffer: it stays valid
-  // until the next call of nextLine, readLine, atEnd or close.
-  bool nextLine(std::string_view& line, std::size_t width = 255);
+  // until the next call of nextLine, readLine, atEnd or close. Inline for
+  // the usual case, a line that ends inside the buffer.
+  bool nextLine(std::string_view& line, std::size_t width = 255) {
+    if (pos_ < end_ && !skipLf_) {
+      const char* const data = buffer_.get();
+      const std::size_t lineEnd = findLineEnd(data, pos_, end_);
+      if (lineEnd != end_) {
+        const std::size_t size = lineEnd - pos_;
+        line = std::string_view(data + pos_, size < width ? size : width);
+        pos_ = lineEnd + 1;
+        if (data[lineEnd] == '\r') {
+          if (pos_ == end_)
+            skipLf_ = true;  // the LF, if any, comes with the next block
+          else if (data[pos_] == '\n')
+            ++pos_;
+        }
+        return true;
+      }
+    }
+    return nextLineFromBlocks(line, width);
+  }
   // True when no line is left. It may read the next block, and so ends the
   // life of a view as nextLine does.
   bool atEnd();
@@ -60,7 +85,7 @@ class TextReader {
  private:
   TextReader(int descriptor, std::string path, std::size_t blockSize);
   bool startLine();
-  std::size_t lineEndFrom(std::size_t from);
+  bool nextLineFromBlocks(std::string_view& line, std::size_t width);
   void readBlock(std::size_t offset);
 
   int descriptor_ = -1;
@@ -71,12 +96,6 @@ class TextReader {
   // The bytes not yet handed out are buffer_[pos_, end_).
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  // The first CR and the first LF at or after the place last searched from
-  // (end_ when there is none before it); npos when not searched since the
-  // last read. They keep a file of CR-only lines from being searched to
-  // the end of the block for an LF at every line.
-  std::size_t nextCr_ = std::string_view::npos;
-  std::size_t nextLf_ = std::string_view::npos;
   bool lastBlock_ = false;  // the end of the file or a Ctrl-Z is in the buffer
   bool skipLf_ = false;     // the last line ended in a CR at the end of a block
 };

@@ -23,7 +23,7 @@ struct DisplayRun : PeriodReading {
 
 // Reads the configuration, then the colour file from its dataPath, then
 // resolves the period text into reportPeriod().startDate, which the run's
-// reading takes as its start. The line buffer and shownFrom start empty.
+// reading takes as its start. No line is read yet and shownFrom is empty.
 DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText);
 
 // The usual header: openingText; titleColour, the title (ending in "for the

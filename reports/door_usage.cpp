@@ -12,6 +12,8 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
+#include "reports/packed_rows.h"
+#include "reports/record_fields.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -21,6 +23,7 @@ namespace {
 
 // A door first met when the table is full is not counted at all.
 constexpr std::size_t kDoorRows = 48;
+static_assert(kDoorRows <= PackedRowIndex::kMaxRows);
 constexpr std::size_t kCellWidth = 10;
 constexpr std::array<std::size_t, 4> kCellWidths{kCellWidth, kCellWidth, kCellWidth, kCellWidth};
 
@@ -34,29 +37,28 @@ struct DoorRow {
 
 struct DoorTable {
   std::vector<DoorRow> rows;  // in order of first use until sorted
-  // While counting, each row's door text packed (packText), so that
-  // finding a record's row compares numbers.
-  std::vector<PackedText> keys;
+  // While counting, the rows by their door text packed (packText).
+  PackedRowIndex index;
   DoorRow totals;
 };
 
 void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
   armFirstRecord(run);
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    const std::string_view door = takeField(record, doorColumns::doorNumber);
+    const std::string_view door = fieldOf(record, doorColumns::doorNumber);
     const PackedText key = packText(door);
-    const auto found = std::find(table.keys.begin(), table.keys.end(), key);
+    const std::size_t found = table.index.find(key);
     DoorRow* row = nullptr;
-    if (found != table.keys.end()) {
-      row = &table.rows[static_cast<std::size_t>(found - table.keys.begin())];
+    if (found != PackedRowIndex::kNoRow) {
+      row = &table.rows[found];
     } else {
       // The first door of the period dates the title even when the table
       // has no room for it.
       if (table.rows.size() == kDoorRows) return true;
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
-      table.keys.push_back(key);
+      table.index.add(key);
     }
-    row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
+    row->totalMinutes += readInt16(fieldOf(record, doorColumns::doorMinutes));
     ++row->timesUsed;
     return true;
   });

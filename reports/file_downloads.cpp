@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/display_file.h"
+#include "reports/record_fields.h"
 #include "reports/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
@@ -12,14 +13,27 @@
 namespace tallix {
 namespace {
 
-std::string fileDownloadLine(std::string_view line) {
+// Written into `out`, whose room is kept from one listed download to the
+// next.
+void writeFileDownloadLine(std::string& out, std::string_view line) {
   using namespace downloadColumns;
+  out.clear();
+  appendField(out, toShownDate(fieldOf(line, date)), 8);
+  out += "  ";
+  appendField(out, fieldOf(line, time), 5);
+  out += "  ";
+  appendField(out, fieldOf(line, baud), 5);
+  out += "  ";
+  appendField(out, fieldOf(line, mnp), 1);
+  out += "  ";
+  appendField(out, fieldOf(line, cps), 4);
+  out += "  ";
+  appendField(out, fieldOf(line, protocol), 10);
   // The stored caller name keeps its leading blanks, which part it from the
   // protocol.
-  return field(toShownDate(takeField(line, date)), 8) + "  " + field(takeField(line, time), 5) +
-         "  " + field(takeField(line, baud), 5) + "  " + field(takeField(line, mnp), 1) + "  " +
-         field(takeField(line, cps), 4) + "  " + field(takeField(line, protocol), 10) +
-         field(takeField(line, callerName), 20) + "  " + field(takeField(line, securityLevel), 10);
+  appendField(out, fieldOf(line, callerName), 20);
+  out += "  ";
+  appendField(out, fieldOf(line, securityLevel), 10);
 }
 
 }  // namespace
@@ -39,15 +53,17 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
   // Padded like the stored column, so that the comparison is a plain one.
   const std::string sought = field(bounded(fileName, 255), downloadColumns::fileName.width);
 
+  std::string listed;
   forEachRecordInPeriod(reading, downloads, [&](std::string_view record) {
-    if (takeField(record, downloadColumns::fileName) != sought) return false;
+    if (fieldOf(record, downloadColumns::fileName) != sought) return false;
     // The heading comes just before the first download listed.
     if (reading.firstRecordArmed) {
-      out.writeLine("Download statistics for " + sought + " from " + toShownDate(takeField(record, kDateColumn)));
+      out.writeLine("Download statistics for " + sought + " from " + toShownDate(fieldOf(record, kDateColumn)));
       out.writeLine("");
       out.writeLine("  Date     Time   Baud MNP  CPS    Protocol      Caller's name   Security ");
     }
-    out.writeLine(fileDownloadLine(record));
+    writeFileDownloadLine(listed, record);
+    out.writeLine(listed);
     return true;
   });
   downloads.close();

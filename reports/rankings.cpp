@@ -1,6 +1,7 @@
 #include "reports/rankings.h"
 
 #include "reports/frame_rule.h"
+#include "reports/record_fields.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -20,7 +21,7 @@ void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& pa
   startTallyPass(table);
   armFirstRecord(run);
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    countKey(table, takeField(record, key));
+    countKey(table, fieldOf(record, key));
     return true;
   });
   sortTallyTable(table);

@@ -12,6 +12,8 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
+#include "reports/packed_rows.h"
+#include "reports/record_fields.h"
 #include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
@@ -23,6 +25,7 @@ namespace {
 
 // A level first met when the table is full is not counted anywhere.
 constexpr std::size_t kLevelRows = 31;
+static_assert(kLevelRows <= PackedRowIndex::kMaxRows);
 constexpr std::array<std::size_t, 13> kCellWidths{10, 5, 5, 4, 4, 4, 4, 4, 4, 4, 5, 4, 8};
 
 struct SecurityLevelRow {
@@ -32,9 +35,8 @@ struct SecurityLevelRow {
 
 struct SecurityLevelTable {
   std::vector<SecurityLevelRow> rows;  // in order of first appearance until sorted
-  // While counting, each row's level packed (packText), so that finding a
-  // record's row compares numbers.
-  std::vector<PackedText> keys;
+  // While counting, the rows by their level packed (packText).
+  PackedRowIndex index;
   ActivityCounts totals;
 };
 
@@ -62,10 +64,10 @@ void countRecord(ActivityCounts& counts, DatabaseFileKind file, std::string_view
 // The row of a level: the first one holding it, a new one while there is
 // room, or none.
 SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level, const PackedText& key) {
-  const auto found = std::find(table.keys.begin(), table.keys.end(), key);
-  if (found != table.keys.end()) return &table.rows[static_cast<std::size_t>(found - table.keys.begin())];
+  const std::size_t found = table.index.find(key);
+  if (found != PackedRowIndex::kNoRow) return &table.rows[found];
   if (table.rows.size() == kLevelRows) return nullptr;
-  table.keys.push_back(key);
+  table.index.add(key);
   return &table.rows.emplace_back(SecurityLevelRow{std::string(level), {}});
 }
 
@@ -74,9 +76,10 @@ void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<PackedT
   const bool calls = file == DatabaseFileKind::calls;
   if (calls) armFirstRecord(run);
   forEachRecordInPeriod(run, databasePath(run.configuration, file), [&](std::string_view record) {
-    const std::string_view level = takeField(record, levelColumn(file));
+    const std::string_view level = fieldOf(record, levelColumn(file));
     const PackedText key = packText(level);
-    const bool isExcluded = std::find(excluded.begin(), excluded.end(), key) != excluded.end();
+    const bool isExcluded =
+        !excluded.empty() && std::find(excluded.begin(), excluded.end(), key) != excluded.end();
     if (!isExcluded) {
       if (SecurityLevelRow* row = rowOf(table, level, key)) countRecord(row->counts, file, record);
     }

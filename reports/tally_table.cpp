@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "shared/text.h"
 
 namespace tallix {
 namespace {
@@ -16,19 +17,26 @@ constexpr std::size_t kPruned = 100;
 // Below every count: the tree's places beyond n.
 constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::min();
 
+// The words of a key, the last one ending with the key (so overlapping the
+// one before it), so that no byte count is handed to memcpy; a key of less
+// than eight bytes is one word of its bytes. Each word is added and
+// multiplied in, one step each; the finish spreads every bit of the sum
+// over the low bits that pick a bucket.
 std::uint32_t hashKey(std::string_view key) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-  std::size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, key.data() + at, 8);
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  if (at < key.size()) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, key.data() + at, key.size() - at);
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+  constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
+  const char* const data = key.data();
+  const std::size_t size = key.size();
+  std::uint64_t h = size * kStep;
+  if (size > 24) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) h = (h + packing::load<8>(data + at)) * kStep;
+    h = (h + packing::load<8>(data + size - 8)) * kStep;
+  } else if (size >= 8) {
+    // At most three words, the names and file names of the tables.
+    h = (h + packing::load<8>(data)) * kStep;
+    if (size > 16) h = (h + packing::load<8>(data + 8)) * kStep;
+    if (size > 8) h = (h + packing::load<8>(data + size - 8)) * kStep;
+  } else {
+    h = (h + packing::gather(data, size)) * kStep;
   }
   h ^= h >> 29;
   h *= 0xC4CEB9FE1A85EC53ull;
@@ -167,7 +175,7 @@ void countKey(TallyTable& table, std::string_view key) {
   std::size_t b = hash & mask;
   for (; table.buckets[b].slot != kNoTallySlot; b = (b + 1) & mask) {
     const TallyBucket& bucket = table.buckets[b];
-    if (bucket.hash == hash && slotKey(table, bucket.slot) == key) {
+    if (bucket.hash == hash && sameText(slotKey(table, bucket.slot), key)) {
       ++table.counts[table.places[bucket.slot]];
       return;
     }

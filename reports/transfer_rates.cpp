@@ -9,6 +9,7 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
+#include "reports/record_fields.h"
 #include "shared/configuration.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -37,7 +38,15 @@ struct RateLayout {
   int protocolCount = 0;  // P: configured protocols
   int protocolRows = 0;   // L: P and " All Other", which exists only below ten protocols
   bool separateMnp = false;
+  // The configured speeds and protocols packed (packText), so that a
+  // record's fields are matched by comparing numbers. A field is never
+  // wider than its column, and a text shorter than fifteen characters packs
+  // like another exactly when the two are equal, so the match is exact.
+  std::array<PackedText, kBaudRateSlots> baudKeys{};
+  std::array<PackedText, kProtocolSlots> protocolKeys{};
 };
+static_assert(downloadColumns::baud.width < kPackedTextWidth &&
+              downloadColumns::protocol.width < kPackedTextWidth);
 
 RateLayout layoutOf(const Configuration& config, const std::string& mnpText) {
   RateLayout layout;
@@ -47,6 +56,8 @@ RateLayout layoutOf(const Configuration& config, const std::string& mnpText) {
                             ? config.protocolCount + 1
                             : static_cast<int>(kProtocolSlots);
   layout.separateMnp = mnpText.empty();
+  for (std::size_t i = 0; i < kBaudRateSlots; ++i) layout.baudKeys[i] = packText(config.baudRates[i]);
+  for (std::size_t i = 0; i < kProtocolSlots; ++i) layout.protocolKeys[i] = packText(config.protocols[i]);
   return layout;
 }
 
@@ -64,26 +75,28 @@ void addRate(RateCell& cell, std::int64_t rate) {
 // protocol has no row: neither is counted.
 void countDownload(const Configuration& config, const RateLayout& layout, std::string_view line,
                    RateTable& table) {
-  const std::int64_t rate = readInt16(takeField(line, downloadColumns::cps));
-  const std::string_view baud = takeField(line, downloadColumns::baud);
+  const std::int64_t rate = readInt16(fieldOf(line, downloadColumns::cps));
+  const std::string_view baud = fieldOf(line, downloadColumns::baud);
   const std::int64_t speed = readInt32(baud);
   // Worked out wide so that no percentage of a large speed can overflow.
   const std::int64_t low = config.minPercent * speed / 1000;
   const std::int64_t high = config.maxPercent * speed / 1000;
   if (!(low < rate && rate < high)) return;
 
+  // The last configured entry that matches takes the record.
+  const PackedText baudKey = packText(baud);
   int column = -1;
   for (int i = 0; i < layout.baudCount; ++i)
-    if (config.baudRates[static_cast<std::size_t>(i)] == baud) column = i;
+    if (layout.baudKeys[static_cast<std::size_t>(i)] == baudKey) column = i;
   if (column < 0) return;
 
-  const std::string_view protocol = takeField(line, downloadColumns::protocol);
+  const PackedText protocolKey = packText(fieldOf(line, downloadColumns::protocol));
   int row = layout.protocolCount;  // " All Other"
   for (int i = 0; i < layout.protocolCount; ++i)
-    if (config.protocols[static_cast<std::size_t>(i)] == protocol) row = i;
+    if (layout.protocolKeys[static_cast<std::size_t>(i)] == protocolKey) row = i;
   if (row >= layout.protocolRows) return;
 
-  const bool overMnp = takeField(line, downloadColumns::mnp) == "Y" && layout.separateMnp;
+  const bool overMnp = fieldOf(line, downloadColumns::mnp) == "Y" && layout.separateMnp;
   addRate(table[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)][overMnp ? 1 : 0], rate);
 }
 

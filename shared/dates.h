@@ -40,6 +40,38 @@ void resolvePeriod(std::string_view periodText);
 // everything in.
 bool inPeriod(std::string_view line, std::string_view startDate);
 
+// The same test made once for a whole file: a start date of eight
+// characters and a line that holds a whole date compare as two numbers of
+// their bytes, first byte highest, which orders them as text does.
+class PeriodStart {
+ public:
+  explicit PeriodStart(std::string_view startDate)
+      : startDate_(startDate), everything_(startDate.empty()), whole_(startDate.size() == kWidth) {
+    if (whole_) key_ = orderKey(startDate.data());
+  }
+
+  bool admits(std::string_view line) const {
+    if (everything_) return true;
+    if (whole_ && line.size() >= kWidth) return orderKey(line.data()) >= key_;
+    return inPeriod(line, startDate_);
+  }
+
+ private:
+  static constexpr std::size_t kWidth = 8;
+
+  static std::uint64_t orderKey(const char* text) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < kWidth; ++i)
+      key = key << 8 | static_cast<unsigned char>(text[i]);
+    return key;
+  }
+
+  std::string_view startDate_;
+  bool everything_;
+  bool whole_;
+  std::uint64_t key_ = 0;
+};
+
 // Characters 4 to 8, "/", characters 1 and 2 (missing ones left out):
 // "93/01/15" gives "01/15/93", the empty text gives "/".
 std::string toShownDate(std::string_view text);

@@ -15,22 +15,15 @@ std::string field(std::string_view value, std::size_t width) {
 
 std::string field(std::int64_t value, std::size_t width) { return field(std::to_string(value), width); }
 
+void appendField(std::string& line, std::string_view value, std::size_t width) {
+  if (value.size() < width) line.append(width - value.size(), ' ');
+  line.append(value);
+}
+
 std::string padRight(std::string_view value, std::size_t width) {
   std::string text(value);
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
-}
-
-PackedText packText(std::string_view text) {
-  unsigned char bytes[16] = {};
-  const std::size_t size = text.size() < kPackedTextWidth ? text.size() : kPackedTextWidth;
-  // An empty view may hold no pointer at all, which memcpy must not see.
-  if (size > 0) std::memcpy(bytes, text.data(), size);
-  bytes[15] = static_cast<unsigned char>(size);
-  PackedText packed;
-  std::memcpy(&packed.low, bytes, 8);
-  std::memcpy(&packed.high, bytes + 8, 8);
-  return packed;
 }
 
 std::string upperCase(std::string_view text) {
@@ -83,7 +76,7 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t
   return parseSignedDigits(text.substr(first), low, high);
 }
 
-std::int64_t readWholeNumber(std::string_view text, std::int64_t low, std::int64_t high) {
+std::int64_t readWholeNumberByRule(std::string_view text, std::int64_t low, std::int64_t high) {
   return parseWholeNumber(text, low, high).value_or(0);
 }
 

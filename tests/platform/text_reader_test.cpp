@@ -154,6 +154,69 @@ TEST_F(TextReaderTest, AgreesWithTheByteReaderOnRandomText) {
   }
 }
 
+// Both searches for a line end, the wide one and the word-at-a-time one
+// every host has, give the first CR or LF at or after `from`, for every
+// start and end in buffers with line ends sparse or dense, at every
+// alignment, and bytes next to CR and LF in value (LF + 1, CR - 1, 0x8A,
+// 0x8D) that must not be taken for them.
+TEST(LineEndSearch, FindsTheFirstCrOrLfAsAByteScanDoes) {
+  std::mt19937 random(437);
+  const char near[] = {'\x0B', '\x0C', '\x09', '\x0E', '\x8A', '\x8D', '\0', 'x', '\xFF'};
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 150)(random);
+    const int lineEnds = std::uniform_int_distribution<int>(0, 3)(random);
+    std::string bytes(size, 'x');
+    for (char& c : bytes) {
+      const int k = std::uniform_int_distribution<int>(0, 99)(random);
+      if (k < lineEnds) c = '\r';
+      else if (k < 2 * lineEnds) c = '\n';
+      else c = near[std::uniform_int_distribution<std::size_t>(0, sizeof near - 1)(random)];
+    }
+    for (std::size_t from = 0; from <= size; ++from) {
+      for (std::size_t end = from; end <= size; ++end) {
+        std::size_t expected = from;
+        while (expected < end && bytes[expected] != '\r' && bytes[expected] != '\n') ++expected;
+        ASSERT_EQ(findLineEnd(bytes.data(), from, end), expected) << round << " " << from << " " << end;
+        ASSERT_EQ(findLineEndByWords(bytes.data(), from, end), expected) << round << " " << from << " " << end;
+      }
+    }
+  }
+}
+
+// Database-sized files of fixed-width lines (CR LF, or CR or LF alone),
+// with now and then a shorter or longer line, read whole: every line as the
+// byte reader gives it, across many full blocks.
+TEST_F(TextReaderTest, ReadsLongFilesOfRecordLinesAsTheByteReaderDoes) {
+  std::mt19937 random(1994);
+  const char* const lineEnds[] = {"\r\n", "\r", "\n"};
+  const std::size_t widths[] = {48, 63, 64, 65, 78};
+  for (const char* lineEnd : lineEnds) {
+    for (std::size_t width : widths) {
+      std::string bytes;
+      while (bytes.size() < 3 * TextReader::kBlockSize + 1000) {
+        std::size_t size = width;
+        if (std::uniform_int_distribution<int>(0, 40)(random) == 0)
+          size = std::uniform_int_distribution<std::size_t>(0, 200)(random);
+        for (std::size_t i = 0; i < size; ++i)
+          bytes += static_cast<char>('A' + std::uniform_int_distribution<int>(0, 25)(random));
+        bytes += lineEnd;
+      }
+      writeBytes(file("records.tlx"), bytes);
+      ByteReader twin(bytes);
+      TextReader reader = TextReader::open("records.tlx");
+      std::string expected;
+      std::string_view line;
+      std::size_t count = 0;
+      while (twin.readLine(expected, 100)) {
+        ASSERT_TRUE(reader.nextLine(line, 100)) << width << " line " << count;
+        ASSERT_EQ(line, expected) << width << " line " << count;
+        ++count;
+      }
+      EXPECT_FALSE(reader.nextLine(line, 100));
+    }
+  }
+}
+
 TEST_F(TextReaderTest, MovedReaderGoesOnWhereItWas) {
   writeBytes(file("in.txt"), "one\r\ntwo\r\nthree\r");
   TextReader first = TextReader::open("in.txt", 4);

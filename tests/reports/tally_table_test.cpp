@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -88,6 +89,38 @@ TEST(TallyTableTest, KeysAreExactAndCutToTheirWidth) {
   EXPECT_EQ(entriesOf(table), (Entries{{"John", 3}, {"JOHN", 1}, {" 12", 1}, {"12", 1}}));
   EXPECT_EQ(tallyKey(table, 5), "");
   EXPECT_EQ(tallyCount(table, 5), 0);
+}
+
+// Keys are hashed and compared a word at a time: keys of every length to
+// past the width, that differ in a single byte anywhere, or only in their
+// length, or are the same bytes at another place of a line, each keep a
+// count of their own, as a plain map of texts counts them.
+TEST(TallyTableTest, KeysOfEveryLengthCountAsAPlainMapDoes) {
+  ConsoleCapture console;
+  std::mt19937 random(20);
+  // Mostly "A", so that many keys differ in one byte or in length alone.
+  const char others[] = {'B', ' ', '\0', '\xE1'};
+  std::uniform_int_distribution<int> chance(0, 7);
+  std::uniform_int_distribution<std::size_t> other(0, sizeof others - 1);
+  // Room for every key: nothing is pruned.
+  TallyTable table = makeTallyTable(30000, 30, "sorting...");
+  startTallyPass(table);
+  std::map<std::string, int> plain;
+  for (int e = 0; e < 20000; ++e) {
+    std::string key(std::uniform_int_distribution<std::size_t>(0, 34)(random), 'A');
+    for (char& c : key)
+      if (chance(random) == 0) c = others[other(random)];
+    const std::string line = "xx" + key + "yy";
+    countKey(table, std::string_view(line).substr(2, key.size()));
+    ++plain[key.substr(0, 30)];
+  }
+  ASSERT_EQ(table.n, plain.size());
+  std::map<std::string, int> counted;
+  for (std::size_t i = 1; i <= table.n; ++i) {
+    const auto [at, isNew] = counted.emplace(std::string(tallyKey(table, i)), tallyCount(table, i));
+    EXPECT_TRUE(isNew) << '"' << at->first << '"';
+  }
+  EXPECT_EQ(counted, plain);
 }
 
 TEST(TallyTableTest, FillingUpSortsAndDropsTheLastHundred) {

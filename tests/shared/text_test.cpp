@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,20 @@ TEST(Field, WritesNumbersRightAlignedAndWhole) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(field(c.value, c.width), c.expected) << c.value << " in " << c.width;
+}
+
+TEST(Field, AppendedFieldsAreTheFieldsWrittenOn) {
+  const struct {
+    std::string value;
+    std::size_t width;
+  } cases[] = {{"ab", 5}, {"abcde", 5}, {"abcdefg", 5}, {"", 3}, {"", 0}, {"x", 1}};
+  std::string line = "start|";
+  std::string expected = line;
+  for (const auto& c : cases) {
+    appendField(line, c.value, c.width);
+    expected += field(c.value, c.width);
+    EXPECT_EQ(line, expected);
+  }
 }
 
 TEST(PadRight, PadsOnTheRightToAtLeastTheWidth) {
@@ -203,6 +219,93 @@ TEST(ParseWholeNumberTest, SaysWhetherItReadANumber) {
   }
 }
 
+// The whole-number rule done plainly: blanks, a sign, digits and nothing
+// else, the value within [low, high]; a magnitude past 2^62, above every
+// bound a job passes, is no number.
+std::optional<std::int64_t> plainWholeNumber(const std::string& text, std::int64_t low, std::int64_t high) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  bool huge = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const int digit = text[i] - '0';
+    if (value > ((std::int64_t{1} << 62) - digit) / 10) huge = true;
+    if (!huge) value = value * 10 + digit;
+  }
+  if (huge) return std::nullopt;
+  if (negative) value = -value;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// The inline reading of plain digit fields and the full rule behind it
+// agree with the plain rule on random fields: mostly blanks and digits (up
+// to 25 of them, past where 64 bits hold), now and then a sign, a blank
+// after the digits or another byte, in every range a job uses.
+TEST(WholeNumberRule, AgreesWithThePlainRuleOnRandomFields) {
+  std::mt19937 random(1992);
+  const char alphabet[] = "          0123456789012345678901234567890123456789+-x\xB0";
+  struct Range {
+    std::int64_t low, high;
+  };
+  const Range ranges[] = {{-32768, 32767},
+                          {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
+                          {0, 23},
+                          {std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2},
+                          {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}};
+  std::uniform_int_distribution<int> chance(0, 9);
+  auto some = [&](std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(random); };
+  auto digits = [&](std::size_t n) {
+    std::string run;
+    while (run.size() < n) run += static_cast<char>('0' + some(9));
+    return run;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    // Half are shaped as fields are: blanks, a sign now and then, a run of
+    // digits (19 or more in some, past 64 bits), now and then a byte after.
+    std::string text(some(25), ' ');
+    for (char& c : text) c = alphabet[some(sizeof alphabet - 2)];
+    if (round % 2 == 0) {
+      text = std::string(some(4), ' ');
+      if (chance(random) == 0) text += chance(random) < 5 ? '+' : '-';
+      text += digits(chance(random) < 3 ? 17 + some(4) : some(8));
+      if (chance(random) == 0) text += alphabet[some(sizeof alphabet - 2)];
+    }
+    for (const Range& range : ranges) {
+      const std::optional<std::int64_t> expected = plainWholeNumber(text, range.low, range.high);
+      ASSERT_EQ(parseWholeNumber(text, range.low, range.high), expected) << '"' << text << '"';
+      ASSERT_EQ(readWholeNumber(text, range.low, range.high), expected.value_or(0)) << '"' << text << '"';
+    }
+  }
+}
+
+// The word-at-a-time comparison of the read loops says what == says, for
+// texts of every length to 40 that differ in one byte, in length alone or
+// not at all, taken from the middle of longer buffers.
+TEST(SameText, AgreesWithTextEquality) {
+  std::mt19937 random(24);
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (int round = 0; round < 200; ++round) {
+      std::string a(size, 'N');
+      for (char& c : a) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random) < 40 ? 0xE1 : 'N');
+      std::string b = a;
+      const int change = std::uniform_int_distribution<int>(0, 3)(random);
+      if (change == 0 && size > 0) b[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)] ^= 1;
+      if (change == 1) b += 'N';
+      if (change == 2 && size > 0) b.pop_back();
+      const std::string lineA = "<" + a + ">", lineB = "[[" + b + "]]";
+      const std::string_view viewA = std::string_view(lineA).substr(1, a.size());
+      const std::string_view viewB = std::string_view(lineB).substr(2, b.size());
+      ASSERT_EQ(sameText(viewA, viewB), a == b) << '"' << a << "\" \"" << b << '"';
+    }
+  }
+  EXPECT_TRUE(sameText(std::string_view(), ""));
+}
+
 // Packs are equal exactly when their texts are: a blank, a length or a
 // byte of the upper half tells them apart.
 TEST(PackTextTest, EqualPacksAreEqualTexts) {
@@ -215,6 +318,30 @@ TEST(PackTextTest, EqualPacksAreEqualTexts) {
   // A field cut from a line too short to hold it is an empty view, which may
   // hold no pointer at all.
   EXPECT_EQ(packText(std::string_view()), packText(""));
+}
+
+// Random texts of every length to 20 from a few bytes (blanks, NUL, bytes
+// with the top bit set): two pack alike exactly when their first fifteen
+// characters are the same, however long they are. Each is packed from the
+// middle of a longer buffer, as fields are from their lines.
+TEST(PackTextTest, PacksOfRandomTextsAreEqualExactlyWhenTheirTextsAre) {
+  std::mt19937 random(15);
+  const char alphabet[] = {' ', 'a', '\0', '\xFF', '\x80'};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 20)(random), ' ');
+    for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(random)];
+    texts.push_back(text);
+  }
+  for (const std::string& a : texts) {
+    const std::string lineA = "<<" + a + ">>";
+    const PackedText packA = packText(std::string_view(lineA).substr(2, a.size()));
+    for (const std::string& b : texts) {
+      const bool same = a.substr(0, kPackedTextWidth) == b.substr(0, kPackedTextWidth) &&
+                        std::min(a.size(), kPackedTextWidth) == std::min(b.size(), kPackedTextWidth);
+      ASSERT_EQ(packA == packText(b), same) << '"' << a << "\" \"" << b << '"';
+    }
+  }
 }
 
 }  // namespace
