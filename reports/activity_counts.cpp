@@ -1,20 +1,19 @@
 #include "reports/activity_counts.h"
 
-#include "reports/record_fields.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
 namespace tallix {
 
 void countCall(ActivityCounts& counts, std::string_view line) {
-  const CallFlags flags = callFlagsOf(line);
+  const CallFlags flags = callFlags(line);
   ++counts.calls;
   counts.fastLogins += flags.fastLogin;
   counts.newFileScans += flags.newFilesScan;
   counts.packetUploads += flags.packetUpload;
   counts.packetDownloads += flags.packetDownload;
   counts.sysopPages += flags.sysopPaged;
-  counts.totalMinutes += readInt16(fieldOf(line, callColumns::minutes));
+  counts.totalMinutes += readInt16(takeField(line, callColumns::minutes));
 }
 
 void addCounts(ActivityCounts& total, const ActivityCounts& more) {

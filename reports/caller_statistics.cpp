@@ -1,6 +1,5 @@
 #include "reports/caller_statistics.h"
 
-#include "reports/record_fields.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -20,7 +19,7 @@ bool isCallers(std::string_view nameField, const std::string& name) {
 void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
                        std::int64_t& total, PeriodReading& reading) {
   forEachRecord(reading, path, [&](std::string_view record) {
-    if (isCallers(fieldOf(record, nameColumn), name)) ++total;
+    if (isCallers(takeField(record, nameColumn), name)) ++total;
     return false;  // only calls date the display
   });
 }
@@ -37,7 +36,7 @@ void writeListing(TextWriter& out, const std::string& title, const char* columnH
   TextReader file = TextReader::open(path);
   std::string_view line;
   while (file.nextLine(line, kRecordLineWidth))
-    if (isCallers(fieldOf(line, nameColumn), name)) out.writeLine(listingLine(line));
+    if (isCallers(takeField(line, nameColumn), name)) out.writeLine(listingLine(line));
   file.close();
 }
 
@@ -52,23 +51,23 @@ std::string resolveCallerName(const std::string& name, std::string_view nameFiel
 
 std::string uploadListingLine(std::string_view line) {
   using namespace uploadColumns;
-  return field(toShownDate(fieldOf(line, date)), 8) + " " + field(fieldOf(line, time), 5) +
-         " " + field(fieldOf(line, baud), 5) + "  " + field(fieldOf(line, mnp), 1) + " " +
-         field(fieldOf(line, protocol), 10) + " " + field(fieldOf(line, fileName), 12);
+  return field(toShownDate(takeField(line, date)), 8) + " " + field(takeField(line, time), 5) +
+         " " + field(takeField(line, baud), 5) + "  " + field(takeField(line, mnp), 1) + " " +
+         field(takeField(line, protocol), 10) + " " + field(takeField(line, fileName), 12);
 }
 
 std::string downloadListingLine(std::string_view line) {
   using namespace downloadColumns;
-  return field(toShownDate(fieldOf(line, date)), 8) + " " + field(fieldOf(line, time), 5) +
-         " " + field(fieldOf(line, baud), 5) + "  " + field(fieldOf(line, mnp), 1) + " " +
-         field(fieldOf(line, cps), 4) + " " + field(fieldOf(line, protocol), 10) + "   " +
-         field(fieldOf(line, fileName), 12);
+  return field(toShownDate(takeField(line, date)), 8) + " " + field(takeField(line, time), 5) +
+         " " + field(takeField(line, baud), 5) + "  " + field(takeField(line, mnp), 1) + " " +
+         field(takeField(line, cps), 4) + " " + field(takeField(line, protocol), 10) + "   " +
+         field(takeField(line, fileName), 12);
 }
 
 void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
                       CallerTotals& totals) {
   forEachRecordInPeriod(reading, configuration.callsPath, [&](std::string_view record) {
-    const std::string_view nameField = fieldOf(record, callColumns::callerName);
+    const std::string_view nameField = takeField(record, callColumns::callerName);
     // The first record that holds a short name fixes the caller for good;
     // a whole name stays as it is, with no copy per record.
     if (name.size() < kFullNameWidth) name = resolveCallerName(name, nameField);

@@ -13,7 +13,6 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "reports/packed_rows.h"
-#include "reports/record_fields.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -45,7 +44,7 @@ struct DoorTable {
 void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
   armFirstRecord(run);
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    const std::string_view door = fieldOf(record, doorColumns::doorNumber);
+    const std::string_view door = takeField(record, doorColumns::doorNumber);
     const PackedText key = packText(door);
     const std::size_t found = table.index.find(key);
     DoorRow* row = nullptr;
@@ -58,7 +57,7 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
       table.index.add(key);
     }
-    row->totalMinutes += readInt16(fieldOf(record, doorColumns::doorMinutes));
+    row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
     ++row->timesUsed;
     return true;
   });

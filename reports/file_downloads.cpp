@@ -3,7 +3,6 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/display_file.h"
-#include "reports/record_fields.h"
 #include "reports/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
@@ -18,22 +17,22 @@ namespace {
 void writeFileDownloadLine(std::string& out, std::string_view line) {
   using namespace downloadColumns;
   out.clear();
-  appendField(out, toShownDate(fieldOf(line, date)), 8);
+  appendField(out, toShownDate(takeField(line, date)), 8);
   out += "  ";
-  appendField(out, fieldOf(line, time), 5);
+  appendField(out, takeField(line, time), 5);
   out += "  ";
-  appendField(out, fieldOf(line, baud), 5);
+  appendField(out, takeField(line, baud), 5);
   out += "  ";
-  appendField(out, fieldOf(line, mnp), 1);
+  appendField(out, takeField(line, mnp), 1);
   out += "  ";
-  appendField(out, fieldOf(line, cps), 4);
+  appendField(out, takeField(line, cps), 4);
   out += "  ";
-  appendField(out, fieldOf(line, protocol), 10);
+  appendField(out, takeField(line, protocol), 10);
   // The stored caller name keeps its leading blanks, which part it from the
   // protocol.
-  appendField(out, fieldOf(line, callerName), 20);
+  appendField(out, takeField(line, callerName), 20);
   out += "  ";
-  appendField(out, fieldOf(line, securityLevel), 10);
+  appendField(out, takeField(line, securityLevel), 10);
 }
 
 }  // namespace
@@ -55,10 +54,10 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
 
   std::string listed;
   forEachRecordInPeriod(reading, downloads, [&](std::string_view record) {
-    if (fieldOf(record, downloadColumns::fileName) != sought) return false;
+    if (takeField(record, downloadColumns::fileName) != sought) return false;
     // The heading comes just before the first download listed.
     if (reading.firstRecordArmed) {
-      out.writeLine("Download statistics for " + sought + " from " + toShownDate(fieldOf(record, kDateColumn)));
+      out.writeLine("Download statistics for " + sought + " from " + toShownDate(takeField(record, kDateColumn)));
       out.writeLine("");
       out.writeLine("  Date     Time   Baud MNP  CPS    Protocol      Caller's name   Security ");
     }

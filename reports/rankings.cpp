@@ -1,7 +1,7 @@
 #include "reports/rankings.h"
 
 #include "reports/frame_rule.h"
-#include "reports/record_fields.h"
+#include "shared/records.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -21,7 +21,7 @@ void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& pa
   startTallyPass(table);
   armFirstRecord(run);
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    countKey(table, fieldOf(record, key));
+    countKey(table, takeField(record, key));
     return true;
   });
   sortTallyTable(table);

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "platform/text_file.h"
-#include "reports/record_fields.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 
@@ -56,7 +55,7 @@ void forEachRecord(PeriodReading& reading, TextReader& file, Visit visit) {
       reading.lastDateSize = record.size();
     }
     if (visit(record) && reading.firstRecordArmed) {
-      reading.shownFrom = toShownDate(fieldOf(record, kDateColumn));
+      reading.shownFrom = toShownDate(takeField(record, kDateColumn));
       reading.firstRecordArmed = false;
     }
   }

@@ -13,7 +13,6 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "reports/packed_rows.h"
-#include "reports/record_fields.h"
 #include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
@@ -76,7 +75,7 @@ void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<PackedT
   const bool calls = file == DatabaseFileKind::calls;
   if (calls) armFirstRecord(run);
   forEachRecordInPeriod(run, databasePath(run.configuration, file), [&](std::string_view record) {
-    const std::string_view level = fieldOf(record, levelColumn(file));
+    const std::string_view level = takeField(record, levelColumn(file));
     const PackedText key = packText(level);
     const bool isExcluded =
         !excluded.empty() && std::find(excluded.begin(), excluded.end(), key) != excluded.end();

@@ -10,7 +10,6 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
-#include "reports/record_fields.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -48,7 +47,7 @@ constexpr std::size_t kCountWidth = 5;
 // The hour part of a record's time, columns 9 and 10, as a whole number. A
 // record whose hour is no number from 0 to 23 has no row and is skipped.
 std::optional<int> recordHour(std::string_view line) {
-  const std::string_view text = fieldOf(line, Column{kTimeColumn.first, 2});
+  const std::string_view text = takeField(line, Column{kTimeColumn.first, 2});
   // Two digits, as the import writes every hour; anything else takes the
   // whole-number rule.
   if (text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
@@ -77,7 +76,7 @@ void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
     if (!hour) return false;
     HourRow& row = table.hours[static_cast<std::size_t>(*hour)];
     ++row[kCalls];
-    const CallFlags flags = callFlagsOf(record);
+    const CallFlags flags = callFlags(record);
     row[kFastLogins] += flags.fastLogin;
     row[kNewFileScans] += flags.newFilesScan;
     row[kPacketUploads] += flags.packetUpload;

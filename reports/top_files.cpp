@@ -9,7 +9,6 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
-#include "reports/record_fields.h"
 #include "reports/tally_table.h"
 #include "shared/list_file.h"
 #include "shared/records.h"
@@ -55,9 +54,9 @@ void buildTopFilesDisplay(const std::string& configFileName, const std::string& 
   armFirstRecord(run);
   forEachRecordInPeriod(run, file, [&](std::string_view record) {
     // An excluded download neither counts nor dates the title.
-    const std::string_view area = fieldOf(record, downloadColumns::area);
+    const std::string_view area = takeField(record, downloadColumns::area);
     if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) return false;
-    countKey(table, fieldOf(record, downloadColumns::fileName));
+    countKey(table, takeField(record, downloadColumns::fileName));
     return true;
   });
   sortTallyTable(table);

@@ -9,7 +9,6 @@
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
-#include "reports/record_fields.h"
 #include "shared/configuration.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -75,8 +74,8 @@ void addRate(RateCell& cell, std::int64_t rate) {
 // protocol has no row: neither is counted.
 void countDownload(const Configuration& config, const RateLayout& layout, std::string_view line,
                    RateTable& table) {
-  const std::int64_t rate = readInt16(fieldOf(line, downloadColumns::cps));
-  const std::string_view baud = fieldOf(line, downloadColumns::baud);
+  const std::int64_t rate = readInt16(takeField(line, downloadColumns::cps));
+  const std::string_view baud = takeField(line, downloadColumns::baud);
   const std::int64_t speed = readInt32(baud);
   // Worked out wide so that no percentage of a large speed can overflow.
   const std::int64_t low = config.minPercent * speed / 1000;
@@ -90,13 +89,13 @@ void countDownload(const Configuration& config, const RateLayout& layout, std::s
     if (layout.baudKeys[static_cast<std::size_t>(i)] == baudKey) column = i;
   if (column < 0) return;
 
-  const PackedText protocolKey = packText(fieldOf(line, downloadColumns::protocol));
+  const PackedText protocolKey = packText(takeField(line, downloadColumns::protocol));
   int row = layout.protocolCount;  // " All Other"
   for (int i = 0; i < layout.protocolCount; ++i)
     if (layout.protocolKeys[static_cast<std::size_t>(i)] == protocolKey) row = i;
   if (row >= layout.protocolRows) return;
 
-  const bool overMnp = fieldOf(line, downloadColumns::mnp) == "Y" && layout.separateMnp;
+  const bool overMnp = takeField(line, downloadColumns::mnp) == "Y" && layout.separateMnp;
   addRate(table[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)][overMnp ? 1 : 0], rate);
 }
 

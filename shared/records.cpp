@@ -7,18 +7,6 @@
 
 namespace tallix {
 
-std::string_view takeField(std::string_view line, Column column) {
-  const std::size_t start = column.first - 1;
-  if (start >= line.size()) return {};
-  return line.substr(start, column.width);
-}
-
-CallFlags callFlags(std::string_view line) {
-  auto set = [line](Column column) { return takeField(line, column) == "1"; };
-  using namespace callColumns;
-  return CallFlags{set(fastLogin), set(newFilesScan), set(packetUpload), set(packetDownload), set(sysopPaged)};
-}
-
 namespace {
 
 // A record's line is its fields in column order, each written into its

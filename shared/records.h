@@ -21,8 +21,13 @@ struct Column {
 };
 
 // The text of a field, clipped at the end of the line (a short line gives a
-// short or empty field).
-std::string_view takeField(std::string_view line, Column column);
+// short or empty field). Inline: the read loops take several fields of
+// every record, and a call for each was a good part of a record's cost.
+inline std::string_view takeField(std::string_view line, Column column) {
+  const std::size_t start = column.first - 1;
+  if (start >= line.size()) return {};
+  return line.substr(start, column.width);
+}
 
 // Every database line is read into a buffer of this width.
 inline constexpr std::size_t kRecordLineWidth = 100;
@@ -175,7 +180,13 @@ struct CallFlags {
   bool packetDownload = false;
   bool sysopPaged = false;
 };
-CallFlags callFlags(std::string_view callLine);
+inline CallFlags callFlags(std::string_view callLine) {
+  auto set = [callLine](Column column) {
+    return column.first <= callLine.size() && callLine[column.first - 1] == '1';
+  };
+  using namespace callColumns;
+  return CallFlags{set(fastLogin), set(newFilesScan), set(packetUpload), set(packetDownload), set(sysopPaged)};
+}
 
 // The line of each record, without its line end.
 std::string formatRecord(const CallRecord& record);
