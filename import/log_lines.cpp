@@ -21,21 +21,20 @@ LogFormat logFormatOf(std::string_view versionText) {
 
 namespace {
 
-// positionOf from 0-based index `from` on: the first occurrence of `key`
-// (not empty) that starts there or later. Inline, so that each key's
-// compare is straight code of its length. Most keys around a field begin with a blank,
-// the commonest character of a line: the search goes by the key's second
-// character then, which every occurrence holds at the same offset, so
-// occurrences come in order. Only places where the key still fits are
-// looked at.
-[[gnu::always_inline]] inline long positionFrom(std::string_view line, std::string_view key,
-                                                std::size_t from) {
-  if (from >= line.size() || line.size() - from < key.size()) return 0;
+// positionOf: the first occurrence of `key`, 1-based, or 0. Inline, so
+// that each key's compare is straight code of its length. Most keys around
+// a field begin with a blank, the commonest character of a line: the search
+// goes by the key's second character then, which every occurrence holds at
+// the same offset, so occurrences come in order. Only places where the key
+// still fits are looked at.
+[[gnu::always_inline]] inline long firstPlace(std::string_view line, std::string_view key) {
+  if (key.empty()) return 1;
+  if (line.size() < key.size()) return 0;
   const std::size_t anchor = key.size() > 1 && key[0] == ' ' ? 1 : 0;
   const char* const begin = line.data();
   // One past the last anchor place of a key that fits.
   const char* const end = begin + (line.size() - key.size()) + anchor + 1;
-  for (const char* at = begin + from + anchor; at < end;) {
+  for (const char* at = begin + anchor; at < end;) {
     const auto* found =
         static_cast<const char*>(std::memchr(at, key[anchor], static_cast<std::size_t>(end - at)));
     if (found == nullptr) return 0;
@@ -44,11 +43,6 @@ namespace {
     at = found + 1;
   }
   return 0;
-}
-
-[[gnu::always_inline]] inline long firstPlace(std::string_view line, std::string_view key) {
-  if (key.empty()) return 1;
-  return positionFrom(line, key, 0);
 }
 
 [[gnu::always_inline]] inline std::string_view cut(std::string_view line, long first, long count) {
