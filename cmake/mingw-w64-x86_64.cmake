@@ -21,6 +21,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Test discovery and every test run go through wine (Debian's wine64 puts
 # it in /usr/lib/wine). Without it, configure with -DBUILD_TESTING=OFF.
 find_program(TALLIX_WINE NAMES wine64 wine PATHS /usr/lib/wine)
-if(TALLIX_WINE)
+# With address space randomization, wine now and then finds the fixed
+# place of a process's shared user data taken and ends the process at once
+# ("failed to map the shared user data", about once in a few thousand
+# starts); setarch -R gives wine and every program it starts the layout it
+# expects.
+find_program(TALLIX_SETARCH setarch)
+if(TALLIX_WINE AND TALLIX_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TALLIX_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R ${TALLIX_WINE})
+elseif(TALLIX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TALLIX_WINE})
 endif()
