@@ -104,7 +104,9 @@ TextWriter::TextWriter(TextWriter&& other) noexcept
       hostFile_(std::move(other.hostFile_)),
       replacedFile_(std::move(other.replacedFile_)),
       console_(std::exchange(other.console_, false)),
-      buffer_(std::move(other.buffer_)) {}
+      writesBackEarly_(other.writesBackEarly_),
+      buffer_(std::move(other.buffer_)),
+      notWrittenBack_(other.notWrittenBack_) {}
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
@@ -114,7 +116,9 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     hostFile_ = std::move(other.hostFile_);
     replacedFile_ = std::move(other.replacedFile_);
     console_ = std::exchange(other.console_, false);
+    writesBackEarly_ = other.writesBackEarly_;
     buffer_ = std::move(other.buffer_);
+    notWrittenBack_ = other.notWrittenBack_;
   }
   return *this;
 }
@@ -171,6 +175,7 @@ TextWriter TextWriter::append(const std::string& path) {
   const off_t kept = lengthBeforeMarks(writer.fd_, info.st_size);
   if (kept != info.st_size && ::ftruncate(writer.fd_, kept) != 0)
     failRunOnFile("cut the end-of-file mark of", path, host, true);
+  writer.writesBackEarly_ = true;
   return writer;
 }
 
@@ -200,6 +205,7 @@ TextWriter TextWriter::replace(const std::string& path, const std::string& tempo
   if (writer.fd_ < 0) failRunOnFile("create", temporaryPath, temporary, true);
   writer.hostFile_ = temporary;
   writer.replacedFile_ = target;
+  writer.writesBackEarly_ = true;
   if (exists) {
     // The owner first: changing it may clear the set-id bits of the mode.
     if (::geteuid() == 0 && ::fchown(writer.fd_, info.st_uid, info.st_gid) != 0) {
@@ -238,8 +244,18 @@ void TextWriter::writeLine(std::string_view text) {
 void TextWriter::flushOrFail() {
   if (fd_ < 0 || buffer_.empty()) return;
   const bool written = writeAll(fd_, buffer_.data(), buffer_.size());
+  notWrittenBack_ += buffer_.size();
   buffer_.clear();
   if (!written) failRunFromErrno("write", path_, true);
+#ifdef __linux__
+  // A file that will be synced has the disk start on what it holds so far,
+  // while we go on making the rest: the sync at the end then waits for
+  // little more than the device's flush. Only a hint; nothing depends on it.
+  if (writesBackEarly_ && notWrittenBack_ >= kWriteBackStep) {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    notWrittenBack_ = 0;
+  }
+#endif
 }
 
 void TextWriter::finish(bool durable) {

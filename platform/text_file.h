@@ -86,6 +86,7 @@ class TextWriter {
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kWriteBackStep = 1 << 20;
 
   TextWriter() = default;
   void flushOrFail();
@@ -97,7 +98,9 @@ class TextWriter {
   std::string hostFile_;       // the file written
   std::string replacedFile_;   // for a replacement: the file it takes the place of
   bool console_ = false;
+  bool writesBackEarly_ = false;  // a regular file that is synced when closed
   std::string buffer_;
+  std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
 };
 
 // The size of a file in bytes, or nullopt when it does not exist.
