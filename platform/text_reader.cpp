@@ -319,8 +319,6 @@ bool TextReader::readLine(std::string& line, std::size_t width) {
   return true;
 }
 
-bool TextReader::atEnd() { return !startLine(); }
-
 void TextReader::close() {
   closeFile(descriptor_);
   descriptor_ = -1;

@@ -76,8 +76,9 @@ class TextReader {
     return nextLineFromBlocks(line, width);
   }
   // True when no line is left. It may read the next block, and so ends the
-  // life of a view as nextLine does.
-  bool atEnd();
+  // life of a view as nextLine does. Inline for the usual case, a line that
+  // starts inside the buffer.
+  bool atEnd() { return (pos_ >= end_ || skipLf_) && !startLine(); }
 
   const std::string& path() const { return path_; }
   void close();
