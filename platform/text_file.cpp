@@ -258,14 +258,7 @@ void TextWriter::flushOrFail() {
 #endif
 }
 
-void TextWriter::finish(bool durable) {
-  if (console_) {
-    consoleStreams().out->flush();
-    console_ = false;
-    return;
-  }
-  if (fd_ < 0) return;
-  flushOrFail();
+void TextWriter::closeHostFile(bool durable) {
   const bool replacing = !replacedFile_.empty();
   if ((durable || replacing) && ::fsync(fd_) != 0 && errno != EINVAL)
     failRunFromErrno("write", path_, true);
@@ -293,6 +286,17 @@ void TextWriter::finish(bool durable) {
 }
 
 #endif
+
+void TextWriter::finish(bool durable) {
+  if (console_) {
+    consoleStreams().out->flush();
+    console_ = false;
+    return;
+  }
+  if (fd_ < 0) return;
+  flushOrFail();
+  closeHostFile(durable);
+}
 
 void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }

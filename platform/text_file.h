@@ -91,6 +91,9 @@ class TextWriter {
   TextWriter() = default;
   void flushOrFail();
   void finish(bool durable);
+  // The host's part of finish, once the buffer is written: the sync, the
+  // close and a replacement's rename.
+  void closeHostFile(bool durable);
   void abandon() noexcept;
 
   int fd_ = -1;

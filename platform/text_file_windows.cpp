@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
@@ -261,14 +260,7 @@ void TextWriter::flushOrFail() {
   if (!written) failRunFromHost("write", path_, true);
 }
 
-void TextWriter::finish(bool durable) {
-  if (console_) {
-    consoleStreams().out->flush();
-    console_ = false;
-    return;
-  }
-  if (fd_ < 0) return;
-  flushOrFail();
+void TextWriter::closeHostFile(bool durable) {
   const bool replacing = !replacedFile_.empty();
   // A port or a pipe has nothing to flush to a disk.
   if ((durable || replacing) && !::FlushFileBuffers(windows::handleOf(fd_)) &&

@@ -282,17 +282,6 @@ HANDLE inheritable(HANDLE handle) {
 
 }  // namespace
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workDir, const std::string& input) {
-  return runWithPipes(program, arguments, workDir, input, std::nullopt);
-}
-
-ProgramResult runProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::filesystem::path& workDir, std::chrono::milliseconds limit,
-                               const std::string& input) {
-  return runWithPipes(program, arguments, workDir, input, limit);
-}
-
 int startProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& workDir, int outFd, int errFd) {
   SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
@@ -449,17 +438,6 @@ ProgramEnd endOf(int status) {
 
 }  // namespace
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workDir, const std::string& input) {
-  return runWithPipes(program, arguments, workDir, input, std::nullopt);
-}
-
-ProgramResult runProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::filesystem::path& workDir, std::chrono::milliseconds limit,
-                               const std::string& input) {
-  return runWithPipes(program, arguments, workDir, input, limit);
-}
-
 int startProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& workDir, int outFd, int errFd) {
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -502,6 +480,17 @@ ProgramEnd killProgram(int pid) {
 }
 
 #endif
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workDir, const std::string& input) {
+  return runWithPipes(program, arguments, workDir, input, std::nullopt);
+}
+
+ProgramResult runProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workDir, std::chrono::milliseconds limit,
+                               const std::string& input) {
+  return runWithPipes(program, arguments, workDir, input, limit);
+}
 
 std::map<std::string, std::string> filesUnder(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
