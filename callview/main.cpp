@@ -21,6 +21,7 @@ const char* const kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  tallix::setProgramName("callview");
   if (tallix::answerStandardRequest(argc, argv, "callview", kHelp)) return 0;
   tallix::DoorSettings settings;
   if (argc > 1) settings.configFileName = tallix::bounded(argv[1], 100);

@@ -17,6 +17,7 @@ const char* const kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  tallix::setProgramName("dlsort");
   if (tallix::answerStandardRequest(argc, argv, "dlsort", kHelp)) return 0;
   const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], 100) : "";
   const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], 100) : "";

@@ -1,5 +1,7 @@
 #include "platform/run_error.h"
 
+#include "platform/console.h"
+
 #include <sys/stat.h>
 
 #ifdef _WIN32
@@ -154,6 +156,39 @@ void failRunOnFile(const std::string& operation, const std::string& file, const 
   failRun(code, operation, file, std::strerror(error));
 }
 
+namespace {
+
+std::string& programNameText() {
+  static std::string name;
+  return name;
+}
+
+// A line of the program's own on standard error.
+std::string ownLine(const std::string& text) {
+  return programNameText().empty() ? text : programNameText() + ": " + text;
+}
+
+}  // namespace
+
+void setProgramName(const std::string& name) { programNameText() = name; }
+const std::string& programName() { return programNameText(); }
+
+void warn(const std::string& text) { localScreenWriteLine(ownLine(text)); }
+
+int reportUsageError(const std::string& problem) {
+  warn(problem);
+  localScreenWriteLine("Try '" + programNameText() + " --help'.");
+  return kUsageError;
+}
+
+void failUsage(const std::string& problem) {
+  RunError error;
+  error.code = kUsageError;
+  error.message = problem;
+  error.usage = true;
+  throw error;
+}
+
 void endQuietly() {
   RunError end;
   end.code = kQuietEnd;
@@ -182,14 +217,14 @@ int runGuarded(const std::function<void()>& work) {
   } catch (const RunError& error) {
     std::cout.flush();
     if (error.code == kQuietEnd) return 0;
-    std::cerr << error.message << "\n"
-              << "Runtime error " << error.code << " at " << error.location << ".\n";
+    std::cerr << ownLine(error.message) << "\n";
+    if (!error.usage) std::cerr << "Runtime error " << error.code << " at " << error.location << ".\n";
     std::cerr.flush();
     return error.code;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     // DOS's number for a heap that cannot hold the program's tables.
-    std::cerr << "not enough memory for the program's tables\n"
+    std::cerr << ownLine("not enough memory for the program's tables") << "\n"
               << "Runtime error 203 at allocate tables.\n";
     return 203;
   } catch (const std::system_error& error) {
@@ -199,13 +234,13 @@ int runGuarded(const std::function<void()>& work) {
     if (error.code().category() == std::system_category())
       code = dosErrorFromWindows(static_cast<unsigned long>(error.code().value()), false);
 #endif
-    std::cerr << error.what() << "\n" << "Runtime error " << code << " at system call.\n";
+    std::cerr << ownLine(error.what()) << "\n" << "Runtime error " << code << " at system call.\n";
     return code;
   } catch (const std::exception& error) {
     // Nothing may end a program by an abort: an unexpected failure still
     // ends it with a run-time error.
     std::cout.flush();
-    std::cerr << error.what() << "\n" << "Runtime error " << kDiskReadError << " at unknown.\n";
+    std::cerr << ownLine(error.what()) << "\n" << "Runtime error " << kDiskReadError << " at unknown.\n";
     return kDiskReadError;
   }
 }

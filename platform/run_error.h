@@ -21,13 +21,33 @@ enum RunErrorCode : int {
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kInvalidNumericFormat = 106,
+  // Not a run-time error: a command line the program cannot take
+  // (EX_USAGE). No DOS error uses it, so a batch file's IF ERRORLEVEL tells
+  // a typo from a failure of the run.
+  kUsageError = 64,
 };
 
 struct RunError {
   int code = 0;
   std::string message;   // plain words: the operation, the file, the reason
   std::string location;  // short name of the operation and the file
+  bool usage = false;    // a usage error: the message alone, then status 64
 };
+
+// The name that begins every line the program writes of its own on standard
+// error ("tallix: cannot open ..."), as coreutils do. Set once by main;
+// empty until then, when the lines carry no name.
+void setProgramName(const std::string& name);
+const std::string& programName();
+
+// Writes "<program>: <text>" and a line end on standard error: a warning
+// that the run goes on after.
+void warn(const std::string& text);
+
+// Writes "<program>: <problem>" and "Try '<program> --help'." on standard
+// error and returns kUsageError, for a main that refuses its command line
+// before anything is read or created.
+int reportUsageError(const std::string& problem);
 
 // Throws the run-time error. `operation` is a verb such as "open" or
 // "write", `file` the path as the program named it, `reason` the system's
@@ -72,9 +92,17 @@ int dosErrorFromWindows(unsigned long error, bool writing);
 // Ends the program now with exit status 0 and no message.
 [[noreturn]] void endQuietly();
 
+// Ends the program now with the usage error: "<program>: <problem>" on
+// standard error and exit status 64, with no run-time error line. For a
+// value the sysop gave that a job refuses before it reads or changes
+// anything.
+[[noreturn]] void failUsage(const std::string& problem);
+
 // Runs `work` (standard output and standard error in binary mode on
-// Windows, so that a display keeps its CR LF bytes); on a RunError writes the message line and "Runtime error N at
-// LOC." to standard error and returns N; otherwise returns 0.
+// Windows, so that a display keeps its CR LF bytes); on a RunError writes
+// the message line, begun with the program's name, and "Runtime error N at
+// LOC." to standard error and returns N (a usage error: its line alone, and
+// 64); otherwise returns 0.
 int runGuarded(const std::function<void()>& work);
 
 }  // namespace tallix

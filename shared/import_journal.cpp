@@ -84,7 +84,7 @@ void recoverInterruptedImport(const Configuration& configuration) {
   if (readStampFile(journal.lastLineFile) != journal.oldStamp) {
     // The stamp moved only after every record was on the disk: the import
     // was complete.
-    localScreenWriteLine("an import ended before deleting its journal " + path +
+    warn("an import ended before deleting its journal " + path +
                          "; its calls are all in the database");
   } else {
     const auto paths = databaseFilePaths(configuration);
@@ -93,12 +93,12 @@ void recoverInterruptedImport(const Configuration& configuration) {
       const auto length = fileSize(paths[i]);
       if (!length || *length <= journal.lengths[i]) continue;
       truncateFile(paths[i], journal.lengths[i]);
-      localScreenWriteLine("an interrupted import was rolled back: " + paths[i] + " cut back from " +
+      warn("an interrupted import was rolled back: " + paths[i] + " cut back from " +
                            std::to_string(*length) + " to " + std::to_string(journal.lengths[i]) +
                            " bytes");
       cut = true;
     }
-    if (!cut) localScreenWriteLine("an interrupted import had written nothing; " + path + " removed");
+    if (!cut) warn("an interrupted import had written nothing; " + path + " removed");
   }
   deleteFile(path);
 }

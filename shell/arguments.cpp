@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/run_error.h"
 #include "shared/configuration.h"
 #include "shared/text.h"
 
@@ -60,10 +61,10 @@ void runCommandLine(const std::vector<std::string>& arguments, std::string& conf
     const OptionKind kind = optionKind(pieces.option);
     // A mistyped option in a nightly batch would otherwise skip its job
     // without a word.
-    if (kind == OptionKind::unknown) localScreenWriteLine("tallix: unknown option " + argument + " (ignored)");
+    if (kind == OptionKind::unknown) warn("unknown option " + argument + " (ignored)");
     if (kind == OptionKind::job && configurationsLookedFor.insert(configFileName).second &&
         !configurationFileExists(configFileName))
-      localScreenWriteLine("tallix: " + missingConfigurationNotice(configFileName));
+      warn(missingConfigurationNotice(configFileName));
     runOption(pieces, configFileName, jobs);
   }
 }

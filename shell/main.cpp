@@ -5,6 +5,7 @@
 #include "shell/start_up.h"
 
 int main(int argc, char** argv) {
+  tallix::setProgramName("tallix");
   if (tallix::answerStandardRequest(argc, argv, "tallix", tallix::helpText())) return 0;
   const std::vector<std::string> arguments = tallix::argumentList(argc, argv);
   return tallix::runGuarded([&] { tallix::runTallix(arguments, tallix::realJobs()); });

@@ -7,6 +7,7 @@
 #include "view/viewer.h"
 
 int main(int argc, char** argv) {
+  tallix::setProgramName("tallix-view");
   const tallix::ParsedArguments parsed =
       tallix::parseViewArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.request) {

@@ -465,7 +465,7 @@ TEST_F(CallerStatisticsDoorTest, ProgramRefusesAPortNameHoldingAPath) {
   EXPECT_EQ(result.err,
             "preparing individual caller display file...\n"
             "reading statistics...\n"
-            "cannot open ../a: a port name may not hold a path\n"
+            "callview: cannot open ../a: a port name may not hold a path\n"
             "Runtime error 5 at open ../a.\n");
   EXPECT_FALSE(std::filesystem::exists(file("a")));
 }

@@ -251,6 +251,23 @@ TEST_F(RunErrorTest, ExhaustedConsoleInputEndsQuietly) {
   EXPECT_EQ(ended.out, "");
 }
 
+// The program's own lines carry its name; a usage error is its line alone
+// and status 64, which no run-time error uses.
+TEST_F(RunErrorTest, OwnLinesBeginWithTheProgramsNameAndAUsageErrorIs64) {
+  setProgramName("tallix");
+  const Ended failed = runAsProgram([] { TextReader::open("calls.tlx"); });
+  const Ended refused = runAsProgram([] { failUsage("-o-ABC: \"ABC\" is not a number of days"); });
+  const Ended warned = runAsProgram([] { warn("a warning"); });
+  setProgramName("");
+  expectErrorLines(failed, 2, {"calls.tlx"});
+  EXPECT_EQ(failed.err.rfind("tallix: cannot open calls.tlx: ", 0), 0u) << failed.err;
+  ASSERT_TRUE(refused.exited);
+  EXPECT_EQ(refused.status, kUsageError);
+  EXPECT_EQ(refused.err, "tallix: -o-ABC: \"ABC\" is not a number of days\n");
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.err, "tallix: a warning\n");
+}
+
 // No failure of any kind may end a program by an abort.
 TEST_F(RunErrorTest, AnyOtherFailureStillEndsWithARuntimeError) {
   const Ended ended = runAsProgram([] { throw std::runtime_error("unexpected"); });

@@ -123,7 +123,7 @@ TEST_F(TallixProgramTest, ImportWithoutConfigurationNamesTheFileAndTheSetting) {
   EXPECT_EQ(result.out, "initializing....");
   EXPECT_EQ(result.err,
             "tallix: configuration file tallix.cfg not found: every setting is empty (tallix -cfg creates it)\n"
-            "the activity log (line 2 of tallix.cfg) is empty\n"
+            "tallix: the activity log (line 2 of tallix.cfg) is empty\n"
             "Runtime error 2 at open the activity log.\n");
   EXPECT_TRUE(filesUnder(dir()).empty());
 }
@@ -134,7 +134,7 @@ TEST_F(TallixProgramTest, EmptyLogLineIsNamedWithItsFile) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.out, "initializing....");
   EXPECT_EQ(result.err,
-            "the activity log (line 2 of board.cfg) is empty\n"
+            "tallix: the activity log (line 2 of board.cfg) is empty\n"
             "Runtime error 2 at open the activity log.\n");
 }
 

@@ -39,6 +39,9 @@ ShellRun runShell(const std::vector<std::string>& arguments, const std::string& 
   RecordingJobs jobs;
   ShellRun run;
   ConsoleCapture console(input);
+  // As main names the program, so that the shell's own lines read as they
+  // do in a real run.
+  setProgramName("tallix");
   try {
     runTallix(arguments, jobs.table());
   } catch (const RunError& error) {
