@@ -1,5 +1,7 @@
 // dlsort: lists the recorded downloads by file name and by caller. Two
 // optional arguments name the two listing files.
+#include <string_view>
+
 #include "dlsort/download_listings.h"
 #include "platform/run_error.h"
 #include "shared/standard_options.h"
@@ -14,11 +16,20 @@ const char* const kHelp =
     "downloads twice: sorted by file name (filename.txt by default) and by\n"
     "caller surname (caller.txt by default). See dlsort(1).\n";
 
+constexpr int kListingArguments = 2;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tallix::setProgramName("dlsort");
   if (tallix::answerStandardRequest(argc, argv, "dlsort", kHelp)) return 0;
+  // A mistyped option would otherwise become the name of a listing
+  // ("dlsort --bogus" wrote a file "--bogus"), so nothing is read or
+  // written until the command line is one dlsort can take.
+  for (int k = 1; k < argc; ++k)
+    if (std::string_view(argv[k]).starts_with('-'))
+      return tallix::reportUsageError(std::string("unknown option ") + argv[k]);
+  if (argc - 1 > kListingArguments) return tallix::reportUsageError("too many arguments");
   const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], 100) : "";
   const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], 100) : "";
   return tallix::runGuarded([&] { tallix::runDownloadListings(byFileName, byCaller); });
