@@ -15,6 +15,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
+// What each import of the example says it did, counted by hand from the logs.
+const std::string kFirst355 =
+    "imported 5 calls: 5 downloads, 1 upload, 4 messages, 2 door runs; passed over 0 calls imported before; "
+    "last call 12/12/26 23:45";
+const std::string kFirst255 =
+    "imported 2 calls: 2 downloads, 1 upload, 1 message, 1 door run; passed over 0 calls imported before; "
+    "last call 12/21/26 17:02";
+const std::string kAgain355 = "imported 0 calls; passed over 5 calls imported before; last call 12/12/26 23:45";
+const std::string kAgain255 = "imported 0 calls; passed over 2 calls imported before; last call 12/21/26 17:02";
 
 const std::vector<std::string> kDatabaseFiles = {"data/calls.tlx", "data/messages.tlx",
                                                  "data/download.tlx", "data/upload.tlx",
@@ -34,17 +43,17 @@ class ExampleImportTest : public ScratchDirTest {
     fs::copy_file(examples / "data/display.clr", dir() / "data/display.clr");
   }
 
-  void runImport(const std::vector<std::string>& arguments) {
+  void runImport(const std::vector<std::string>& arguments, const std::string& summary) {
     SCOPED_TRACE("tallix " + arguments[0] + " " + arguments[1]);
     ProgramResult result = runProgram(TALLIX_PROGRAM, arguments, dir());
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out, kImportConsole);
+    EXPECT_EQ(result.out, kImportConsole + summary + "\n");
     EXPECT_EQ(result.err, "");
   }
 
-  void runBothImports() {
-    runImport({"tallix.cfg", "-r"});
-    runImport({"bbs255.cfg", "-r-255"});
+  void runBothImports(bool again = false) {
+    runImport({"tallix.cfg", "-r"}, again ? kAgain355 : kFirst355);
+    runImport({"bbs255.cfg", "-r-255"}, again ? kAgain255 : kFirst255);
   }
 
   void expectGoldenFiles() {
@@ -55,7 +64,7 @@ class ExampleImportTest : public ScratchDirTest {
 };
 
 TEST_F(ExampleImportTest, ReadmeRunGivesTheExpectedDatabase) {
-  runImport({"tallix.cfg", "-r"});
+  runImport({"tallix.cfg", "-r"}, kFirst355);
   // Both calls of the 2.55 log are dated 12/21/26; everything else comes
   // from the 3.55 log, which is imported first.
   for (const auto& name : kDatabaseFiles)
@@ -63,13 +72,13 @@ TEST_F(ExampleImportTest, ReadmeRunGivesTheExpectedDatabase) {
   EXPECT_EQ(readBytes(file("lastline.355")), golden("lastline.355"));
   EXPECT_FALSE(fs::exists(file("lastline.255")));
 
-  runImport({"bbs255.cfg", "-r-255"});
+  runImport({"bbs255.cfg", "-r-255"}, kFirst255);
   expectGoldenFiles();
 }
 
 TEST_F(ExampleImportTest, ImportingTheUnchangedLogsAgainAddsNothing) {
   runBothImports();
-  runBothImports();
+  runBothImports(true);
   expectGoldenFiles();
 }
 
@@ -79,7 +88,9 @@ TEST_F(ExampleImportTest, ReorganizingTheImportedBoardKeepsEveryRecord) {
   runBothImports();
   const ProgramResult result = runProgram(TALLIX_PROGRAM, {"tallix.cfg", "-o"}, dir());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  EXPECT_EQ(result.out,
+            "clearing old and duplicate records...\n"
+            "kept 7 of 7 calls, 5 of 5 messages, 7 of 7 downloads, 2 of 2 uploads, 3 of 3 door runs\n");
   expectGoldenFiles();
   for (const auto& name : kDatabaseFiles) EXPECT_FALSE(fs::exists(file(name.substr(0, name.size() - 1) + "1")));
 }

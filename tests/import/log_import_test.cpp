@@ -49,7 +49,10 @@ TEST_F(LogImportTest, Imports355LogIntoTheFiveFiles) {
   writeLog(kLog355);
   writeBytes(file("data/calls.tlx"), crlf({kOldCall}));
 
-  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n");
+  EXPECT_EQ(runImport(),
+            "initializing....reading datafiles....closing....\n"
+            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported "
+            "before; last call 01/16/93 08:00\n");
 
   expectDatabase(kCalls355, kMessages355, kDownloads355, kUploads355, kDoors355);
   EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
@@ -405,9 +408,86 @@ TEST_F(LogImportTest, ValuesStayInsideTheirColumns) {
 
 TEST_F(LogImportTest, EmptyLogCreatesEmptyFilesAndAnEmptyStamp) {
   writeLog({});
-  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n");
+  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\nimported 0 calls; no call imported yet\n");
   expectDatabase("", "", "", "", "");
   EXPECT_EQ(lastLine(), "\r\n");
+}
+
+// --- what an import did -------------------------------------------------
+
+// The records of a database file: its lines, each ended by CR LF; none when
+// the file does not exist.
+std::size_t recordsIn(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return 0;
+  const std::string bytes = readBytes(path);
+  std::size_t lines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  return lines;
+}
+
+// Records the import appended to each file, in the order of its summary.
+struct Added {
+  std::size_t calls, downloads, uploads, messages, doors;
+  friend bool operator==(const Added&, const Added&) = default;
+};
+
+struct SummaryCase {
+  const char* name;
+  std::vector<std::string> log;
+  const char* lastLine;  // the stamp before the import; nullptr: no last-line file
+  Added added;
+  const char* summary;
+};
+
+// One call of each kind of record, after a call imported before.
+const std::vector<std::string> kOneOfEach = {
+    "09:00 Old Timer [10] at 2400 bps on 01/14/93",
+    "09:10 [OLD.ZIP] downloaded from (area 3) via Zmodem (CPS = 200)",
+    "----------",
+    "10:45 John Smith [10] at 2400 bps on 01/15/93",
+    "10:46 [GAME.ZIP] UPLOADED via Zmodem in 45 seconds",
+    "10:47 [DOOM.ZIP] downloaded from (area 3) via Ymodem (CPS = 232)",
+    "10:48 message left in 12 - to All",
+    "10:50 DOOR #: 3 executed at 10:50",
+    "11:05 returned from door at 11:05",
+    "11:06 Time Logged: 21 with caller logging off NORMALLY",
+    "----------",
+};
+
+// The summary line after the import, checked against the records that the
+// files gained.
+TEST_F(LogImportTest, SummaryCountsWhatWasAppended) {
+  const SummaryCase cases[] = {
+      {"every kind, Peter Pan's call passed over", kLog355, nullptr, {4, 4, 1, 2, 4},
+       "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported before; "
+       "last call 01/16/93 08:00"},
+      {"the same log again", kLog355, "93/01/1608:00", {0, 0, 0, 0, 0},
+       "imported 0 calls; passed over 5 calls imported before; last call 01/16/93 08:00"},
+      {"one of each takes the singular", kOneOfEach, "93/01/1409:00", {1, 1, 1, 1, 1},
+       "imported 1 call: 1 download, 1 upload, 1 message, 1 door run; passed over 1 call imported before; "
+       "last call 01/15/93 10:45"},
+      {"a call with no events", {"10:45 John Smith [10] at 2400 bps on 01/15/93", "----------"}, nullptr,
+       {1, 0, 0, 0, 0},
+       "imported 1 call: 0 downloads, 0 uploads, 0 messages, 0 door runs; passed over 0 calls imported before; "
+       "last call 01/15/93 10:45"},
+      {"an empty log and no last-line file", {}, nullptr, {0, 0, 0, 0, 0},
+       "imported 0 calls; no call imported yet"},
+      {"an empty log after an import", {}, "93/01/1608:00", {0, 0, 0, 0, 0},
+       "imported 0 calls; passed over 0 calls imported before; last call 01/16/93 08:00"},
+  };
+  for (const SummaryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      std::filesystem::remove(file("data") / name);
+    std::filesystem::remove(file("lastline.LOG"));
+    if (c.lastLine != nullptr) writeBytes(file("lastline.LOG"), crlf({c.lastLine}));
+    writeLog(c.log);
+    EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n" + std::string(c.summary) + "\n");
+    const Added inFiles = {recordsIn(file("data/calls.tlx")), recordsIn(file("data/download.tlx")),
+                           recordsIn(file("data/upload.tlx")), recordsIn(file("data/messages.tlx")),
+                           recordsIn(file("data/doors.tlx"))};
+    EXPECT_TRUE(inFiles == c.added);
+  }
 }
 
 TEST_F(LogImportTest, MissingLogEndsTheRunAndCreatesNothing) {

@@ -60,7 +60,9 @@ class ProgramReorganizeTest : public test::ScratchDirTest {
 TEST_F(ProgramReorganizeTest, OptionOWithDays) {
   const test::ProgramResult result = tallix({"-o-30"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  EXPECT_EQ(result.out,
+            "clearing old and duplicate records...\n"
+            "kept 3 of 6 calls, 0 of 0 messages, 0 of 0 downloads, 0 of 0 uploads, 1 of 3 door runs\n");
   expectReorganized(true);
 }
 
