@@ -9,6 +9,7 @@
 
 #include "import/exclude_list.h"
 #include "import/log_lines.h"
+#include "import/repeated_import.h"
 #include "platform/console.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
@@ -21,8 +22,6 @@
 
 namespace tallix {
 namespace {
-
-constexpr std::size_t kLogLineWidth = 100;
 
 // The log, read a line at a time as views of the reader's buffer, with room
 // to hand one line back: in the 2.55 log the rate line of a download is read
@@ -445,6 +444,10 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   TextReader log = TextReader::open(configuration.logPath);
   const FileLock lock = lockDatabase(configuration);
   recoverInterruptedImport(configuration);
+  // A missing last-line file may mean an import started from the wrong
+  // folder: refused when the log was imported before, while nothing is
+  // appended or written yet.
+  if (!fileExists(lastLinePath)) refuseRepeatedImport(configuration, lastLinePath, format);
   std::string lastStamp = readStampFile(lastLinePath);
   const std::string oldStamp = lastStamp;
 

@@ -3,6 +3,7 @@
 // Every database file and both last-line files are compared byte for byte
 // with the expected files under golden/example.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace tallix::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
 
 const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
 // What each import of the example says it did, counted by hand from the logs.
@@ -95,10 +97,12 @@ TEST_F(ExampleImportTest, ReorganizingTheImportedBoardKeepsEveryRecord) {
   for (const auto& name : kDatabaseFiles) EXPECT_FALSE(fs::exists(file(name.substr(0, name.size() - 1) + "1")));
 }
 
-TEST_F(ExampleImportTest, WithoutLastLineFilesTheLogsAreImportedAgain) {
+// A missing last-line file no longer takes a log in again that the database
+// holds (below); emptied, it does, as the sysop asks for.
+TEST_F(ExampleImportTest, WithEmptyLastLineFilesTheLogsAreImportedAgain) {
   runBothImports();
-  fs::remove(file("lastline.355"));
-  fs::remove(file("lastline.255"));
+  writeBytes(file("lastline.355"), "\r\n");
+  writeBytes(file("lastline.255"), "\r\n");
   runBothImports();
   for (const auto& name : kDatabaseFiles) {
     const std::string once = golden(name);
@@ -108,6 +112,39 @@ TEST_F(ExampleImportTest, WithoutLastLineFilesTheLogsAreImportedAgain) {
   }
   EXPECT_EQ(readBytes(file("lastline.355")), golden("lastline.355"));
   EXPECT_EQ(readBytes(file("lastline.255")), golden("lastline.255"));
+}
+
+// The last-line file stays in the folder of the import, so an import
+// started from another folder finds none. The database already holds the
+// log's first call: the import is refused and nothing changes, byte for
+// byte, neither in the board nor in that folder. The second log of the
+// example, whose calls are new, is still imported from the board's folder
+// without its last-line file.
+TEST_F(ExampleImportTest, AnImportFromAnotherFolderIsRefused) {
+  runImport({"tallix.cfg", "-r"}, kFirst355);
+  const fs::path other = dir() / "other";
+  fs::create_directories(other);
+  // The board's configuration, its data folder and log seen from the other
+  // folder.
+  const std::string board = readBytes(file("tallix.cfg"));
+  const std::string paths = crlf({"data\\", "activity.355"});
+  ASSERT_EQ(board.rfind(paths, 0), 0u);
+  writeBytes(other / "tallix.cfg", crlf({"..\\data\\", "..\\activity.355"}) + board.substr(paths.size()));
+  const Files before = filesUnder(dir());
+
+  const ProgramResult result = runProgram(TALLIX_PROGRAM, {"-r"}, other);
+  EXPECT_EQ(result.exitStatus, 5);
+  EXPECT_EQ(result.out, "initializing....");
+  EXPECT_EQ(result.err, "tallix: no lastline.355 in " + fs::canonical(other).string() +
+                            ", and the database already holds the log's call of 12/01/26 14:02 by JOHN DOE: "
+                            "importing would add those calls again; run tallix from the folder of the last "
+                            "import, or put the stamp to resume after into lastline.355\n"
+                            "Runtime error 5 at find lastline.355.\n");
+  EXPECT_EQ(treeDifference(before, filesUnder(dir())), "");
+
+  ASSERT_FALSE(fs::exists(file("lastline.255")));
+  runImport({"bbs255.cfg", "-r-255"}, kFirst255);
+  expectGoldenFiles();
 }
 
 }  // namespace

@@ -213,6 +213,10 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
     SCOPED_TRACE(std::string(c.description) + ", tallix " + c.arguments[0]);
     newBoard();
     copyGoldenDatabase();
+    // With its stamp, as an imported board has it: without one the import
+    // would refuse the log the database already holds before it opened a
+    // database file.
+    fs::copy_file(golden("lastline.355"), board() / "lastline.355");
     const fs::path where = board() / c.name;
     fs::remove_all(where);
     switch (c.planted) {

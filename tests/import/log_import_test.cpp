@@ -413,7 +413,7 @@ TEST_F(LogImportTest, EmptyLogCreatesEmptyFilesAndAnEmptyStamp) {
   EXPECT_EQ(lastLine(), "\r\n");
 }
 
-// --- what an import did -------------------------------------------------
+// --- what an import did, and an import from the wrong folder -------------
 
 // The records of a database file: its lines, each ended by CR LF; none when
 // the file does not exist.
@@ -487,6 +487,77 @@ TEST_F(LogImportTest, SummaryCountsWhatWasAppended) {
                            recordsIn(file("data/upload.tlx")), recordsIn(file("data/messages.tlx")),
                            recordsIn(file("data/doors.tlx"))};
     EXPECT_TRUE(inFiles == c.added);
+  }
+}
+
+// John Smith's call of kLog355 as calls.tlx holds it once imported.
+const std::string kJohnSmithsCall = "93/01/15" "10:45" " 21" "N" "10000" "          John Smith" "10        ";
+
+struct RepeatCase {
+  const char* name;
+  std::vector<std::string> log;
+  std::vector<std::string> calls;  // calls.tlx before the import; none: no calls.tlx
+  const char* lastLine;            // nullptr: no last-line file
+  const char* refusedCall;         // the call the refusal names; nullptr: the log is imported
+  const char* version = "";
+};
+
+// Without a last-line file, a log whose first call calls.tlx already holds
+// is refused before anything is written; any other log is imported as
+// always, with no word.
+TEST_F(LogImportTest, WithoutALastLineFileALogImportedBeforeIsRefused) {
+  std::vector<std::string> afterAMention = kLog355;
+  afterAMention.insert(afterAMention.begin(), "09:00 message base packed locally");
+  const std::vector<std::string> longName = {"10:45 Johnathan Smithsonian-Jones [10] at 2400 bps on 01/15/93",
+                                             "----------"};
+  const RepeatCase cases[] = {
+      {"started from another folder", kLog355, {kOldCall, kJohnSmithsCall}, nullptr, "01/15/93 10:45 by John Smith"},
+      {"a key without a date is no call", afterAMention, {kJohnSmithsCall}, nullptr,
+       "01/15/93 10:45 by John Smith"},
+      {"a 2.55 log", {"10:45 John Smith [10] at 2400 baud on 01/15/93", "----------"}, {kJohnSmithsCall},
+       nullptr, "01/15/93 10:45 by John Smith", "255"},
+      {"the name compared as its column holds it",
+       longName, {"93/01/1510:45  0A00000Johnathan Smithsonia10        "}, nullptr,
+       "01/15/93 10:45 by Johnathan Smithsonia"},
+      {"another caller at the same minute", kLog355,
+       {"93/01/15" "10:45" " 21" "N" "10000" "          John Smyth" "10        "}, nullptr, nullptr},
+      {"the same caller a minute later", kLog355,
+       {"93/01/15" "10:46" " 21" "N" "10000" "          John Smith" "10        "}, nullptr, nullptr},
+      {"the same caller a day later", kLog355,
+       {"93/01/16" "10:45" " 21" "N" "10000" "          John Smith" "10        "}, nullptr, nullptr},
+      {"a first import: no calls.tlx yet", kLog355, {}, nullptr, nullptr},
+      {"an empty last-line file takes the whole log again", kLog355, {kOldCall, kJohnSmithsCall}, "", nullptr},
+  };
+  for (const RepeatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      std::filesystem::remove(file("data") / name);
+    std::filesystem::remove(file("lastline.LOG"));
+    if (!c.calls.empty()) writeBytes(file("data/calls.tlx"), crlf(c.calls));
+    if (c.lastLine != nullptr) writeBytes(file("lastline.LOG"), crlf({c.lastLine}));
+    writeLog(c.log);
+    auto before = test::filesUnder(dir());
+    test::ConsoleCapture console;
+    try {
+      runLogImport("tallix.cfg", c.version);
+      EXPECT_EQ(c.refusedCall, nullptr) << "the import was not refused";
+      EXPECT_EQ(console.localScreen(), "");
+      EXPECT_GT(recordsIn(file("data/calls.tlx")), c.calls.size());
+      EXPECT_TRUE(std::filesystem::exists(file("lastline.LOG")));
+    } catch (const RunError& error) {
+      ASSERT_NE(c.refusedCall, nullptr) << error.message;
+      EXPECT_EQ(error.code, kAccessDenied);
+      EXPECT_EQ(error.message, "no lastline.LOG in " + std::filesystem::current_path().string() +
+                                   ", and the database already holds the log's call of " + c.refusedCall +
+                                   ": importing would add those calls again; run tallix from the folder of the "
+                                   "last import, or put the stamp to resume after into lastline.LOG");
+      EXPECT_EQ(console.output(), "initializing....");
+      // Nothing appended, created or journaled; only the lock is new.
+      auto after = test::filesUnder(dir());
+      after.erase("data/tallix.lck");
+      before.erase("data/tallix.lck");
+      EXPECT_EQ(test::treeDifference(before, after), "");
+    }
   }
 }
 
