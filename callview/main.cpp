@@ -1,5 +1,7 @@
 // callview: the caller statistics door. Its one argument names the
 // configuration file.
+#include <string_view>
+
 #include "callview/caller_statistics_door.h"
 #include "platform/run_error.h"
 #include "shared/standard_options.h"
@@ -16,6 +18,7 @@ const char* const kHelp =
     "COM4 are /dev/ttyS0 to /dev/ttyS3, or the device in CALLVIEW_COM1 to\n"
     "CALLVIEW_COM4), and sends the caller's totals and transfers there. The\n"
     "configuration file (tallix.cfg by default) names the data directory.\n"
+    "Arguments after it are ignored, each named on standard error.\n"
     "See callview(1).\n";
 
 }  // namespace
@@ -23,7 +26,23 @@ const char* const kHelp =
 int main(int argc, char** argv) {
   tallix::setProgramName("callview");
   if (tallix::answerStandardRequest(argc, argv, "callview", kHelp)) return 0;
-  tallix::DoorSettings settings;
-  if (argc > 1) settings.configFileName = tallix::bounded(argv[1], 100);
-  return tallix::runGuarded([&] { tallix::runCallerStatisticsDoor(settings); });
+  // Inside the guard, so that the lines below end as every other line does
+  // (standard error in binary mode on Windows).
+  int refused = 0;
+  const int status = tallix::runGuarded([&] {
+    // A configuration name that begins with "-" is a mistyped option:
+    // refused before a drop file is read or the caller's port opened.
+    if (argc > 1 && std::string_view(argv[1]).starts_with('-')) {
+      refused = tallix::reportUsageError(std::string("unknown option ") + argv[1]);
+      return;
+    }
+    // A BBS may pass every door the same words (a node number such as -1):
+    // they must not keep the caller from his statistics, so each is only
+    // named.
+    for (int k = 2; k < argc; ++k) tallix::warn(std::string("argument ") + argv[k] + " ignored");
+    tallix::DoorSettings settings;
+    if (argc > 1) settings.configFileName = tallix::bounded(argv[1], 100);
+    tallix::runCallerStatisticsDoor(settings);
+  });
+  return refused != 0 ? refused : status;
 }

@@ -1,5 +1,7 @@
 // dlsort: lists the recorded downloads by file name and by caller. Two
 // optional arguments name the two listing files.
+#include <string_view>
+
 #include "dlsort/download_listings.h"
 #include "platform/run_error.h"
 #include "shared/standard_options.h"
@@ -14,12 +16,34 @@ const char* const kHelp =
     "downloads twice: sorted by file name (filename.txt by default) and by\n"
     "caller surname (caller.txt by default). See dlsort(1).\n";
 
+constexpr int kListingArguments = 2;
+
+// A mistyped option would otherwise become the name of a listing
+// ("dlsort --bogus" wrote a file "--bogus"), so nothing is read or written
+// until the command line is one dlsort can take. Returns the usage error's
+// status, or 0.
+int refuseCommandLine(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k)
+    if (std::string_view(argv[k]).starts_with('-'))
+      return tallix::reportUsageError(std::string("unknown option ") + argv[k]);
+  if (argc - 1 > kListingArguments) return tallix::reportUsageError("too many arguments");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tallix::setProgramName("dlsort");
   if (tallix::answerStandardRequest(argc, argv, "dlsort", kHelp)) return 0;
-  const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], 100) : "";
-  const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], 100) : "";
-  return tallix::runGuarded([&] { tallix::runDownloadListings(byFileName, byCaller); });
+  // Inside the guard, so that the usage lines end as every other line does
+  // (standard error in binary mode on Windows).
+  int refused = 0;
+  const int status = tallix::runGuarded([&] {
+    refused = refuseCommandLine(argc, argv);
+    if (refused != 0) return;
+    const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], 100) : "";
+    const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], 100) : "";
+    tallix::runDownloadListings(byFileName, byCaller);
+  });
+  return refused != 0 ? refused : status;
 }

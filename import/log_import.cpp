@@ -9,6 +9,7 @@
 
 #include "import/exclude_list.h"
 #include "import/log_lines.h"
+#include "import/repeated_import.h"
 #include "platform/console.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
@@ -21,8 +22,6 @@
 
 namespace tallix {
 namespace {
-
-constexpr std::size_t kLogLineWidth = 100;
 
 // The log, read a line at a time as views of the reader's buffer, with room
 // to hand one line back: in the 2.55 log the rate line of a download is read
@@ -57,9 +56,11 @@ struct AppendedFile {
   std::optional<TextWriter> writer;
 };
 
-// The five files, in the order in which they are opened (kAllDatabaseFiles).
+// The five files, in the order in which they are opened (kAllDatabaseFiles),
+// and how many records the import appended to each, for its summary.
 struct Database {
   std::array<AppendedFile, kDatabaseFiles> files;
+  std::array<std::uint64_t, kDatabaseFiles> appended{};
 };
 
 // A record's line, CR LF included, is laid out straight in its file's
@@ -68,6 +69,7 @@ template <class Record>
 void append(Database& database, DatabaseFileKind file, const Record& record) {
   database.files[indexOf(file)].writer->writeInPlace(
       [&record](std::string& buffer) { appendRecordLine(buffer, record); });
+  ++database.appended[indexOf(file)];
 }
 
 // A short text of the call kept in place: the line it was cut from is gone
@@ -94,6 +96,7 @@ class KeptText {
 class Stamp {
  public:
   static constexpr std::size_t kLength = 13;
+  static constexpr std::size_t kDateLength = 8;
   explicit Stamp(std::string_view connectLine) {
     const std::string_view date = connectLine.substr(connectLine.size() - 8);
     std::memcpy(text_, date.data() + 6, 2);
@@ -102,7 +105,7 @@ class Stamp {
     std::memcpy(text_ + 8, connectLine.data(), 5);
   }
   std::string_view text() const { return {text_, kLength}; }
-  std::string_view date() const { return {text_, 8}; }
+  std::string_view date() const { return {text_, kDateLength}; }
 
  private:
   char text_[kLength];
@@ -334,10 +337,12 @@ void passOverCallBlock(LogLines& lines, LogFormat format, std::string& lastStamp
   } while (!blockEnds && !lines.atEnd());
 }
 
-void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
-             Database& database) {
+// Returns the number of calls passed over as imported before.
+std::uint64_t scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
+                      Database& database) {
   LogLines lines(log);
   std::string_view line;
+  std::uint64_t passedOver = 0;
   while (!lines.atEnd()) {
     lines.next(line);
     if (!isConnectLine(line)) continue;
@@ -345,6 +350,7 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
     if (!isNewer(stamp, lastStamp)) {
       // Imported before: its whole block is passed over.
       passOverCallBlock(lines, format, lastStamp);
+      ++passedOver;
       continue;
     }
     const ConnectFields connect = cutConnectLine(line, format);
@@ -358,6 +364,32 @@ void scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std
     readCallBlock(lines, format, call, database, lastStamp);
     appendCall(database, call);
   }
+  return passedOver;
+}
+
+// "1 call", "2 calls".
+std::string counted(std::uint64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+// What the import did, in one line for the sysop's log of the nightly
+// run: "imported 12 calls: 3 downloads, 1 upload, 9 messages, 2 door runs;
+// passed over 340 calls imported before; last call 12/21/26 17:02". The
+// counts are those of the records appended. The last call is the stamp
+// stored, shown as MM/DD/YY HH:MM.
+std::string importSummary(const Database& database, std::uint64_t passedOver, const std::string& lastStamp) {
+  const auto appended = [&](DatabaseFileKind file) { return database.appended[indexOf(file)]; };
+  std::string line = "imported " + counted(appended(DatabaseFileKind::calls), "call");
+  if (appended(DatabaseFileKind::calls) != 0)
+    line += ": " + counted(appended(DatabaseFileKind::downloads), "download") + ", " +
+            counted(appended(DatabaseFileKind::uploads), "upload") + ", " +
+            counted(appended(DatabaseFileKind::messages), "message") + ", " +
+            counted(appended(DatabaseFileKind::doors), "door run");
+  if (lastStamp.empty()) return line + "; no call imported yet";
+  const std::string_view stamp = lastStamp;
+  std::string lastCall = toShownDate(stamp.substr(0, Stamp::kDateLength));
+  if (stamp.size() > Stamp::kDateLength) lastCall += " " + std::string(stamp.substr(Stamp::kDateLength));
+  return line + "; passed over " + counted(passedOver, "call") + " imported before; last call " + lastCall;
 }
 
 // Written beside the old file and renamed over it, so the last-line file is
@@ -412,12 +444,17 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   TextReader log = TextReader::open(configuration.logPath);
   const FileLock lock = lockDatabase(configuration);
   recoverInterruptedImport(configuration);
+  // A missing last-line file may mean an import started from the wrong
+  // folder: refused when the log was imported before, while nothing is
+  // appended or written yet.
+  if (!fileExists(lastLinePath)) refuseRepeatedImport(configuration, lastLinePath, format);
   std::string lastStamp = readStampFile(lastLinePath);
   const std::string oldStamp = lastStamp;
 
   Database database;
   const auto paths = databaseFilePaths(configuration);
   bool journalWritten = false;
+  std::uint64_t passedOver = 0;
   try {
     ImportJournal journal;
     journal.lastLineFile = absoluteHostPath(lastLinePath);
@@ -436,7 +473,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     journalWritten = true;
     const ExcludeList excludes = readExcludeList(configuration.dataPath, "exclude.net");
     consoleWrite("reading datafiles....");
-    scanLog(log, format, excludes, lastStamp, database);
+    passedOver = scanLog(log, format, excludes, lastStamp, database);
     consoleWriteLine("closing....");
     // Every record must be on the disk before the stamp moves past its call.
     for (AppendedFile& file : database.files) file.writer->closeDurably();
@@ -451,6 +488,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   }
   // The import is complete: the journal has nothing left to undo.
   removeImportJournal(configuration);
+  consoleWriteLine(importSummary(database, passedOver, lastStamp));
 }
 
 }  // namespace tallix

@@ -12,6 +12,11 @@
 // An import that fails part-way cuts every database file back to its length
 // at the start and leaves the last-line file as it was, so the next run
 // starts from a consistent database and imports those calls once.
+//
+// A missing last-line file with a log the database already holds is an
+// import started from the wrong folder, and is refused (repeated_import.h).
+// A complete import ends with one line of what it did: the records it
+// appended, the calls it passed over and the last call imported.
 #pragma once
 
 #include <string>

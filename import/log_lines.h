@@ -14,12 +14,17 @@
 // that line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace tallix {
 
 enum class LogFormat { bbs355, bbs255 };
+
+// Each line of the log is read up to 100 characters; the rest of a longer
+// line is dropped.
+inline constexpr std::size_t kLogLineWidth = 100;
 
 // Exactly "255" selects the 2.55 log; any other text, the empty one
 // included, the 3.55 log.

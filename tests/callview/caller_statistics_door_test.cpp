@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
+#include "support/case_names.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"
 #include "support/scoped_variable.h"
@@ -441,6 +442,49 @@ TEST_F(CallerStatisticsDoorTest, ProgramRunsTheDoorAndPauses) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, kJohnDoeStatistics);
   EXPECT_EQ(result.err, kProgressLines);
+}
+
+// Command lines through the program. A first argument that begins with "-"
+// is a mistyped option, refused with status 64 before anything is opened:
+// run in an empty folder, the door gets no further than that, not even to
+// the missing drop files. Arguments after the configuration name, such as
+// the node number a BBS passes every door, are only named, and the door
+// runs; one such run is in the table, as every run waits its ten seconds.
+TEST_F(CallerStatisticsDoorTest, ProgramCommandLines) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string err;  // before the progress lines when the door runs
+    bool runs;        // in the folder of the drop files, with door.cfg
+  };
+  auto refused = [](const std::string& problem) {
+    return "callview: " + problem + "\nTry 'callview --help'.\n";
+  };
+  const Case cases[] = {
+      {{"--bogus"}, 64, refused("unknown option --bogus"), false},
+      {{"-1"}, 64, refused("unknown option -1"), false},
+      {{"-"}, 64, refused("unknown option -"), false},
+      {{"--bogus", "door.cfg", "-1"}, 64, refused("unknown option --bogus"), false},
+      {{"door.cfg", "-1", "--bogus", "-", "COM2"}, 0,
+       "callview: argument -1 ignored\n"
+       "callview: argument --bogus ignored\n"
+       "callview: argument - ignored\n"
+       "callview: argument COM2 ignored\n",
+       true},
+  };
+  test::ConfigLines().write(file("door.cfg"));
+  writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
+  const std::filesystem::path empty = dir() / "empty";
+  std::filesystem::create_directory(empty);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("callview " + test::joinedWords(c.arguments));
+    const std::set<std::string> before = treeOf(dir());
+    const auto result = test::runProgram(CALLVIEW_PROGRAM, c.arguments, c.runs ? dir() : empty);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.out, c.runs ? kJohnDoeStatistics : "");
+    EXPECT_EQ(result.err, c.err + (c.runs ? kProgressLines : ""));
+    EXPECT_EQ(treeOf(dir()), before);
+  }
 }
 
 TEST_F(CallerStatisticsDoorTest, ProgramEndsWithTheRunTimeError) {

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/run_error.h"
+#include "support/case_names.h"
 #include "support/database_lines.h"
 #include "support/test_support.h"
 
@@ -406,6 +408,46 @@ TEST_F(DlsortProgramTest, MissingDownloadFileIsError2) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(file("filename.txt")));
+}
+
+// Command lines through the program. An argument that begins with "-" is a
+// mistyped option, not a listing's name, and a third argument has no
+// listing to name: both end with status 64 before anything is read or
+// written, so a missing download.tlx is not reached either.
+TEST_F(DlsortProgramTest, CommandLines) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool downloads;  // download.tlx is there
+    int exitStatus;
+    std::string out;
+    std::string err;
+    std::set<std::string> written;  // the files of the folder but download.tlx afterwards
+  };
+  auto refused = [](const std::string& problem) { return "dlsort: " + problem + "\nTry 'dlsort --help'.\n"; };
+  const Case cases[] = {
+      {{"--bogus"}, true, 64, "", refused("unknown option --bogus"), {}},
+      {{"--bogus"}, false, 64, "", refused("unknown option --bogus"), {}},
+      {{"-"}, true, 64, "", refused("unknown option -"), {}},
+      {{"byfile.lst", "-bycaller.lst"}, true, 64, "", refused("unknown option -bycaller.lst"), {}},
+      {{"a.lst", "b.lst", "c.lst"}, true, 64, "", refused("too many arguments"), {}},
+      {{"a.lst", "b.lst", "-c"}, true, 64, "", refused("unknown option -c"), {}},
+      {{"a.lst", "b.lst"}, true, 0, kConsoleLines, "", {"a.lst", "b.lst"}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("dlsort " + test::joinedWords(c.arguments));
+    const std::filesystem::path folder = dir() / std::to_string(i);
+    std::filesystem::create_directory(folder);
+    if (c.downloads) writeBytes(folder / "download.tlx", kFiveDownloads);
+    const auto result = test::runProgram(DLSORT_PROGRAM, c.arguments, folder);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename() != "download.tlx") written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, c.written);
+  }
 }
 
 TEST_F(DlsortProgramTest, SecondListingThatCannotBeCreatedLeavesTheFirstComplete) {

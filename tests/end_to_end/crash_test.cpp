@@ -310,9 +310,11 @@ class CrashTest : public ScratchDirTest {
         ASSERT_EQ(result.exitStatus, 0) << trace << "; then tallix " << arguments[0] << " failed:\n"
                                         << result.err;
         // A crash is reported on standard error; the progress lines stay
-        // as they always are.
+        // as they always are, and the summary is that of one of the
+        // import's clean endings.
         if (arguments[0] == "-r") {
-          ASSERT_EQ(result.out, kImportConsole) << trace;
+          ASSERT_NE(std::find(importOutputs_.begin(), importOutputs_.end(), result.out), importOutputs_.end())
+              << trace << "; then tallix -r wrote:\n" << result.out;
         }
       }
       ASSERT_EQ(treeDifference(reference, boardFiles(run())), "") << trace;
@@ -322,6 +324,9 @@ class CrashTest : public ScratchDirTest {
     EXPECT_GE(interrupted, attempts / 5)
         << "only " << interrupted << " of " << attempts << " kills stopped a running program";
   }
+
+  // What an import run to its end after a kill may write on standard output.
+  std::vector<std::string> importOutputs_;
 };
 
 // A log of 20000 calls over 667 days (a clean import takes about a sixth of
@@ -340,12 +345,27 @@ class ImportCrashTest : public CrashTest {
     writeBytes(start() / "tallix.cfg", configuration("..\\log\\ACTIVITY.LOG"));
     RecordCounts earlier;
     writeBytes(file("log/ACTIVITY.LOG"), activityLog(kEarlierCalls, earlier));
+    ASSERT_EQ(earlier.calls, kEarlierCalls);
     const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, {"-r"}, start(), milliseconds(120000));
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     ASSERT_EQ(lineCount(readBytes(start() / "data/calls.tlx")), earlier.calls);
     writeBytes(start() / "data/calls.tlx", readBytes(start() / "data/calls.tlx") + "\x1A");
     writeBytes(file("log/ACTIVITY.LOG"), activityLog(kCalls, counts_));
     startFiles_ = filesUnder(start());
+    // The import after a kill takes every new call when the killed one was
+    // rolled back, and none when it had completed. The last call is number
+    // 19999 (see checkImported).
+    const std::string lastCall = "last call 12/23/94 14:25";
+    importOutputs_ = {
+        kImportConsole + "imported " + std::to_string(counts_.calls - earlier.calls) + " calls: " +
+            std::to_string(counts_.downloads - earlier.downloads) + " downloads, " +
+            std::to_string(counts_.uploads - earlier.uploads) + " uploads, " +
+            std::to_string(counts_.messages - earlier.messages) + " messages, " +
+            std::to_string(counts_.doors - earlier.doors) + " door runs; passed over " +
+            std::to_string(kEarlierCalls) + " calls imported before; " + lastCall + "\n",
+        kImportConsole + "imported 0 calls; passed over " + std::to_string(kCalls) + " calls imported before; " +
+            lastCall + "\n",
+    };
   }
 
   // The clean import appended every new call to the earlier records, the

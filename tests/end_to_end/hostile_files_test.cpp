@@ -23,6 +23,11 @@ using Files = std::map<std::string, std::string>;
 
 const std::chrono::milliseconds kLimit(20000);
 const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
+// The example's 3.55 log imported, then imported again.
+const std::string kImported =
+    "imported 5 calls: 5 downloads, 1 upload, 4 messages, 2 door runs; passed over 0 calls imported before; "
+    "last call 12/12/26 23:45\n";
+const std::string kNothingNew = "imported 0 calls; passed over 5 calls imported before; last call 12/12/26 23:45\n";
 const std::vector<std::string> kDatabaseNames = {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx",
                                                  "doors.tlx"};
 const std::vector<std::string> kDisplayNames = {"topcall.txt", "topfiles.txt", "topdl.txt",    "areas.txt",
@@ -101,7 +106,7 @@ TEST_F(HostileFilesTest, LinksAtTheImportsTemporariesAreNotFollowed) {
     if (run == 1) plant("data/tallix.jnl.new", true);
     const ProgramResult result = tallix({"-r"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.out, kImportConsole);
+    EXPECT_EQ(result.out, kImportConsole + (run == 1 ? kImported : kNothingNew));
     expectPlantedLinksHarmless();
     for (const auto& name : kDatabaseNames)
       EXPECT_EQ(readBytes(board() / "data" / name),
@@ -129,7 +134,9 @@ TEST_F(HostileFilesTest, LinksAtTheReorganizeTemporariesAreNotFollowed) {
   // The cut-off is 20/12/31, between the old record and the example's.
   const ProgramResult result = tallix({"-o-12/31/20"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  EXPECT_EQ(result.out,
+            "clearing old and duplicate records...\n"
+            "kept 7 of 9 calls, 5 of 7 messages, 7 of 9 downloads, 2 of 4 uploads, 3 of 5 door runs\n");
   expectPlantedLinksHarmless();
   for (std::size_t i = 0; i < kDatabaseNames.size(); ++i)
     EXPECT_EQ(readBytes(board() / "data" / kDatabaseNames[i]), expected[i]) << kDatabaseNames[i];
@@ -206,6 +213,10 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
     SCOPED_TRACE(std::string(c.description) + ", tallix " + c.arguments[0]);
     newBoard();
     copyGoldenDatabase();
+    // With its stamp, as an imported board has it: without one the import
+    // would refuse the log the database already holds before it opened a
+    // database file.
+    fs::copy_file(golden("lastline.355"), board() / "lastline.355");
     const fs::path where = board() / c.name;
     fs::remove_all(where);
     switch (c.planted) {

@@ -49,7 +49,10 @@ TEST_F(LogImportTest, Imports355LogIntoTheFiveFiles) {
   writeLog(kLog355);
   writeBytes(file("data/calls.tlx"), crlf({kOldCall}));
 
-  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n");
+  EXPECT_EQ(runImport(),
+            "initializing....reading datafiles....closing....\n"
+            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported "
+            "before; last call 01/16/93 08:00\n");
 
   expectDatabase(kCalls355, kMessages355, kDownloads355, kUploads355, kDoors355);
   EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
@@ -405,9 +408,157 @@ TEST_F(LogImportTest, ValuesStayInsideTheirColumns) {
 
 TEST_F(LogImportTest, EmptyLogCreatesEmptyFilesAndAnEmptyStamp) {
   writeLog({});
-  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n");
+  EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\nimported 0 calls; no call imported yet\n");
   expectDatabase("", "", "", "", "");
   EXPECT_EQ(lastLine(), "\r\n");
+}
+
+// --- what an import did, and an import from the wrong folder -------------
+
+// The records of a database file: its lines, each ended by CR LF; none when
+// the file does not exist.
+std::size_t recordsIn(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return 0;
+  const std::string bytes = readBytes(path);
+  std::size_t lines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  return lines;
+}
+
+// Records the import appended to each file, in the order of its summary.
+struct Added {
+  std::size_t calls, downloads, uploads, messages, doors;
+  friend bool operator==(const Added&, const Added&) = default;
+};
+
+struct SummaryCase {
+  const char* name;
+  std::vector<std::string> log;
+  const char* lastLine;  // the stamp before the import; nullptr: no last-line file
+  Added added;
+  const char* summary;
+};
+
+// One call of each kind of record, after a call imported before.
+const std::vector<std::string> kOneOfEach = {
+    "09:00 Old Timer [10] at 2400 bps on 01/14/93",
+    "09:10 [OLD.ZIP] downloaded from (area 3) via Zmodem (CPS = 200)",
+    "----------",
+    "10:45 John Smith [10] at 2400 bps on 01/15/93",
+    "10:46 [GAME.ZIP] UPLOADED via Zmodem in 45 seconds",
+    "10:47 [DOOM.ZIP] downloaded from (area 3) via Ymodem (CPS = 232)",
+    "10:48 message left in 12 - to All",
+    "10:50 DOOR #: 3 executed at 10:50",
+    "11:05 returned from door at 11:05",
+    "11:06 Time Logged: 21 with caller logging off NORMALLY",
+    "----------",
+};
+
+// The summary line after the import, checked against the records that the
+// files gained.
+TEST_F(LogImportTest, SummaryCountsWhatWasAppended) {
+  const SummaryCase cases[] = {
+      {"every kind, Peter Pan's call passed over", kLog355, nullptr, {4, 4, 1, 2, 4},
+       "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported before; "
+       "last call 01/16/93 08:00"},
+      {"the same log again", kLog355, "93/01/1608:00", {0, 0, 0, 0, 0},
+       "imported 0 calls; passed over 5 calls imported before; last call 01/16/93 08:00"},
+      {"one of each takes the singular", kOneOfEach, "93/01/1409:00", {1, 1, 1, 1, 1},
+       "imported 1 call: 1 download, 1 upload, 1 message, 1 door run; passed over 1 call imported before; "
+       "last call 01/15/93 10:45"},
+      {"a call with no events", {"10:45 John Smith [10] at 2400 bps on 01/15/93", "----------"}, nullptr,
+       {1, 0, 0, 0, 0},
+       "imported 1 call: 0 downloads, 0 uploads, 0 messages, 0 door runs; passed over 0 calls imported before; "
+       "last call 01/15/93 10:45"},
+      {"an empty log and no last-line file", {}, nullptr, {0, 0, 0, 0, 0},
+       "imported 0 calls; no call imported yet"},
+      {"an empty log after an import", {}, "93/01/1608:00", {0, 0, 0, 0, 0},
+       "imported 0 calls; passed over 0 calls imported before; last call 01/16/93 08:00"},
+  };
+  for (const SummaryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      std::filesystem::remove(file("data") / name);
+    std::filesystem::remove(file("lastline.LOG"));
+    if (c.lastLine != nullptr) writeBytes(file("lastline.LOG"), crlf({c.lastLine}));
+    writeLog(c.log);
+    EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n" + std::string(c.summary) + "\n");
+    const Added inFiles = {recordsIn(file("data/calls.tlx")), recordsIn(file("data/download.tlx")),
+                           recordsIn(file("data/upload.tlx")), recordsIn(file("data/messages.tlx")),
+                           recordsIn(file("data/doors.tlx"))};
+    EXPECT_TRUE(inFiles == c.added);
+  }
+}
+
+// John Smith's call of kLog355 as calls.tlx holds it once imported.
+const std::string kJohnSmithsCall = "93/01/15" "10:45" " 21" "N" "10000" "          John Smith" "10        ";
+
+struct RepeatCase {
+  const char* name;
+  std::vector<std::string> log;
+  std::vector<std::string> calls;  // calls.tlx before the import; none: no calls.tlx
+  const char* lastLine;            // nullptr: no last-line file
+  const char* refusedCall;         // the call the refusal names; nullptr: the log is imported
+  const char* version = "";
+};
+
+// Without a last-line file, a log whose first call calls.tlx already holds
+// is refused before anything is written; any other log is imported as
+// always, with no word.
+TEST_F(LogImportTest, WithoutALastLineFileALogImportedBeforeIsRefused) {
+  std::vector<std::string> afterAMention = kLog355;
+  afterAMention.insert(afterAMention.begin(), "09:00 message base packed locally");
+  const std::vector<std::string> longName = {"10:45 Johnathan Smithsonian-Jones [10] at 2400 bps on 01/15/93",
+                                             "----------"};
+  const RepeatCase cases[] = {
+      {"started from another folder", kLog355, {kOldCall, kJohnSmithsCall}, nullptr, "01/15/93 10:45 by John Smith"},
+      {"a key without a date is no call", afterAMention, {kJohnSmithsCall}, nullptr,
+       "01/15/93 10:45 by John Smith"},
+      {"a 2.55 log", {"10:45 John Smith [10] at 2400 baud on 01/15/93", "----------"}, {kJohnSmithsCall},
+       nullptr, "01/15/93 10:45 by John Smith", "255"},
+      {"the name compared as its column holds it",
+       longName, {"93/01/1510:45  0A00000Johnathan Smithsonia10        "}, nullptr,
+       "01/15/93 10:45 by Johnathan Smithsonia"},
+      {"another caller at the same minute", kLog355,
+       {"93/01/15" "10:45" " 21" "N" "10000" "          John Smyth" "10        "}, nullptr, nullptr},
+      {"the same caller a minute later", kLog355,
+       {"93/01/15" "10:46" " 21" "N" "10000" "          John Smith" "10        "}, nullptr, nullptr},
+      {"the same caller a day later", kLog355,
+       {"93/01/16" "10:45" " 21" "N" "10000" "          John Smith" "10        "}, nullptr, nullptr},
+      {"a first import: no calls.tlx yet", kLog355, {}, nullptr, nullptr},
+      {"an empty last-line file takes the whole log again", kLog355, {kOldCall, kJohnSmithsCall}, "", nullptr},
+  };
+  for (const RepeatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      std::filesystem::remove(file("data") / name);
+    std::filesystem::remove(file("lastline.LOG"));
+    if (!c.calls.empty()) writeBytes(file("data/calls.tlx"), crlf(c.calls));
+    if (c.lastLine != nullptr) writeBytes(file("lastline.LOG"), crlf({c.lastLine}));
+    writeLog(c.log);
+    auto before = test::filesUnder(dir());
+    test::ConsoleCapture console;
+    try {
+      runLogImport("tallix.cfg", c.version);
+      EXPECT_EQ(c.refusedCall, nullptr) << "the import was not refused";
+      EXPECT_EQ(console.localScreen(), "");
+      EXPECT_GT(recordsIn(file("data/calls.tlx")), c.calls.size());
+      EXPECT_TRUE(std::filesystem::exists(file("lastline.LOG")));
+    } catch (const RunError& error) {
+      ASSERT_NE(c.refusedCall, nullptr) << error.message;
+      EXPECT_EQ(error.code, kAccessDenied);
+      EXPECT_EQ(error.message, "no lastline.LOG in " + std::filesystem::current_path().string() +
+                                   ", and the database already holds the log's call of " + c.refusedCall +
+                                   ": importing would add those calls again; run tallix from the folder of the "
+                                   "last import, or put the stamp to resume after into lastline.LOG");
+      EXPECT_EQ(console.output(), "initializing....");
+      // Nothing appended, created or journaled; only the lock is new.
+      auto after = test::filesUnder(dir());
+      after.erase("data/tallix.lck");
+      before.erase("data/tallix.lck");
+      EXPECT_EQ(test::treeDifference(before, after), "");
+    }
+  }
 }
 
 TEST_F(LogImportTest, MissingLogEndsTheRunAndCreatesNothing) {

@@ -57,7 +57,10 @@ TEST_F(ProgramImportTest, OptionRImportsA355LogAndResumes) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
             "initializing....reading datafiles....closing....\n"
-            "initializing....reading datafiles....closing....\n");
+            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported "
+            "before; last call 01/16/93 08:00\n"
+            "initializing....reading datafiles....closing....\n"
+            "imported 0 calls; passed over 5 calls imported before; last call 01/16/93 08:00\n");
   expect355Database();
   EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
 }

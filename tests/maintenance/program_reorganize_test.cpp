@@ -60,7 +60,9 @@ class ProgramReorganizeTest : public test::ScratchDirTest {
 TEST_F(ProgramReorganizeTest, OptionOWithDays) {
   const test::ProgramResult result = tallix({"-o-30"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, "clearing old and duplicate records...\n");
+  EXPECT_EQ(result.out,
+            "clearing old and duplicate records...\n"
+            "kept 3 of 6 calls, 0 of 0 messages, 0 of 0 downloads, 0 of 0 uploads, 1 of 3 door runs\n");
   expectReorganized(true);
 }
 
@@ -89,8 +91,9 @@ TEST_F(ProgramReorganizeTest, MenuChoiceOWithAnEmptyPeriodRunsNothing) {
 
 TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
   writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").set(2, "ACTIVITY.LOG").bytes());
-  // The same stretch of log imported twice, with the last-line file lost in
-  // between: the repeats stand apart and are kept.
+  // The same stretch of log imported twice, the last-line file emptied in
+  // between (a missing one would refuse the import of a log already in the
+  // database): the repeats stand apart and are kept.
   writeBytes(file("ACTIVITY.LOG"), crlf({
                                        "10:45 John Smith [10] at 2400 bps on 12/31/99",
                                        "11:06 Time Logged: 21 with caller logging off NORMALLY",
@@ -100,7 +103,7 @@ TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
                                    }));
   std::filesystem::remove(file("data/calls.tlx"));
   EXPECT_EQ(tallix({"-r"}).exitStatus, 0);
-  std::filesystem::remove(file("lastline.LOG"));
+  writeBytes(file("lastline.LOG"), "\r\n");
   const test::ProgramResult result = tallix({"-r", "-o-30"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   const std::string john = "99/12/3110:45 21N00000          John Smith10        ";

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/run_error.h"
 #ifndef _WIN32  // a full disk is made with a POSIX file size limit
@@ -98,6 +100,55 @@ TEST_F(ReorganizeTest, DropsAdjacentRepeatsAndOldRecords) {
   }
 }
 
+// The records of a file, each a line ended by CR LF.
+std::size_t recordsIn(const std::string& bytes) {
+  std::size_t lines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  return lines;
+}
+
+// The line after the last file, checked against the records each file held
+// before and keeps after. The record's name agrees with the number the
+// file held; a missing file counts as 0 of 0.
+TEST_F(ReorganizeTest, SummaryCountsTheRecordsKept) {
+  struct Case {
+    const char* name;
+    const char* period;
+    // In the order of kBaseNames; nullopt: the file does not exist.
+    std::optional<std::vector<std::string>> before[5];
+    std::size_t kept[5];
+    const char* summary;
+  };
+  const std::string a = callOn("93/01/20", "10:00");
+  const std::string b = callOn("93/01/21", "11:00");
+  const std::string oldLine = callOn("93/01/01", "09:00");
+  const Case cases[] = {
+      {"repeats and old records in every file", "20",
+       {{{oldLine, a, a}}, {{a, a, b}}, {{b}}, {{a, oldLine}}, {{oldLine, oldLine}}},
+       {1, 2, 1, 1, 0},
+       "kept 1 of 3 calls, 2 of 3 messages, 1 of 1 download, 1 of 2 uploads, 0 of 2 door runs"},
+      {"one record, missing files and an empty one", "20",
+       {{{oldLine}}, std::nullopt, std::vector<std::string>{}, std::nullopt, {{a}}},
+       {0, 0, 0, 0, 1},
+       "kept 0 of 1 call, 0 of 0 messages, 0 of 0 downloads, 0 of 0 uploads, 1 of 1 door run"},
+      {"no database at all", "", {}, {0, 0, 0, 0, 0},
+       "kept 0 of 0 calls, 0 of 0 messages, 0 of 0 downloads, 0 of 0 uploads, 0 of 0 door runs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::filesystem::path path = file(std::string("data/") + kBaseNames[i] + ".tlx");
+      std::filesystem::remove(path);
+      if (c.before[i]) writeBytes(path, crlf(*c.before[i]));
+    }
+    EXPECT_EQ(reorganize(c.period), "clearing old and duplicate records...\n" + std::string(c.summary) + "\n");
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::filesystem::path path = file(std::string("data/") + kBaseNames[i] + ".tlx");
+      EXPECT_EQ(std::filesystem::exists(path) ? recordsIn(readBytes(path)) : 0, c.kept[i]) << kBaseNames[i];
+    }
+  }
+}
+
 TEST_F(ReorganizeTest, EveryFileIsReorganizedInPlace) {
   const std::string oldCall = callOn("92/12/31", "10:00");
   const std::string newCall = callOn("93/01/20", "10:00");
@@ -112,7 +163,9 @@ TEST_F(ReorganizeTest, EveryFileIsReorganizedInPlace) {
   writeBytes(file("data/upload.tlx"), crlf({upload}));
   writeBytes(file("data/doors.tlx"), crlf({door, door}));
 
-  EXPECT_EQ(reorganize("30"), "clearing old and duplicate records...\n");
+  EXPECT_EQ(reorganize("30"),
+            "clearing old and duplicate records...\n"
+            "kept 1 of 3 calls, 1 of 2 messages, 1 of 3 downloads, 1 of 1 upload, 1 of 2 door runs\n");
 
   EXPECT_EQ(database("calls.tlx"), crlf({newCall}));
   EXPECT_EQ(database("messages.tlx"), crlf({message}));
@@ -158,7 +211,8 @@ TEST_F(ReorganizeTest, RejectedBeginningDateDropsOnlyRepeats) {
   writeBytes(file("data/calls.tlx"), crlf({oldLine, oldLine}));
   EXPECT_EQ(reorganize("13/01/93"),
             "clearing old and duplicate records...\n"
-            "invalid date format 13/01/93....please use  MM/DD/YY \n");
+            "invalid date format 13/01/93....please use  MM/DD/YY \n"
+            "kept 1 of 2 calls, 0 of 0 messages, 0 of 0 downloads, 0 of 0 uploads, 0 of 0 door runs\n");
   EXPECT_EQ(database("calls.tlx"), crlf({oldLine}));
 }
 
