@@ -45,7 +45,7 @@ std::string hostPath(const std::string& dosPath) {
   // A host that finds names ignoring case as DOS does (Windows, which takes
   // "/" and "\" alike) needs nothing more; one separator is kept so that
   // the folder of a path is found the same way on every host.
-  if (host.findsNamesIgnoringCase() || path.empty() || exists(host, path)) return path;
+  if (host.pathRules().namesIgnoreCase || path.empty() || exists(host, path)) return path;
 
   std::string result;
   if (path.front() == '/') result = "/";

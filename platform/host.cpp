@@ -54,6 +54,18 @@ LockResult Host::lock(const FileHandle& file, LockKind kind, std::chrono::millis
   }
 }
 
+PathParts Host::splitPath(const std::string& path) {
+  const PathRules rules = pathRules();
+  const std::size_t slash = path.find_last_of(rules.separators);
+  const std::size_t nameStart = path.find_last_of(rules.nameStarts);
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  return PathParts{std::move(folder), nameStart == std::string::npos ? path : path.substr(nameStart + 1)};
+}
+
+std::string Host::pathBeside(const std::string& file, const std::string& name) {
+  return splitPath(file).folder + pathRules().joiner + name;
+}
+
 // The standard library speaks for every host here; a test host may still
 // answer otherwise.
 std::string Host::currentFolder() {
@@ -135,11 +147,7 @@ int HostWrapper::dosError(const std::error_code& error, bool writing) {
   return target_.dosError(error, writing);
 }
 std::string HostWrapper::errorWords(const std::error_code& error) { return target_.errorWords(error); }
-PathParts HostWrapper::splitPath(const std::string& path) { return target_.splitPath(path); }
-std::string HostWrapper::pathBeside(const std::string& file, const std::string& name) {
-  return target_.pathBeside(file, name);
-}
-bool HostWrapper::findsNamesIgnoringCase() { return target_.findsNamesIgnoringCase(); }
+PathRules HostWrapper::pathRules() { return target_.pathRules(); }
 std::string HostWrapper::currentFolder() { return target_.currentFolder(); }
 std::string HostWrapper::absolutePath(const std::string& path) { return target_.absolutePath(path); }
 bool HostWrapper::isTerminal(StandardStream stream) { return target_.isTerminal(stream); }

@@ -118,6 +118,14 @@ struct HostDate {
   int day;    // 1 to 31
 };
 
+// How a host writes its paths.
+struct PathRules {
+  std::string_view separators;  // between folders: "/", or "/" and "\\"
+  std::string_view nameStarts;  // after the last of these begins a file's own name
+  char joiner;                  // put between a folder and a name
+  bool namesIgnoreCase;         // the host finds a name in any case itself
+};
+
 // A host path split at its last separator: "." when it names no folder.
 struct PathParts {
   std::string folder;
@@ -190,11 +198,10 @@ class Host {
   virtual int dosError(const std::error_code& error, bool writing) = 0;
   // The host's own words for it ("No such file or directory").
   virtual std::string errorWords(const std::error_code& error) = 0;
-  virtual PathParts splitPath(const std::string& path) = 0;
+  virtual PathRules pathRules() = 0;
+  PathParts splitPath(const std::string& path);
   // The path of `name` in the folder that holds `file`.
-  virtual std::string pathBeside(const std::string& file, const std::string& name) = 0;
-  // Windows finds a name in any case itself; POSIX needs it spelled.
-  virtual bool findsNamesIgnoringCase() = 0;
+  std::string pathBeside(const std::string& file, const std::string& name);
   virtual std::string currentFolder();
   // `path` from the root, as a run started elsewhere finds the same file;
   // empty when the host cannot say.
@@ -266,9 +273,7 @@ class HostWrapper : public Host {
   bool close(FileHandle::Native native, std::error_code& error) override;
   int dosError(const std::error_code& error, bool writing) override;
   std::string errorWords(const std::error_code& error) override;
-  PathParts splitPath(const std::string& path) override;
-  std::string pathBeside(const std::string& file, const std::string& name) override;
-  bool findsNamesIgnoringCase() override;
+  PathRules pathRules() override;
   std::string currentFolder() override;
   std::string absolutePath(const std::string& path) override;
   bool isTerminal(StandardStream stream) override;

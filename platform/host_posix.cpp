@@ -65,12 +65,6 @@ int flagsOf(OpenKind kind) {
   return O_RDONLY;
 }
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 class PosixHost final : public Host {
  public:
   FileHandle open(const std::string& path, OpenKind kind, Blocking blocking, std::error_code& error) override {
@@ -148,7 +142,7 @@ class PosixHost final : public Host {
       const ssize_t length = ::readlink(host.c_str(), target.data(), target.size());
       if (length <= 0) return host;
       target.resize(static_cast<std::size_t>(length));
-      host = target.front() == '/' ? target : folderOf(host) + "/" + target;
+      host = target.front() == '/' ? target : pathBeside(host, target);
     }
     return host;
   }
@@ -261,16 +255,7 @@ class PosixHost final : public Host {
 
   std::string errorWords(const std::error_code& error) override { return std::strerror(error.value()); }
 
-  PathParts splitPath(const std::string& path) override {
-    const std::size_t slash = path.rfind('/');
-    return PathParts{folderOf(path), slash == std::string::npos ? path : path.substr(slash + 1)};
-  }
-
-  std::string pathBeside(const std::string& file, const std::string& name) override {
-    return folderOf(file) + "/" + name;
-  }
-
-  bool findsNamesIgnoringCase() override { return false; }
+  PathRules pathRules() override { return PathRules{"/", "/", '/', false}; }
 
   bool isTerminal(StandardStream stream) override {
     const int fd = stream == StandardStream::kInput ? 0 : stream == StandardStream::kOutput ? 1 : 2;

@@ -397,16 +397,8 @@ class WindowsHost final : public Host {
     return words;
   }
 
-  PathParts splitPath(const std::string& path) override {
-    const std::size_t end = path.find_last_of("/\\:");
-    return PathParts{folderOf(path), end == std::string::npos ? path : path.substr(end + 1)};
-  }
-
-  std::string pathBeside(const std::string& file, const std::string& name) override {
-    return folderOf(file) + "\\" + name;
-  }
-
-  bool findsNamesIgnoringCase() override { return true; }
+  // A drive's letter ends a folder too ("C:TOPCALL.ANS").
+  PathRules pathRules() override { return PathRules{"/\\", "/\\:", '\\', true}; }
 
   bool isTerminal(StandardStream stream) override {
     const DWORD which = stream == StandardStream::kInput    ? STD_INPUT_HANDLE
@@ -450,12 +442,6 @@ class WindowsHost final : public Host {
   // Ports are opened by their names in the device namespace.
   std::string serialPort(std::size_t index) override { return "\\\\.\\COM" + std::to_string(index + 1); }
 
- private:
-  static std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-  }
 };
 
 }  // namespace
