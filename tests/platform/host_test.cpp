@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -108,16 +107,6 @@ class FailingHost : public HostWrapper {
   std::error_code error_;
 };
 
-// The run-time error a piece of work ends with; code -1 when it ends normally.
-RunError errorOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const RunError& error) {
-    return error;
-  }
-  return RunError{-1, "", ""};
-}
-
 class HostTest : public test::ScratchDirTest {
  protected:
   Host& host = realHost();
@@ -167,13 +156,15 @@ TEST_F(HostTest, AReplacementThatFailsAtAnyStepLeavesTheOldFileWhole) {
     writeBytes(file("topcall.txt"), "yesterday\r\n");
     FailingHost failing(c.step, c.error);
     ScopedHost substitute(failing);
-    const RunError error = errorOf([] {
+    try {
       TextWriter out = TextWriter::replace("topcall.txt", "topcall.txt.new");
       out.writeLine("today");
       out.close();
-    });
-    EXPECT_EQ(error.code, c.code);
-    EXPECT_NE(error.message.find("topcall.txt"), std::string::npos) << error.message;
+      ADD_FAILURE() << "the failed step went unnoticed";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, c.code);
+      EXPECT_NE(error.message.find("topcall.txt"), std::string::npos) << error.message;
+    }
     EXPECT_EQ(readBytes(file("topcall.txt")), "yesterday\r\n");
     EXPECT_FALSE(fs::exists(file("topcall.txt.new")));
   }
