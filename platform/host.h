@@ -141,6 +141,7 @@ class Host {
                           std::error_code& error) = 0;
   // The kind of what stands at `path`, and its identity, size and time of
   // change; kMissing (and nothing else) when nothing can be found there.
+  // What Windows cannot open to look at is known by its kind alone.
   virtual FileStatus status(const std::string& path, Links links) = 0;
   // Renames `from` to `to`, replacing what stood at `to` in one step.
   virtual bool rename(const std::string& from, const std::string& to, std::error_code& error) = 0;
