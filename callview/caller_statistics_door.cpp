@@ -1,8 +1,7 @@
 #include "callview/caller_statistics_door.h"
 
-#include <thread>
-
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/text.h"
@@ -54,7 +53,7 @@ void runCallerStatisticsDoor(const DoorSettings& settings) {
   writeCallerListings(out, configuration, name);
   out.close();
 
-  std::this_thread::sleep_for(settings.pause);
+  currentHost().pause(settings.pause);
 }
 
 }  // namespace tallix

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/run_error.h"
 
 namespace tallix {
@@ -26,6 +27,8 @@ void localScreenWriteLine(const std::string& text) {
   *consoleStreams().localScreen << text << '\n';
   consoleStreams().localScreen->flush();
 }
+
+bool standardOutputIsTerminal() { return currentHost().isTerminal(StandardStream::kOutput); }
 
 std::string consoleReadLine() {
   std::string line;

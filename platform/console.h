@@ -27,6 +27,10 @@ void consoleWriteLine(const std::string& text);
 // Writes a line on the local screen (standard error).
 void localScreenWriteLine(const std::string& text);
 
+// Whether the program's standard output is a terminal (not a file or a
+// pipe), as the host says.
+bool standardOutputIsTerminal();
+
 // Reads one whole input line, without its line end (a CR before the LF is
 // dropped too). When standard input has ended, the program ends quietly
 // with status 0: an exhausted input must not leave a dialogue looping.

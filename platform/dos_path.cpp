@@ -1,60 +1,38 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
-
-#ifdef _WIN32
-
-namespace tallix {
-
-// Windows finds names ignoring case as DOS does, and takes "/" and "\"
-// alike; one separator is kept so that the folder of a path is found the
-// same way on every host.
-std::string hostPath(const std::string& dosPath) {
-  std::string path = dosPath;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
-}  // namespace tallix
-
-#else
-
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cctype>
 #include <vector>
+
+#include "platform/host.h"
 
 namespace tallix {
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
+bool exists(Host& host, const std::string& path) {
+  return host.status(path, Links::kNoFollow).kind != FileKind::kMissing;
 }
 
-bool sameIgnoringCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && b[i] == '\0';
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // The one entry of `directory` that is `name` ignoring case, or `name` itself
 // when there is none or more than one.
-std::string matchInDirectory(const std::string& directory, const std::string& name) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return name;
+std::string matchInDirectory(Host& host, const std::string& directory, const std::string& name) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  if (!host.listFolder(directory.empty() ? "." : directory, names, ignored)) return name;
   std::string found;
   int matches = 0;
-  while (dirent* entry = ::readdir(dir)) {
-    if (sameIgnoringCase(name, entry->d_name)) {
-      found = entry->d_name;
+  for (const std::string& entry : names) {
+    if (sameIgnoringCase(name, entry)) {
+      found = entry;
       ++matches;
     }
   }
-  ::closedir(dir);
   return matches == 1 ? found : name;
 }
 
@@ -63,7 +41,11 @@ std::string matchInDirectory(const std::string& directory, const std::string& na
 std::string hostPath(const std::string& dosPath) {
   std::string path = dosPath;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || exists(path)) return path;
+  Host& host = currentHost();
+  // A host that finds names ignoring case as DOS does (Windows, which takes
+  // "/" and "\" alike) needs nothing more; one separator is kept so that
+  // the folder of a path is found the same way on every host.
+  if (host.pathRules().namesIgnoreCase || path.empty() || exists(host, path)) return path;
 
   std::string result;
   if (path.front() == '/') result = "/";
@@ -77,9 +59,9 @@ std::string hostPath(const std::string& dosPath) {
     if (component.empty()) continue;
     std::string candidate = result.empty() || result.back() == '/' ? result + component
                                                                      : result + "/" + component;
-    if (matching && component != "." && component != ".." && !exists(candidate)) {
+    if (matching && component != "." && component != ".." && !exists(host, candidate)) {
       std::string directory = result.empty() ? "." : result;
-      std::string match = matchInDirectory(directory, component);
+      std::string match = matchInDirectory(host, directory, component);
       if (match == component) {
         matching = false;
       } else {
@@ -94,5 +76,3 @@ std::string hostPath(const std::string& dosPath) {
 }
 
 }  // namespace tallix
-
-#endif

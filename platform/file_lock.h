@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
+
+#include "platform/host.h"
 
 namespace tallix {
 
@@ -14,15 +17,13 @@ class FileLock {
   // thrown at once, with `busyReason` as its reason: nothing waits.
   static FileLock acquire(const std::string& path, const std::string& busyReason);
 
-  FileLock(FileLock&& other) noexcept;
-  FileLock& operator=(FileLock&& other) noexcept;
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  ~FileLock();  // releases the lock
+  // Moved, never copied; the lock goes when the last holder does.
+  FileLock(FileLock&& other) noexcept = default;
+  FileLock& operator=(FileLock&& other) noexcept = default;
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit FileLock(FileHandle file) : file_(std::move(file)) {}
+  FileHandle file_;  // the lock is the open file's
 };
 
 }  // namespace tallix

@@ -1,13 +1,10 @@
-// Today's date as the host's local calendar has it.
+// Today's date as the host's local calendar has it (a test host may give
+// another).
 #pragma once
 
-namespace tallix {
+#include "platform/host.h"
 
-struct HostDate {
-  int year;   // four digits
-  int month;  // 1 to 12
-  int day;    // 1 to 31
-};
+namespace tallix {
 
 HostDate hostToday();
 

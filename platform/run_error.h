@@ -9,23 +9,11 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
+
+#include "platform/dos_error.h"
 
 namespace tallix {
-
-// The DOS error numbers a program can end with.
-enum RunErrorCode : int {
-  kQuietEnd = 0,  // not an error: end now with status 0 (console input ran out)
-  kFileNotFound = 2,
-  kPathNotFound = 3,
-  kAccessDenied = 5,
-  kDiskReadError = 100,
-  kDiskWriteError = 101,
-  kInvalidNumericFormat = 106,
-  // Not a run-time error: a command line the program cannot take
-  // (EX_USAGE). No DOS error uses it, so a batch file's IF ERRORLEVEL tells
-  // a typo from a failure of the run.
-  kUsageError = 64,
-};
 
 struct RunError {
   int code = 0;
@@ -55,39 +43,16 @@ int reportUsageError(const std::string& problem);
 [[noreturn]] void failRun(int code, const std::string& operation, const std::string& file,
                           const std::string& reason);
 
-// The error number for the C library's errno after a failed operation;
-// `writing` picks 101 over 100 for errors that have no closer DOS number.
-int dosErrorFromErrno(int error, bool writing);
+// Throws the run-time error for a host's error (host.h) after an operation
+// on `file`, with the host's words for it as the reason.
+[[noreturn]] void failRunFromHost(const std::error_code& error, const std::string& operation,
+                                  const std::string& file, bool writing);
 
-// The error number for a Windows system error code (GetLastError()); 2, 3
-// and 5 are the same numbers there, a full disk or a spent quota is 101.
-// Kept on every host, as it is a table alone.
-int dosErrorFromWindows(unsigned long error, bool writing);
-
-// Throws the run-time error for the current errno.
-[[noreturn]] void failRunFromErrno(const std::string& operation, const std::string& file,
-                                   bool writing);
-
-// Throws the run-time error for the current errno after an operation on
-// `file`, whose host path is `host`: a missing file is 2, but a missing
-// directory on its way is 3.
-[[noreturn]] void failRunOnFile(const std::string& operation, const std::string& file,
-                                const std::string& host, bool writing);
-
-// The same two, for the host's error of the system call that just failed:
-// errno on a POSIX host, GetLastError() on Windows (where a missing file and
-// a missing folder already have their own codes).
-[[noreturn]] void failRunFromHost(const std::string& operation, const std::string& file,
-                                  bool writing);
-[[noreturn]] void failRunOnHostFile(const std::string& operation, const std::string& file,
-                                    const std::string& host, bool writing);
-
-#ifdef _WIN32
-// Throws the run-time error for the Windows error code `error`, with the
-// system's words for it as the reason.
-[[noreturn]] void failRunFromWindows(unsigned long error, const std::string& operation,
-                                     const std::string& file, bool writing);
-#endif
+// The same, where `host` is the host path of `file`: DOS tells a missing
+// file (2) from a missing folder on its way (3), which POSIX gives as one
+// error.
+[[noreturn]] void failRunOnHostFile(const std::error_code& error, const std::string& operation,
+                                    const std::string& file, const std::string& host, bool writing);
 
 // Ends the program now with exit status 0 and no message.
 [[noreturn]] void endQuietly();

@@ -1,10 +1,8 @@
 #include "platform/serial_port.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
+#include "platform/host.h"
 #include "platform/run_error.h"
 
 namespace tallix {
@@ -29,16 +27,12 @@ bool holdsPath(const std::string& name) {
 }  // namespace
 
 SerialPortDevices hostSerialPorts() {
-#ifdef _WIN32
-  // Ports are opened by their names in the device namespace.
-  SerialPortDevices ports{"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3", "\\\\.\\COM4"};
-#else
-  SerialPortDevices ports{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-#endif
+  Host& host = currentHost();
+  SerialPortDevices ports;
   for (std::size_t i = 0; i < ports.size(); ++i) {
-    const std::string variable = "CALLVIEW_COM" + std::to_string(i + 1);
-    const char* device = std::getenv(variable.c_str());
-    if (device != nullptr && *device != '\0') ports[i] = device;
+    ports[i] = host.serialPort(i);
+    const auto device = host.environment("CALLVIEW_COM" + std::to_string(i + 1));
+    if (device && !device->empty()) ports[i] = *device;
   }
   return ports;
 }

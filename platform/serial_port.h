@@ -32,8 +32,9 @@ std::string serialPortDevice(const std::string& deviceName, const SerialPortDevi
 // Opens the caller's output device for writing: the empty name and exactly
 // "COM0" give the standard output; COM1 to COM4 (any case) their device,
 // which must exist (a port is never created as a file) and which another
-// program may not hold open (Windows gives a port to one program at a time:
-// a port the BBS still holds is error 5 naming it, at once); any other name is
+// program may not hold for itself (Windows gives a port to one program at a
+// time, and a POSIX program may claim a terminal alone: a port the BBS still
+// holds is error 5 naming it, at once); any other name is
 // created as a file by that name in the current directory. A name that
 // holds a path ("/", "\" or ":", or is "." or "..") is refused with error 5,
 // so that a drop file cannot send the caller's statistics elsewhere. A

@@ -1,89 +1,27 @@
-// The writer's buffer and console output for every host, and its POSIX
-// file calls; the Windows ones are in text_file_windows.cpp.
+// The writer and the file helpers, written once on the host's calls
+// (host.h): the rules of a replacement, the refusals and the syncs stand
+// here for every host.
 #include "platform/text_file.h"
 
-#include <filesystem>
-#include <ostream>
 #include <utility>
 
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/run_error.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
-#endif
-
 namespace tallix {
-
-#ifndef _WIN32
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-constexpr int kMostLinks = 40;  // as the host gives up on a loop of links
-
-std::string folderOf(const std::string& host) {
-  const std::size_t slash = host.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host.substr(0, slash);
-}
-
-std::string nameOf(const std::string& host) {
-  const std::size_t slash = host.rfind('/');
-  return slash == std::string::npos ? host : host.substr(slash + 1);
-}
-
-// The file a path finally names: a symbolic link is followed, link by link,
-// to the file it points to, which need not exist yet.
-std::string followLinks(std::string host) {
-  for (int hop = 0; hop < kMostLinks; ++hop) {
-    struct stat info;
-    if (::lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(host.c_str(), target.data(), target.size());
-    if (length <= 0) return host;
-    target.resize(static_cast<std::size_t>(length));
-    host = target.front() == '/' ? target : folderOf(host) + "/" + target;
-  }
-  return host;
-}
-
-// Writes all of `size` bytes, through interruptions and short writes.
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
-// Syncs a folder, so that a rename in it survives a crash. A file system
-// that cannot sync a folder has nothing more to give.
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 // The length of the file without its trailing Ctrl-Z marks.
-off_t lengthBeforeMarks(int fd, off_t length) {
+std::uint64_t lengthBeforeMarks(const FileHandle& file, std::uint64_t length) {
   char tail[512];
   while (length > 0) {
-    const off_t chunk = length < static_cast<off_t>(sizeof tail) ? length : static_cast<off_t>(sizeof tail);
-    if (::pread(fd, tail, static_cast<std::size_t>(chunk), length - chunk) != chunk) return length;
-    off_t kept = chunk;
+    const std::size_t chunk = length < sizeof tail ? static_cast<std::size_t>(length) : sizeof tail;
+    std::error_code error;
+    if (file.host().readAt(file, tail, chunk, length - chunk, error) != chunk) return length;
+    std::size_t kept = chunk;
     while (kept > 0 && tail[kept - 1] == kCtrlZ) --kept;
     length -= chunk - kept;
     if (kept > 0) return length;
@@ -91,27 +29,18 @@ off_t lengthBeforeMarks(int fd, off_t length) {
   return length;
 }
 
+bool isDeviceOrPipe(FileKind kind) { return kind == FileKind::kFifo || kind == FileKind::kOther; }
+
 [[noreturn]] void failNotRegular(const std::string& operation, const std::string& path) {
   failRun(kAccessDenied, operation, path, "not a regular file");
 }
 
 }  // namespace
-#endif
-
-TextWriter::TextWriter(TextWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      hostFile_(std::move(other.hostFile_)),
-      replacedFile_(std::move(other.replacedFile_)),
-      console_(std::exchange(other.console_, false)),
-      writesBackEarly_(other.writesBackEarly_),
-      buffer_(std::move(other.buffer_)),
-      notWrittenBack_(other.notWrittenBack_) {}
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     abandon();
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
     path_ = std::move(other.path_);
     hostFile_ = std::move(other.hostFile_);
     replacedFile_ = std::move(other.replacedFile_);
@@ -125,19 +54,18 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 
 TextWriter::~TextWriter() { abandon(); }
 
-#ifndef _WIN32
-
 void TextWriter::abandon() noexcept {
-  if (fd_ < 0) return;
+  if (!file_) return;
+  std::error_code ignored;
   if (replacedFile_.empty()) {
     // What was written before a failure still reaches the file.
-    if (!buffer_.empty()) writeAll(fd_, buffer_.data(), buffer_.size());
-    ::close(fd_);
+    if (!buffer_.empty()) file_.host().write(file_, buffer_, ignored);
+    file_.close(ignored);
   } else {
-    ::close(fd_);
-    ::unlink(hostFile_.c_str());
+    Host& host = file_.host();
+    file_.close(ignored);
+    host.remove(hostFile_, ignored);
   }
-  fd_ = -1;
   buffer_.clear();
 }
 
@@ -145,8 +73,9 @@ TextWriter TextWriter::create(const std::string& path) {
   TextWriter writer;
   writer.path_ = path;
   writer.hostFile_ = hostPath(path);
-  writer.fd_ = ::open(writer.hostFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (writer.fd_ < 0) failRunOnFile("create", path, writer.hostFile_, true);
+  std::error_code error;
+  writer.file_ = currentHost().open(writer.hostFile_, OpenKind::kCreate, Blocking::kMayWait, error);
+  if (!writer.file_) failRunOnHostFile(error, "create", path, writer.hostFile_, true);
   return writer;
 }
 
@@ -154,8 +83,13 @@ TextWriter TextWriter::openExisting(const std::string& path, const std::string& 
   TextWriter writer;
   writer.path_ = name;
   writer.hostFile_ = path;
-  writer.fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (writer.fd_ < 0) failRunFromErrno("open", name, true);
+  std::error_code error;
+  writer.file_ = currentHost().open(path, OpenKind::kDevice, Blocking::kMayWait, error);
+  if (!writer.file_) {
+    if (error == std::errc::device_or_resource_busy)
+      failRun(kAccessDenied, "open", name, "the port is held by another program (is the BBS still using it?)");
+    failRunFromHost(error, "open", name, true);
+  }
   return writer;
 }
 
@@ -163,60 +97,54 @@ TextWriter TextWriter::append(const std::string& path) {
   TextWriter writer;
   writer.path_ = path;
   writer.hostFile_ = hostPath(path);
-  const std::string& host = writer.hostFile_;
-  // A device or a pipe never ends and cannot be cut back after a failure.
-  struct stat info;
-  if (::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) failNotRegular("append to", path);
+  const std::string& hostFile = writer.hostFile_;
+  Host& host = currentHost();
+  // A device or a pipe never ends and cannot be cut back after a failure;
+  // it is not even opened.
+  const FileKind kind = host.status(hostFile, Links::kFollow).kind;
+  if (kind != FileKind::kMissing && kind != FileKind::kRegular) failNotRegular("append to", path);
   // Read access too: the end-of-file mark is looked for before appending.
-  writer.fd_ = ::open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (writer.fd_ < 0) failRunOnFile("append to", path, host, true);
-  if (::fstat(writer.fd_, &info) != 0) failRunOnFile("append to", path, host, true);
-  if (!S_ISREG(info.st_mode)) failNotRegular("append to", path);
-  const off_t kept = lengthBeforeMarks(writer.fd_, info.st_size);
-  if (kept != info.st_size && ::ftruncate(writer.fd_, kept) != 0)
-    failRunOnFile("cut the end-of-file mark of", path, host, true);
+  std::error_code error;
+  writer.file_ = host.open(hostFile, OpenKind::kAppend, Blocking::kMayWait, error);
+  if (!writer.file_) failRunOnHostFile(error, "append to", path, hostFile, true);
+  const FileStatus opened = host.status(writer.file_);
+  if (opened.kind != FileKind::kRegular) failNotRegular("append to", path);
+  const std::uint64_t kept = lengthBeforeMarks(writer.file_, opened.size);
+  if (kept != opened.size && !host.truncate(writer.file_, kept, error))
+    failRunOnHostFile(error, "cut the end-of-file mark of", path, hostFile, true);
   writer.writesBackEarly_ = true;
   return writer;
 }
 
 TextWriter TextWriter::replace(const std::string& path, const std::string& temporaryPath) {
-  const std::string host = hostPath(path);
-  const std::string target = followLinks(host);
-  struct stat info;
-  const bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    failRunOnFile("create", path, host, true);
-  }
-  if (exists && !S_ISREG(info.st_mode)) return create(path);
-  // A file we may not write is refused as a plain create would refuse it,
-  // although its folder would let us rename over it.
-  if (exists && ::access(target.c_str(), W_OK) != 0) failRunOnFile("create", path, host, true);
+  Host& host = currentHost();
+  const std::string hostFile = hostPath(path);
+  const std::string target = host.followLinks(hostFile);
+  const FileKind kind = host.status(target, Links::kFollow).kind;
+  if (isDeviceOrPipe(kind)) return create(path);
+  // A folder, or a file we may not write, is refused as a plain create
+  // would refuse it, although its folder would let us rename over it.
+  std::error_code error;
+  if (kind != FileKind::kMissing && !host.checkWritable(target, error))
+    failRunOnHostFile(error, "create", path, hostFile, true);
 
   std::string temporary = hostPath(temporaryPath);
-  if (target != host) temporary = folderOf(target) + "/" + nameOf(temporary);
-  // unlink never follows a link, and O_EXCL with O_NOFOLLOW never opens
-  // anything that stood at the name: a planted link is removed, not written
-  // through.
-  ::unlink(temporary.c_str());
+  if (target != hostFile) temporary = host.pathBeside(target, host.splitPath(temporary).name);
+  // Removing never follows a link, and a new file's open never opens
+  // anything that stood at the name: a planted link is removed, not
+  // written through.
+  std::error_code ignored;
+  host.remove(temporary, ignored);
   TextWriter writer;
   writer.path_ = path;
-  writer.fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (writer.fd_ < 0) failRunOnFile("create", temporaryPath, temporary, true);
+  writer.file_ = host.open(temporary, OpenKind::kCreateNew, Blocking::kMayWait, error);
+  if (!writer.file_) failRunOnHostFile(error, "create", temporaryPath, temporary, true);
   writer.hostFile_ = temporary;
   writer.replacedFile_ = target;
   writer.writesBackEarly_ = true;
-  if (exists) {
-    // The owner first: changing it may clear the set-id bits of the mode.
-    if (::geteuid() == 0 && ::fchown(writer.fd_, info.st_uid, info.st_gid) != 0) {
-      // A file system without owners keeps the file ours.
-    }
-    ::fchmod(writer.fd_, info.st_mode & 07777);
-  }
+  if (kind != FileKind::kMissing) host.keepAccess(target, writer.file_);
   return writer;
 }
-
-#endif
 
 TextWriter TextWriter::standardOutput() {
   TextWriter writer;
@@ -240,52 +168,48 @@ void TextWriter::writeLine(std::string_view text) {
   write("\r\n");
 }
 
-#ifndef _WIN32
 void TextWriter::flushOrFail() {
-  if (fd_ < 0 || buffer_.empty()) return;
-  const bool written = writeAll(fd_, buffer_.data(), buffer_.size());
+  if (!file_ || buffer_.empty()) return;
+  std::error_code error;
+  const bool written = file_.host().write(file_, buffer_, error);
   notWrittenBack_ += buffer_.size();
   buffer_.clear();
-  if (!written) failRunFromErrno("write", path_, true);
-#ifdef __linux__
+  if (!written) failRunFromHost(error, "write", path_, true);
   // A file that will be synced has the disk start on what it holds so far,
   // while we go on making the rest: the sync at the end then waits for
-  // little more than the device's flush. Only a hint; nothing depends on it.
+  // little more than the device's flush.
   if (writesBackEarly_ && notWrittenBack_ >= kWriteBackStep) {
-    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    file_.host().startWriteBack(file_);
     notWrittenBack_ = 0;
   }
-#endif
 }
 
-void TextWriter::closeHostFile(bool durable) {
+void TextWriter::closeFile(bool durable) {
+  Host& host = file_.host();
   const bool replacing = !replacedFile_.empty();
-  if ((durable || replacing) && ::fsync(fd_) != 0 && errno != EINVAL)
-    failRunFromErrno("write", path_, true);
+  std::error_code error;
+  if ((durable || replacing) && !host.sync(file_, error)) failRunFromHost(error, "write", path_, true);
   if (!replacing) {
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) failRunFromErrno("close", path_, true);
+    if (!file_.close(error)) failRunFromHost(error, "close", path_, true);
     return;
   }
   // From here on the temporary is no open file to abandon: a failure
   // removes it here.
-  const auto removeTemporary = [this] {
-    const int error = errno;
-    ::unlink(hostFile_.c_str());
-    errno = error;
+  const auto removeTemporary = [&] {
+    std::error_code ignored;
+    host.remove(hostFile_, ignored);
   };
-  if (::close(std::exchange(fd_, -1)) != 0) {
+  if (!file_.close(error)) {
     removeTemporary();
-    failRunFromErrno("close", path_, true);
+    failRunFromHost(error, "close", path_, true);
   }
-  if (::rename(hostFile_.c_str(), replacedFile_.c_str()) != 0) {
+  if (!host.rename(hostFile_, replacedFile_, error)) {
     removeTemporary();
-    failRunOnFile("rename " + nameOf(hostFile_) + " to", path_, replacedFile_, true);
+    failRunOnHostFile(error, "rename " + host.splitPath(hostFile_).name + " to", path_, replacedFile_, true);
   }
-  syncFolder(folderOf(replacedFile_));
+  // A file system that cannot sync a folder has nothing more to give.
+  host.syncFolder(host.splitPath(replacedFile_).folder, error);
 }
-
-#endif
 
 void TextWriter::finish(bool durable) {
   if (console_) {
@@ -293,56 +217,52 @@ void TextWriter::finish(bool durable) {
     console_ = false;
     return;
   }
-  if (fd_ < 0) return;
+  if (!file_) return;
   flushOrFail();
-  closeHostFile(durable);
+  closeFile(durable);
 }
 
 void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }
 
-#ifndef _WIN32
 std::optional<std::uintmax_t> fileSize(const std::string& path) {
-  struct stat info;
-  if (::stat(hostPath(path).c_str(), &info) != 0) return std::nullopt;
-  return static_cast<std::uintmax_t>(info.st_size);
+  const FileStatus status = currentHost().status(hostPath(path), Links::kFollow);
+  if (status.kind == FileKind::kMissing) return std::nullopt;
+  return static_cast<std::uintmax_t>(status.size);
 }
 
 bool fileExists(const std::string& path) {
-  struct stat info;
-  return ::stat(hostPath(path).c_str(), &info) == 0;
+  return currentHost().status(hostPath(path), Links::kFollow).kind != FileKind::kMissing;
 }
 
 void truncateFile(const std::string& path, std::uintmax_t length) {
-  const std::string host = hostPath(path);
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) failRunOnFile("truncate", path, host, true);
+  const std::string hostFile = hostPath(path);
+  Host& host = currentHost();
+  std::error_code error;
+  const FileHandle file = host.open(hostFile, OpenKind::kUpdate, Blocking::kMayWait, error);
+  if (!file) failRunOnHostFile(error, "truncate", path, hostFile, true);
   // Synced, so that what a rollback cut away stays cut after a crash.
-  const bool cut = ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  if (!cut) failRunOnFile("truncate", path, host, true);
+  if (!host.truncate(file, length, error) || !host.sync(file, error))
+    failRunOnHostFile(error, "truncate", path, hostFile, true);
 }
 
 void deleteFile(const std::string& path) {
-  const std::string host = hostPath(path);
-  if (std::remove(host.c_str()) != 0) failRunOnFile("delete", path, host, true);
+  const std::string hostFile = hostPath(path);
+  std::error_code error;
+  if (!currentHost().remove(hostFile, error)) failRunOnHostFile(error, "delete", path, hostFile, true);
 }
 
 void renameFile(const std::string& from, const std::string& to) {
-  const std::string hostFrom = hostPath(from);
   const std::string hostTo = hostPath(to);
-  if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
-    failRunOnFile("rename " + from + " to", to, hostTo, true);
+  std::error_code error;
+  if (!currentHost().rename(hostPath(from), hostTo, error))
+    failRunOnHostFile(error, "rename " + from + " to", to, hostTo, true);
 }
 
-#endif
-
 std::string absoluteHostPath(const std::string& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(hostPath(path), ignored);
-  return absolute.empty() ? hostPath(path) : absolute.lexically_normal().string();
+  const std::string hostFile = hostPath(path);
+  const std::string absolute = currentHost().absolutePath(hostFile);
+  return absolute.empty() ? hostFile : absolute;
 }
 
 }  // namespace tallix

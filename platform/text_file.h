@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
 #include "platform/text_reader.h"
 
 namespace tallix {
@@ -47,13 +48,13 @@ class TextWriter {
   // file we may not write, a missing folder) come when the replacement
   // begins, as they would for a plain create. A device or a pipe cannot be
   // replaced and is written directly. On Windows the temporary takes over
-  // the file's attributes instead of its mode, a read-only file is refused,
-  // and MoveFileExW puts it in place, writing through to the disk.
+  // the file's attributes instead of its mode, and a read-only file is
+  // refused.
   static TextWriter replace(const std::string& path, const std::string& temporaryPath);
   // Writes to the console's standard output instead of a file.
   static TextWriter standardOutput();
 
-  TextWriter(TextWriter&& other) noexcept;
+  TextWriter(TextWriter&& other) noexcept = default;
   TextWriter& operator=(TextWriter&& other) noexcept;
   // Without close(): a replacement is abandoned; any other file gets what
   // was written and is closed without reporting.
@@ -91,12 +92,12 @@ class TextWriter {
   TextWriter() = default;
   void flushOrFail();
   void finish(bool durable);
-  // The host's part of finish, once the buffer is written: the sync, the
+  // The file's part of finish, once the buffer is written: the sync, the
   // close and a replacement's rename.
-  void closeHostFile(bool durable);
+  void closeFile(bool durable);
   void abandon() noexcept;
 
-  int fd_ = -1;
+  FileHandle file_;
   std::string path_;           // as the program named it
   std::string hostFile_;       // the file written
   std::string replacedFile_;   // for a replacement: the file it takes the place of

@@ -1,15 +1,5 @@
 #include "platform/text_reader.h"
 
-#ifdef _WIN32
-#include <io.h>
-
-#include "platform/windows_host.h"
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define TALLIX_LINE_END_SSE2 1
@@ -17,7 +7,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -33,89 +22,18 @@ constexpr char kCtrlZ = 0x1A;
 // it; a wider line makes the buffer grow.
 constexpr std::size_t kLineRoom = 256;
 
-// The host calls, kept together: POSIX open, fstat, read and close, or
-// their Windows forms.
 enum class Opened { kRegular, kFailed, kNotRegular };
 
-#ifdef _WIN32
-
-// A folder cannot be opened as a file at all (access denied); a device, a
-// pipe or a console is opened without waiting and then refused.
-Opened openRegularFile(const std::string& host, int& descriptor) {
-  descriptor = windows::openFile(host, GENERIC_READ, windows::kShareAll, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
-  if (descriptor < 0) {
-    const DWORD error = ::GetLastError();
-    const DWORD attributes = ::GetFileAttributesW(windows::widePath(host).c_str());
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-      return Opened::kNotRegular;
-    ::SetLastError(error);
-    return Opened::kFailed;
-  }
-  if (::GetFileType(windows::handleOf(descriptor)) != FILE_TYPE_DISK) {
-    ::_close(descriptor);
-    return Opened::kNotRegular;
-  }
-  return Opened::kRegular;
+// Opens without waiting (a FIFO with no writer would keep an ordinary open
+// waiting), and hands back the file only when it is a regular one.
+Opened openRegularFile(const std::string& hostFile, FileHandle& file, std::error_code& error) {
+  Host& host = currentHost();
+  file = host.open(hostFile, OpenKind::kRead, Blocking::kNever, error);
+  if (!file) return Opened::kFailed;
+  if (host.status(file).kind == FileKind::kRegular) return Opened::kRegular;
+  file = FileHandle();
+  return Opened::kNotRegular;
 }
-
-// Bytes read, 0 at the end of the file, -1 on a failure (GetLastError()
-// says which).
-long readSome(int descriptor, char* into, std::size_t size) {
-  DWORD got = 0;
-  const DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-  if (!::ReadFile(windows::handleOf(descriptor), into, wanted, &got, nullptr)) return -1;
-  return static_cast<long>(got);
-}
-
-void closeFile(int descriptor) {
-  if (descriptor >= 0) ::_close(descriptor);
-}
-
-#else
-
-
-// Opens without waiting (a FIFO with no writer would block an ordinary
-// open), and hands back a descriptor only for a regular file, made
-// blocking again for reading.
-Opened openRegularFile(const std::string& host, int& descriptor) {
-  descriptor = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return Opened::kFailed;
-  struct stat info;
-  if (::fstat(descriptor, &info) != 0) {
-    const int error = errno;
-    ::close(descriptor);
-    errno = error;
-    return Opened::kFailed;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(descriptor);
-    return Opened::kNotRegular;
-  }
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-    const int error = errno;
-    ::close(descriptor);
-    errno = error;
-    return Opened::kFailed;
-  }
-  return Opened::kRegular;
-}
-
-// Bytes read, 0 at the end of the file, -1 on a failure (errno says which).
-long readSome(int descriptor, char* into, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(descriptor, into, size);
-    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
-  }
-}
-
-void closeFile(int descriptor) {
-  if (descriptor >= 0) ::close(descriptor);
-}
-
-#endif
 
 // A CR or LF is found eight bytes at a time: a byte of a word is zero
 // exactly where the word xor a run of CRs (or LFs) has a zero byte, and the
@@ -176,15 +94,15 @@ std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t e
   return static_cast<std::size_t>(lineEndByWords(data + from, data + end) - data);
 }
 
-TextReader::TextReader(int descriptor, std::string path, std::size_t blockSize)
-    : descriptor_(descriptor),
+TextReader::TextReader(FileHandle file, std::string path, std::size_t blockSize)
+    : file_(std::move(file)),
       path_(std::move(path)),
       blockSize_(std::max<std::size_t>(blockSize, 1)),
       buffer_(new char[blockSize_ + kLineRoom]),
       capacity_(blockSize_ + kLineRoom) {}
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
+    : file_(std::move(other.file_)),
       path_(std::move(other.path_)),
       blockSize_(other.blockSize_),
       buffer_(std::move(other.buffer_)),
@@ -196,8 +114,7 @@ TextReader::TextReader(TextReader&& other) noexcept
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
-    closeFile(descriptor_);
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    file_ = std::move(other.file_);
     path_ = std::move(other.path_);
     blockSize_ = other.blockSize_;
     buffer_ = std::move(other.buffer_);
@@ -210,26 +127,28 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
   return *this;
 }
 
-TextReader::~TextReader() { closeFile(descriptor_); }
+TextReader::~TextReader() = default;
 
 std::optional<TextReader> TextReader::tryOpen(const std::string& path, std::size_t blockSize) {
-  int descriptor = -1;
-  if (openRegularFile(hostPath(path), descriptor) != Opened::kRegular) return std::nullopt;
-  return TextReader(descriptor, path, blockSize);
+  FileHandle file;
+  std::error_code error;
+  if (openRegularFile(hostPath(path), file, error) != Opened::kRegular) return std::nullopt;
+  return TextReader(std::move(file), path, blockSize);
 }
 
 TextReader TextReader::open(const std::string& path, std::size_t blockSize) {
-  const std::string host = hostPath(path);
-  int descriptor = -1;
-  switch (openRegularFile(host, descriptor)) {
+  const std::string hostFile = hostPath(path);
+  FileHandle file;
+  std::error_code error;
+  switch (openRegularFile(hostFile, file, error)) {
     case Opened::kRegular:
       break;
     case Opened::kFailed:
-      failRunOnHostFile("open", path, host, false);
+      failRunOnHostFile(error, "open", path, hostFile, false);
     case Opened::kNotRegular:
       failRun(kAccessDenied, "open", path, "not a regular file");
   }
-  return TextReader(descriptor, path, blockSize);
+  return TextReader(std::move(file), path, blockSize);
 }
 
 // Reads the next block into the buffer at `offset`; the bytes before it are
@@ -242,14 +161,15 @@ void TextReader::readBlock(std::size_t offset) {
     capacity_ = offset + blockSize_;
   }
   char* const into = buffer_.get() + offset;
-  long got = readSome(descriptor_, into, blockSize_);
-  if (got < 0) failRunFromHost("read", path_, false);
+  std::error_code error;
+  std::size_t got = file_.host().read(file_, into, blockSize_, error);
+  if (error) failRunFromHost(error, "read", path_, false);
   if (got == 0) lastBlock_ = true;
-  if (const void* mark = std::memchr(into, kCtrlZ, static_cast<std::size_t>(got))) {
-    got = static_cast<const char*>(mark) - into;
+  if (const void* mark = std::memchr(into, kCtrlZ, got)) {
+    got = static_cast<std::size_t>(static_cast<const char*>(mark) - into);
     lastBlock_ = true;
   }
-  end_ = offset + static_cast<std::size_t>(got);
+  end_ = offset + got;
 }
 
 // Makes pos_ the first byte of the next line; false when there is none.
@@ -265,7 +185,7 @@ bool TextReader::startLine() {
       }
       return true;
     }
-    if (lastBlock_ || descriptor_ < 0) return false;
+    if (lastBlock_ || !file_) return false;
     readBlock(0);
     pos_ = 0;
   }
@@ -320,8 +240,7 @@ bool TextReader::readLine(std::string& line, std::size_t width) {
 }
 
 void TextReader::close() {
-  closeFile(descriptor_);
-  descriptor_ = -1;
+  file_ = FileHandle();
   buffer_.reset();
   capacity_ = 0;
   pos_ = end_ = 0;

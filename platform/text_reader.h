@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
+
 namespace tallix {
 
 // The first CR or LF in data[from, end), or end. The second finds it a
@@ -84,12 +86,12 @@ class TextReader {
   void close();
 
  private:
-  TextReader(int descriptor, std::string path, std::size_t blockSize);
+  TextReader(FileHandle file, std::string path, std::size_t blockSize);
   bool startLine();
   bool nextLineFromBlocks(std::string_view& line, std::size_t width);
   void readBlock(std::size_t offset);
 
-  int descriptor_ = -1;
+  FileHandle file_;
   std::string path_;
   std::size_t blockSize_ = kBlockSize;
   std::unique_ptr<char[]> buffer_;

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "platform/host.h"
 #include "platform/run_error.h"
 
 #ifdef _WIN32
@@ -41,12 +42,7 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 std::string missingFileReason() {
 #ifdef _WIN32
-  try {
-    failRunFromWindows(ERROR_FILE_NOT_FOUND, "open", "x", false);
-  } catch (const RunError& error) {
-    return error.message.substr(std::string("cannot open x: ").size());
-  }
-  return {};
+  return realHost().errorWords(std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
 #else
   return std::strerror(ENOENT);
 #endif
