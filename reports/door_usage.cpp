@@ -13,6 +13,7 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "reports/packed_rows.h"
+#include "reports/sort_codes.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -67,14 +68,10 @@ std::int64_t averageOf(std::int64_t totalMinutes, std::int64_t times) {
   return times == 0 ? 0 : totalMinutes / times;
 }
 
-// Whether row `a` must follow row `b`, the row after it, under the sort code.
-bool mustFollow(const DoorRow& a, const DoorRow& b, const std::string& sortCode) {
-  if (sortCode.empty()) return a.doorNumber > b.doorNumber;
-  if (sortCode == "U" || sortCode == "u") return a.timesUsed < b.timesUsed;
-  if (sortCode == "T" || sortCode == "t") return a.totalMinutes < b.totalMinutes;
-  if (sortCode == "A" || sortCode == "a") return a.averageMinutes < b.averageMinutes;
-  return false;
-}
+// What each of kDoorSortCodes sorts by, in its order.
+using DoorKey = std::int64_t DoorRow::*;
+constexpr std::array<DoorKey, kDoorSortCodes.size()> kSortKeys{&DoorRow::averageMinutes, &DoorRow::totalMinutes,
+                                                              &DoorRow::timesUsed};
 
 // Sorted stably, as a bubble sort that never exchanges equal keys leaves
 // the rows: ties keep their order of first use.
@@ -82,8 +79,15 @@ void sortDoors(DoorTable& table, const std::string& sortCode) {
   std::vector<DoorRow>& rows = table.rows;
   // Every row shows its average, whatever the code.
   for (DoorRow& row : rows) row.averageMinutes = averageOf(row.totalMinutes, row.timesUsed);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const DoorRow& a, const DoorRow& b) { return mustFollow(b, a, sortCode); });
+  if (sortCode.empty()) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DoorRow& a, const DoorRow& b) { return a.doorNumber < b.doorNumber; });
+    return;
+  }
+  const std::size_t place = sortCodePlace(kDoorSortCodes, sortCode);
+  if (place == kDoorSortCodes.size()) return;
+  const DoorKey key = kSortKeys[place];
+  std::stable_sort(rows.begin(), rows.end(), [key](const DoorRow& a, const DoorRow& b) { return a.*key > b.*key; });
 }
 
 void addTotals(DoorTable& table) {

@@ -13,6 +13,7 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "reports/packed_rows.h"
+#include "reports/sort_codes.h"
 #include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
@@ -90,40 +91,32 @@ void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<PackedT
 
 using SortKey = std::int64_t (*)(const ActivityCounts&);
 
-// The number a count code sorts by; nullptr for the empty code and for a
-// text that is no code. A code is written wholly in upper or wholly in
-// lower case.
-SortKey sortKey(const std::string& sortCode) {
-  struct Code {
-    const char* upper;
-    const char* lower;
-    SortKey key;
-  };
-  static constexpr Code kCodes[] = {
-      {"DL", "dl", [](const ActivityCounts& c) { return c.downloads; }},
-      {"UL", "ul", [](const ActivityCounts& c) { return c.uploads; }},
-      {"FL", "fl", [](const ActivityCounts& c) { return c.fastLogins; }},
-      {"NF", "nf", [](const ActivityCounts& c) { return c.newFileScans; }},
-      {"TU", "tu", [](const ActivityCounts& c) { return c.packetUploads; }},
-      {"TD", "td", [](const ActivityCounts& c) { return c.packetDownloads; }},
-      {"P", "p", [](const ActivityCounts& c) { return c.sysopPages; }},
-      {"M", "m", [](const ActivityCounts& c) { return c.messages; }},
-      {"G", "g", [](const ActivityCounts& c) { return c.doorRuns; }},
-      {"TC", "tc", [](const ActivityCounts& c) { return c.calls; }},
-      {"AV", "av", averageMinutes},
-      {"TM", "tm", [](const ActivityCounts& c) { return c.totalMinutes; }},
-  };
-  for (const Code& code : kCodes)
-    if (sortCode == code.upper || sortCode == code.lower) return code.key;
-  return nullptr;
-}
+// What each of kSecuritySortCodes sorts by, in its order; the empty code,
+// the last, sorts by level instead.
+constexpr std::array<SortKey, kSecuritySortCodes.size()> kSortKeys{
+    [](const ActivityCounts& c) { return c.downloads; },
+    [](const ActivityCounts& c) { return c.uploads; },
+    [](const ActivityCounts& c) { return c.fastLogins; },
+    [](const ActivityCounts& c) { return c.newFileScans; },
+    [](const ActivityCounts& c) { return c.packetUploads; },
+    [](const ActivityCounts& c) { return c.packetDownloads; },
+    [](const ActivityCounts& c) { return c.sysopPages; },
+    [](const ActivityCounts& c) { return c.messages; },
+    [](const ActivityCounts& c) { return c.doorRuns; },
+    [](const ActivityCounts& c) { return c.calls; },
+    averageMinutes,
+    [](const ActivityCounts& c) { return c.totalMinutes; },
+    nullptr,
+};
+static_assert(kSecuritySortCodes.back().empty() && kSortKeys.back() == nullptr);
 
 // Sorted stably, as a bubble sort that never exchanges equal keys leaves
 // the rows: ties keep their order of first appearance.
 void sortLevels(SecurityLevelTable& table, const std::string& sortCode) {
-  const bool byLevel = sortCode.empty();
-  const auto key = sortKey(sortCode);
-  if (!byLevel && key == nullptr) return;
+  const std::size_t place = sortCodePlace(kSecuritySortCodes, sortCode);
+  if (place == kSecuritySortCodes.size()) return;
+  const SortKey key = kSortKeys[place];
+  const bool byLevel = key == nullptr;
   // Row a stands before row b when it must: the smaller level, or the
   // larger count.
   std::stable_sort(table.rows.begin(), table.rows.end(),

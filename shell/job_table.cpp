@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "import/log_import.h"
 #include "maintenance/reorganize.h"
 #include "reports/area_statistics.h"
@@ -5,6 +8,7 @@
 #include "reports/door_usage.h"
 #include "reports/file_downloads.h"
 #include "reports/security_levels.h"
+#include "reports/sort_codes.h"
 #include "reports/time_of_day.h"
 #include "reports/top_callers.h"
 #include "reports/top_downloaders.h"
@@ -14,23 +18,153 @@
 #include "shell/jobs.h"
 
 namespace tallix {
+namespace {
 
-JobTable realJobs() {
-  JobTable jobs;
-  jobs.runLogImport = runLogImport;
-  jobs.reorganizeDatabase = reorganizeDatabase;
-  jobs.buildTimeOfDayDisplay = buildTimeOfDayDisplay;
-  jobs.buildTransferRateDisplay = buildTransferRateDisplay;
-  jobs.buildSecurityLevelDisplay = buildSecurityLevelDisplay;
-  jobs.buildDoorUsageDisplay = buildDoorUsageDisplay;
-  jobs.buildFileDownloadsDisplay = buildFileDownloadsDisplay;
-  jobs.buildTopFilesDisplay = buildTopFilesDisplay;
-  jobs.buildTopCallersDisplay = buildTopCallersDisplay;
-  jobs.buildTopDownloadersDisplay = buildTopDownloadersDisplay;
-  jobs.buildAreaStatisticsDisplay = buildAreaStatisticsDisplay;
-  jobs.editConfiguration = editConfiguration;
-  jobs.buildCallerDisplay = buildCallerDisplay;
-  return jobs;
+// --- what the menu's answers give the jobs ----------------------------------
+
+std::optional<std::string> asTyped(const Answer& answer) { return answer.text; }
+
+// A name, or the reorganize job's period: nothing runs without one.
+std::optional<std::string> unlessEmpty(const Answer& answer) {
+  if (answer.text.empty()) return std::nullopt;
+  return answer.text;
 }
+
+// The MNP question asks whether to show the rates separately: "N" passes
+// the MNP text "no" (together), "Y" the empty one (separately).
+std::optional<std::string> mnpText(const Answer& answer) {
+  if (answer.text == "N" || answer.text == "n") return "no";
+  if (answer.text == "Y" || answer.text == "y") return "";
+  return std::nullopt;
+}
+
+// The letter of a door sort code, passed as typed.
+std::optional<std::string> doorSortCode(const Answer& answer) {
+  if (sortCodePlace(kDoorSortCodes, answer.text) == kDoorSortCodes.size()) return std::nullopt;
+  return answer.text;
+}
+
+// The number of a security sort code's line.
+std::optional<std::string> securitySortCode(const Answer& answer) {
+  if (!answer.number || *answer.number < 1 || *answer.number > static_cast<int>(kSecuritySortCodes.size()))
+    return std::nullopt;
+  return std::string(kSecuritySortCodes[static_cast<std::size_t>(*answer.number - 1)]);
+}
+
+// Exactly "2" chooses the 2.55 log; any other answer the 3.55 log.
+std::optional<std::string> logVersion(const Answer& answer) { return answer.text == "2" ? "255" : ""; }
+
+// --- the questions ----------------------------------------------------------
+
+constexpr std::string_view kSortQuestion = "How do you wish to sort the display...";
+// The empty line stands between the choices and the question.
+constexpr std::string_view kLogVersionLines[] = {"  1...version 3.55", "  2...version 2.55", ""};
+
+constexpr Question periodQuestion(std::size_t value, AnswerMapping mapping = asTyped) {
+  return {AnswerForm::period, {}, {}, value, mapping};
+}
+
+constexpr Question kPeriodFirst[] = {periodQuestion(0)};
+constexpr Question kReorganizeQuestions[] = {periodQuestion(0, unlessEmpty)};
+constexpr Question kLogImportQuestions[] = {
+    {AnswerForm::versionText, kLogVersionLines, "  Enter your choice....", 0, logVersion}};
+constexpr Question kTransferRateQuestions[] = {
+    {AnswerForm::character, {}, "Do you wish to display MNP rates separate (Y/N)...", 1, mnpText},
+    periodQuestion(0)};
+constexpr Question kSecurityLevelQuestions[] = {
+    {AnswerForm::wholeNumber, kSecuritySortLines, kSortQuestion, 1, securitySortCode}, periodQuestion(0)};
+constexpr Question kDoorUsageQuestions[] = {
+    {AnswerForm::character, kDoorSortLines, kSortQuestion, 1, doorSortCode}, periodQuestion(0)};
+constexpr Question kFileDownloadsQuestions[] = {
+    {AnswerForm::name, {}, "Enter the name of the file to check...", 0, unlessEmpty}, periodQuestion(1)};
+constexpr Question kTopFilesQuestions[] = {
+    {AnswerForm::name, {}, "enter name of Exclude file or hit return for default...", 1, asTyped},
+    periodQuestion(0)};
+constexpr Question kCallerQuestions[] = {
+    {AnswerForm::name, {}, "Enter the name of the caller to check...", 0, unlessEmpty}, periodQuestion(1)};
+
+// --- the rows ---------------------------------------------------------------
+
+constexpr JobRow kJobRows[] = {
+    {"R", "   R...read activity log file into database", 8, 8, MenuMatch::firstLetter, kLogImportQuestions, 1,
+     true, {}, "runLogImport", [](const JobTexts& t) { runLogImport(t.configFileName, t.values[0]); }},
+    {"T", "   T...create the Time of Day display file", 10, 13, MenuMatch::firstLetter, kPeriodFirst, 1, true,
+     {}, "buildTimeOfDayDisplay", [](const JobTexts& t) { buildTimeOfDayDisplay(t.configFileName, t.values[0]); }},
+    {"D", "   D...create the Download transfer rate display file", 4, 4, MenuMatch::firstLetter,
+     kTransferRateQuestions, 2, true, {}, "buildTransferRateDisplay",
+     [](const JobTexts& t) { buildTransferRateDisplay(t.configFileName, t.values[0], t.values[1]); }},
+    {"O", "   O...Reorganize the database files...must be sorted first", 7, 7, MenuMatch::firstLetter,
+     kReorganizeQuestions, 1, true, {}, "reorganizeDatabase",
+     [](const JobTexts& t) { reorganizeDatabase(t.configFileName, t.values[0]); }},
+    {"S", "   S...create the Security Level usage display file", 9, 9, MenuMatch::firstLetter,
+     kSecurityLevelQuestions, 2, true, kSecuritySortCodes, "buildSecurityLevelDisplay",
+     [](const JobTexts& t) { buildSecurityLevelDisplay(t.configFileName, t.values[0], t.values[1]); }},
+    {"G", "   G...create the Door Games usage display file", 6, 6, MenuMatch::firstLetter, kDoorUsageQuestions, 2,
+     true, kDoorSortCodes, "buildDoorUsageDisplay",
+     [](const JobTexts& t) { buildDoorUsageDisplay(t.configFileName, t.values[0], t.values[1]); }},
+    {"F", "   F...create the display showing all callers downloading a certain file", 5, 5, MenuMatch::firstLetter,
+     kFileDownloadsQuestions, 2, true, {}, "buildFileDownloadsDisplay",
+     [](const JobTexts& t) { buildFileDownloadsDisplay(t.configFileName, t.values[0], t.values[1]); }},
+    {"TF", "   TF...create the Top Files display file", 12, 12, MenuMatch::wordAnyCase, kTopFilesQuestions, 2, true,
+     {}, "buildTopFilesDisplay",
+     [](const JobTexts& t) { buildTopFilesDisplay(t.configFileName, t.values[0], t.values[1]); }},
+    {"TC", "   TC...create the Top Callers display file", 11, 10, MenuMatch::wordAnyCase, kPeriodFirst, 1, true, {},
+     "buildTopCallersDisplay", [](const JobTexts& t) { buildTopCallersDisplay(t.configFileName, t.values[0]); }},
+    {"TD", "   TD...create the Top Downloader display file", 13, 11, MenuMatch::wordAnyCase, kPeriodFirst, 1, true,
+     {}, "buildTopDownloadersDisplay",
+     [](const JobTexts& t) { buildTopDownloadersDisplay(t.configFileName, t.values[0]); }},
+    // The menu runs it at once, for the whole database.
+    {"A", "   A...create the file and message area statistics file", 1, 1, MenuMatch::firstLetter, {}, 2, true, {},
+     "buildAreaStatisticsDisplay",
+     [](const JobTexts& t) { buildAreaStatisticsDisplay(t.configFileName, t.values[0], t.values[1]); }},
+    {"CFG", "   CFG...create/modify the configuration files", 3, 2, MenuMatch::exactWord, {}, 0, false, {},
+     "editConfiguration", [](const JobTexts& t) { editConfiguration(t.configFileName); }},
+    {"C", "   C...create the individual caller statistics file", 2, 3, MenuMatch::firstLetter, kCallerQuestions, 2,
+     true, {}, "buildCallerDisplay",
+     [](const JobTexts& t) { buildCallerDisplay(t.configFileName, t.values[0], t.values[1]); }},
+};
+
+// Each order is the places 1 to n, each once.
+constexpr bool placesAreAnOrder(int JobRow::*place) {
+  std::array<bool, std::size(kJobRows) + 1> taken{};
+  for (const JobRow& row : kJobRows) {
+    const int p = row.*place;
+    if (p < 1 || p > static_cast<int>(std::size(kJobRows)) || taken[static_cast<std::size_t>(p)]) return false;
+    taken[static_cast<std::size_t>(p)] = true;
+  }
+  return true;
+}
+static_assert(placesAreAnOrder(&JobRow::shownPlace) && placesAreAnOrder(&JobRow::testPlace));
+
+// Each word, typed at the menu, is taken by its own row: no row tested
+// before it takes the word too.
+constexpr bool everyWordReachesItsRow() {
+  for (const JobRow& row : kJobRows)
+    for (const JobRow& other : kJobRows)
+      if (other.testPlace < row.testPlace && menuChooses(other, row.option)) return false;
+  return true;
+}
+static_assert(everyWordReachesItsRow());
+
+// Every question gives one of its job's texts, which the entry takes.
+constexpr bool questionsFillTheTexts() {
+  for (const JobRow& row : kJobRows)
+    for (const Question& question : row.questions)
+      if (question.value >= row.textCount || question.mapping == nullptr) return false;
+  return true;
+}
+static_assert(questionsFillTheTexts());
+
+}  // namespace
+
+std::span<const JobRow> jobRows() { return kJobRows; }
+
+const JobRow* findJob(std::string_view optionWord) {
+  for (const JobRow& row : kJobRows)
+    if (row.option == optionWord) return &row;
+  return nullptr;
+}
+
+void runJobEntry(const JobRow& row, const JobTexts& texts) { row.entry(texts); }
 
 }  // namespace tallix

@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
   tallix::setProgramName("tallix");
   if (tallix::answerStandardRequest(argc, argv, "tallix", tallix::helpText())) return 0;
   const std::vector<std::string> arguments = tallix::argumentList(argc, argv);
-  return tallix::runGuarded([&] { tallix::runTallix(arguments, tallix::realJobs()); });
+  return tallix::runGuarded([&] { tallix::runTallix(arguments, tallix::runJobEntry); });
 }

@@ -8,8 +8,8 @@
 
 namespace tallix {
 
-// Shows the menu and runs the jobs chosen, each with `configFileName`,
-// until the sysop chooses "X"; then returns.
-void runMenu(const std::string& configFileName, const JobTable& jobs);
+// Shows the menu and runs the jobs chosen through `run`, each with
+// `configFileName`, until the sysop chooses "X"; then returns.
+void runMenu(const std::string& configFileName, const JobRunner& run);
 
 }  // namespace tallix

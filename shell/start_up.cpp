@@ -7,7 +7,7 @@
 
 namespace tallix {
 
-void runTallix(const std::vector<std::string>& arguments, const JobTable& jobs) {
+void runTallix(const std::vector<std::string>& arguments, const JobRunner& run) {
   readToday();
   std::string configFileName = kDefaultConfigFileName;
   const std::vector<std::string> list = argumentList(arguments);
@@ -16,9 +16,9 @@ void runTallix(const std::vector<std::string>& arguments, const JobTable& jobs) 
   ArgumentPieces firstPieces;
   if (!list.empty()) firstPieces = splitArgument(list.front(), configFileName);
   if (isCommandLineMode(list, firstPieces))
-    runCommandLine(list, configFileName, jobs);
+    runCommandLine(list, configFileName, run);
   else
-    runMenu(configFileName, jobs);
+    runMenu(configFileName, run);
 }
 
 }  // namespace tallix

@@ -10,7 +10,7 @@
 namespace tallix {
 
 // Runs tallix with the program's arguments (the list ends at the first
-// empty one), dispatching every job through `jobs`.
-void runTallix(const std::vector<std::string>& arguments, const JobTable& jobs);
+// empty one), running every job through `run`.
+void runTallix(const std::vector<std::string>& arguments, const JobRunner& run);
 
 }  // namespace tallix

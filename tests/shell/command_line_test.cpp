@@ -261,6 +261,23 @@ TEST_F(CommandLineNoticesTest, EveryWordOfTheTableRunsSilently) {
   }
 }
 
+// What a completion script is held against: every word the command line
+// takes (each job's runs silently, above; the usage words write the usage),
+// and the sort codes of the two jobs that have them, in the order the menu
+// numbers them.
+TEST(OptionWordsTest, AreTheWordsTheCommandLineTakes) {
+  EXPECT_EQ(optionWords(), (std::vector<std::string_view>{"R", "T", "D", "O", "S", "G", "F", "TF", "TC", "TD", "A",
+                                                           "CFG", "C", "H", "?"}));
+  const auto codes = [](std::string_view word) {
+    const std::span<const std::string_view> found = sortCodes(word);
+    return std::vector<std::string_view>(found.begin(), found.end());
+  };
+  EXPECT_EQ(codes("S"), (std::vector<std::string_view>{"DL", "UL", "FL", "NF", "TU", "TD", "P", "M", "G", "TC", "AV",
+                                                        "TM", ""}));
+  EXPECT_EQ(codes("G"), (std::vector<std::string_view>{"A", "T", "U"}));
+  for (const char* without : {"TC", "R", "CFG", "H", "X", ""}) EXPECT_TRUE(codes(without).empty()) << without;
+}
+
 TEST(StartUpTest, ReadsTodayFirst) {
   reportPeriod().today = "xx/xx/xx";
   runShell({"-x"});

@@ -214,8 +214,14 @@ class MenuEditorTest : public ScratchDirTest {};
 
 // The editor writes a new file under another name; the menu keeps its own.
 TEST_F(MenuEditorTest, EditorWithNewNameLeavesTheMenuName) {
-  JobTable jobs = RecordingJobs().table();
-  jobs.editConfiguration = editConfiguration;
+  RecordingJobs recording;
+  const JobRunner others = recording.runner();
+  const JobRunner jobs = [&](const JobRow& row, const JobTexts& texts) {
+    if (row.option == "CFG")
+      runJobEntry(row, texts);
+    else
+      others(row, texts);
+  };
   std::string input = "cfg\nnew.cfg\n";
   for (int i = 0; i < 32; ++i) input += "\n";
   input += "x\n";

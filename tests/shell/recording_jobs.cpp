@@ -6,33 +6,13 @@
 
 namespace tallix::test {
 
-JobTable RecordingJobs::table() {
-  auto one = [this](const char* name) {
-    return [this, name](const std::string& a) { calls_.push_back({name, {a}}); };
+JobRunner RecordingJobs::runner() {
+  return [this](const JobRow& row, const JobTexts& texts) {
+    JobCall call{std::string(row.entryName), {texts.configFileName}};
+    // As many texts as the entry takes.
+    for (std::size_t i = 0; i < row.textCount; ++i) call.texts.push_back(texts.values[i]);
+    calls_.push_back(call);
   };
-  auto two = [this](const char* name) {
-    return [this, name](const std::string& a, const std::string& b) { calls_.push_back({name, {a, b}}); };
-  };
-  auto three = [this](const char* name) {
-    return [this, name](const std::string& a, const std::string& b, const std::string& c) {
-      calls_.push_back({name, {a, b, c}});
-    };
-  };
-  JobTable jobs;
-  jobs.runLogImport = two("runLogImport");
-  jobs.reorganizeDatabase = two("reorganizeDatabase");
-  jobs.buildTimeOfDayDisplay = two("buildTimeOfDayDisplay");
-  jobs.buildTransferRateDisplay = three("buildTransferRateDisplay");
-  jobs.buildSecurityLevelDisplay = three("buildSecurityLevelDisplay");
-  jobs.buildDoorUsageDisplay = three("buildDoorUsageDisplay");
-  jobs.buildFileDownloadsDisplay = three("buildFileDownloadsDisplay");
-  jobs.buildTopFilesDisplay = three("buildTopFilesDisplay");
-  jobs.buildTopCallersDisplay = two("buildTopCallersDisplay");
-  jobs.buildTopDownloadersDisplay = two("buildTopDownloadersDisplay");
-  jobs.buildAreaStatisticsDisplay = three("buildAreaStatisticsDisplay");
-  jobs.editConfiguration = one("editConfiguration");
-  jobs.buildCallerDisplay = three("buildCallerDisplay");
-  return jobs;
 }
 
 ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input) {
@@ -43,7 +23,7 @@ ShellRun runShell(const std::vector<std::string>& arguments, const std::string& 
   // do in a real run.
   setProgramName("tallix");
   try {
-    runTallix(arguments, jobs.table());
+    runTallix(arguments, jobs.runner());
   } catch (const RunError& error) {
     if (error.code == kQuietEnd)
       run.inputEnded = true;

@@ -1,5 +1,5 @@
-// A JobTable whose every entry records its name and the texts it was given,
-// and the shell run against it with a scripted console.
+// A double of the jobs' entries that records each call (the entry's name and
+// the texts it takes), and the shell run against it with a scripted console.
 #pragma once
 
 #include <ostream>
@@ -24,8 +24,8 @@ inline std::ostream& operator<<(std::ostream& out, const JobCall& call) {
 
 class RecordingJobs {
  public:
-  // Every entry bound, recording into this object.
-  JobTable table();
+  // A runner that records every job into this object instead of running it.
+  JobRunner runner();
   const std::vector<JobCall>& calls() const { return calls_; }
 
  private:
