@@ -46,11 +46,11 @@ void reorganizeFile(const std::string& path, const std::string& temporaryPath, c
 
 }  // namespace
 
-void reorganizeDatabase(const std::string& configFileName, const std::string& periodText) {
+void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period) {
   consoleWriteLine("clearing old and duplicate records...");
   const Configuration configuration = readConfiguration(configFileName);
-  resolvePeriod(periodText);
-  const std::string cutOff = reportPeriod().startDate;
+  writeRefusedDateLine(period);
+  const std::string& cutOff = period.startDate;
   const FileLock lock = lockDatabase(configuration);
   // A half import must be cut away before the files are rewritten: the
   // journal's lengths would mean nothing afterwards.

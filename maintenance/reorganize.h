@@ -11,11 +11,13 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
-// `periodText` gives the cut-off date as a report period does (a beginning
-// date, a number of days back from today, "M" for this month); an empty text
-// drops nothing by age.
-void reorganizeDatabase(const std::string& configFileName, const std::string& periodText);
+// The period's start date is the cut-off date, as a report period's is (a
+// beginning date, a number of days back from today, "M" for this month); an
+// empty start date drops nothing by age.
+void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period);
 
 }  // namespace tallix

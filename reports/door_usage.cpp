@@ -43,8 +43,7 @@ struct DoorTable {
 };
 
 void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
-  armFirstRecord(run);
-  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
     const std::string_view door = takeField(record, doorColumns::doorNumber);
     const PackedText key = packText(door);
     const std::size_t found = table.index.find(key);
@@ -54,13 +53,12 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
     } else {
       // The first door of the period dates the title even when the table
       // has no room for it.
-      if (table.rows.size() == kDoorRows) return true;
+      if (table.rows.size() == kDoorRows) return;
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
       table.index.add(key);
     }
     row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
     ++row->timesUsed;
-    return true;
   });
 }
 
@@ -125,10 +123,10 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& sho
 
 }  // namespace
 
-void buildDoorUsageDisplay(const std::string& configFileName, const std::string& periodText,
+void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod& period,
                            const std::string& sortCode) {
   consoleWriteLine("preparing door statistics...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.doorsDisplayPath);
   DoorTable table;
   table.rows.reserve(kDoorRows);

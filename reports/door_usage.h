@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 // The sort codes, each upper or lower case (sort_codes.h), and the line
@@ -23,7 +25,7 @@ inline constexpr std::array<std::string_view, kDoorSortCodes.size()> kDoorSortLi
 // doorsDisplayPath. A sort code of kDoorSortCodes orders the rows by its
 // number, the empty code by door number; any other text keeps the order of
 // first use.
-void buildDoorUsageDisplay(const std::string& configFileName, const std::string& periodText,
+void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod& period,
                            const std::string& sortCode);
 
 }  // namespace tallix

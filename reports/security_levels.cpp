@@ -71,21 +71,32 @@ SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level, const
   return &table.rows.emplace_back(SecurityLevelRow{std::string(level), {}});
 }
 
-void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<PackedText>& excluded,
+// The files the job reads, in order, each with its progress line. Only the
+// calls date the title, and the first call of the period dates it even
+// when its level is excluded or finds no row.
+struct LevelPass {
+  DatabaseFileKind file;
+  const char* progress;
+  Dating dating;
+};
+constexpr LevelPass kPasses[] = {
+    {DatabaseFileKind::downloads, "reading downloads...", Dating::none},
+    {DatabaseFileKind::uploads, "reading uploads...", Dating::none},
+    {DatabaseFileKind::doors, "reading doors...", Dating::none},
+    {DatabaseFileKind::calls, "reading calls...", Dating::title},
+    {DatabaseFileKind::messages, "reading messages...", Dating::none},
+};
+
+void countPass(DisplayRun& run, const LevelPass& pass, const std::vector<PackedText>& excluded,
                SecurityLevelTable& table) {
-  const bool calls = file == DatabaseFileKind::calls;
-  if (calls) armFirstRecord(run);
-  forEachRecordInPeriod(run, databasePath(run.configuration, file), [&](std::string_view record) {
+  const DatabaseFileKind file = pass.file;
+  forEachRecordInPeriod(run, databasePath(run.configuration, file), pass.dating, [&](std::string_view record) {
     const std::string_view level = takeField(record, levelColumn(file));
     const PackedText key = packText(level);
     const bool isExcluded =
         !excluded.empty() && std::find(excluded.begin(), excluded.end(), key) != excluded.end();
-    if (!isExcluded) {
-      if (SecurityLevelRow* row = rowOf(table, level, key)) countRecord(row->counts, file, record);
-    }
-    // The first call of the period dates the title, even when its level is
-    // excluded or finds no row; only calls date it.
-    return calls;
+    if (isExcluded) return;
+    if (SecurityLevelRow* row = rowOf(table, level, key)) countRecord(row->counts, file, record);
   });
 }
 
@@ -182,11 +193,11 @@ std::string levelValueRow(const ColourSet& c, const std::string& firstCell, cons
                       {d[0], field(formatMinutes(counts.totalMinutes), 8)}});
 }
 
-void buildSecurityLevelDisplay(const std::string& configFileName, const std::string& periodText,
+void buildSecurityLevelDisplay(const std::string& configFileName, const ReportPeriod& period,
                                const std::string& sortCode) {
   consoleWriteLine("building security stats...");
   consoleWriteLine("reading data files...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   const Configuration& config = run.configuration;
   SecurityLevelTable table;
   table.rows.reserve(kLevelRows);
@@ -197,17 +208,14 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const std::str
        readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left))
     excluded.push_back(packText(entry));
 
-  consoleWriteLine("reading downloads...");
-  countPass(run, DatabaseFileKind::downloads, excluded, table);
-  consoleWriteLine("reading uploads...");
-  countPass(run, DatabaseFileKind::uploads, excluded, table);
-  consoleWriteLine("reading doors...");
-  countPass(run, DatabaseFileKind::doors, excluded, table);
-  consoleWriteLine("reading calls...");
-  countPass(run, DatabaseFileKind::calls, excluded, table);
-  const std::string shownToText = shownTo(run);
-  consoleWriteLine("reading messages...");
-  countPass(run, DatabaseFileKind::messages, excluded, table);
+  std::string shownToText;
+  for (const LevelPass& pass : kPasses) {
+    consoleWriteLine(pass.progress);
+    countPass(run, pass, excluded, table);
+    // The end date is that of the last line of calls.tlx, whatever the
+    // messages after it hold.
+    if (pass.file == DatabaseFileKind::calls) shownToText = shownTo(run);
+  }
 
   consoleWriteLine("sorting...");
   sortLevels(table, sortCode);

@@ -10,6 +10,7 @@
 
 #include "reports/activity_counts.h"
 #include "reports/colour_file.h"
+#include "shared/dates.h"
 
 namespace tallix {
 
@@ -45,7 +46,7 @@ std::string levelValueRow(const ColourSet& colours, const std::string& firstCell
 // of kSecuritySortCodes) orders the rows by that count, largest first; the
 // empty code orders them by level text; any other text keeps the order of
 // first appearance.
-void buildSecurityLevelDisplay(const std::string& configFileName, const std::string& periodText,
+void buildSecurityLevelDisplay(const std::string& configFileName, const ReportPeriod& period,
                                const std::string& sortCode);
 
 }  // namespace tallix

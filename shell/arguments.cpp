@@ -65,8 +65,8 @@ bool isUsageWord(std::string_view word) {
 
 }  // namespace
 
-void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
-                    const JobRunner& run) {
+void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName, RunState& state,
+                    const JobRunner& runner) {
   std::set<std::string> configurationsLookedFor;
   for (const std::string& argument : arguments) {
     if (argument.empty()) break;
@@ -88,7 +88,7 @@ void runCommandLine(const std::vector<std::string>& arguments, std::string& conf
     if (row->readsConfiguration && configurationsLookedFor.insert(configFileName).second &&
         !configurationFileExists(configFileName))
       warn(missingConfigurationNotice(configFileName));
-    run(*row, JobTexts{configFileName, {pieces.value1, pieces.value2}});
+    runJob(*row, JobTexts{configFileName, {pieces.value1, pieces.value2}, {}}, state, runner);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/job_run.h"
 #include "shell/jobs.h"
 
 namespace tallix {
@@ -37,12 +38,12 @@ std::vector<std::string> argumentList(int argc, char** argv);
 bool isCommandLineMode(const std::vector<std::string>& arguments, const ArgumentPieces& firstPieces);
 
 // Takes the arguments in turn and runs the job each one names through
-// `run`. An option word that names nothing is passed over and named on
-// standard error; the first job that reads a configuration file that is
-// missing says so there once. Standard output and the exit status stay as
-// the jobs leave them.
-void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
-                    const JobRunner& run);
+// `runner`, in the run `state`. An option word that names nothing is passed
+// over and named on standard error; the first job that reads a
+// configuration file that is missing says so there once. Standard output
+// and the exit status stay as the jobs leave them.
+void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName, RunState& state,
+                    const JobRunner& runner);
 
 // Every option word of the command line, upper case as the split gives it:
 // each job's, then "H" and "?" of the usage text. A completion script is

@@ -87,41 +87,42 @@ constexpr Question kCallerQuestions[] = {
 
 constexpr JobRow kJobRows[] = {
     {"R", "   R...read activity log file into database", 8, 8, MenuMatch::firstLetter, kLogImportQuestions, 1,
-     true, {}, "runLogImport", [](const JobTexts& t) { runLogImport(t.configFileName, t.values[0]); }},
-    {"T", "   T...create the Time of Day display file", 10, 13, MenuMatch::firstLetter, kPeriodFirst, 1, true,
-     {}, "buildTimeOfDayDisplay", [](const JobTexts& t) { buildTimeOfDayDisplay(t.configFileName, t.values[0]); }},
+     std::nullopt, true, {}, "runLogImport",
+     [](const JobTexts& t) { runLogImport(t.configFileName, t.values[0]); }},
+    {"T", "   T...create the Time of Day display file", 10, 13, MenuMatch::firstLetter, kPeriodFirst, 1, 0, true,
+     {}, "buildTimeOfDayDisplay", [](const JobTexts& t) { buildTimeOfDayDisplay(t.configFileName, t.period); }},
     {"D", "   D...create the Download transfer rate display file", 4, 4, MenuMatch::firstLetter,
-     kTransferRateQuestions, 2, true, {}, "buildTransferRateDisplay",
-     [](const JobTexts& t) { buildTransferRateDisplay(t.configFileName, t.values[0], t.values[1]); }},
+     kTransferRateQuestions, 2, 0, true, {}, "buildTransferRateDisplay",
+     [](const JobTexts& t) { buildTransferRateDisplay(t.configFileName, t.period, t.values[1]); }},
     {"O", "   O...Reorganize the database files...must be sorted first", 7, 7, MenuMatch::firstLetter,
-     kReorganizeQuestions, 1, true, {}, "reorganizeDatabase",
-     [](const JobTexts& t) { reorganizeDatabase(t.configFileName, t.values[0]); }},
+     kReorganizeQuestions, 1, 0, true, {}, "reorganizeDatabase",
+     [](const JobTexts& t) { reorganizeDatabase(t.configFileName, t.period); }},
     {"S", "   S...create the Security Level usage display file", 9, 9, MenuMatch::firstLetter,
-     kSecurityLevelQuestions, 2, true, kSecuritySortCodes, "buildSecurityLevelDisplay",
-     [](const JobTexts& t) { buildSecurityLevelDisplay(t.configFileName, t.values[0], t.values[1]); }},
-    {"G", "   G...create the Door Games usage display file", 6, 6, MenuMatch::firstLetter, kDoorUsageQuestions, 2,
+     kSecurityLevelQuestions, 2, 0, true, kSecuritySortCodes, "buildSecurityLevelDisplay",
+     [](const JobTexts& t) { buildSecurityLevelDisplay(t.configFileName, t.period, t.values[1]); }},
+    {"G", "   G...create the Door Games usage display file", 6, 6, MenuMatch::firstLetter, kDoorUsageQuestions, 2, 0,
      true, kDoorSortCodes, "buildDoorUsageDisplay",
-     [](const JobTexts& t) { buildDoorUsageDisplay(t.configFileName, t.values[0], t.values[1]); }},
+     [](const JobTexts& t) { buildDoorUsageDisplay(t.configFileName, t.period, t.values[1]); }},
     {"F", "   F...create the display showing all callers downloading a certain file", 5, 5, MenuMatch::firstLetter,
-     kFileDownloadsQuestions, 2, true, {}, "buildFileDownloadsDisplay",
-     [](const JobTexts& t) { buildFileDownloadsDisplay(t.configFileName, t.values[0], t.values[1]); }},
-    {"TF", "   TF...create the Top Files display file", 12, 12, MenuMatch::wordAnyCase, kTopFilesQuestions, 2, true,
-     {}, "buildTopFilesDisplay",
-     [](const JobTexts& t) { buildTopFilesDisplay(t.configFileName, t.values[0], t.values[1]); }},
-    {"TC", "   TC...create the Top Callers display file", 11, 10, MenuMatch::wordAnyCase, kPeriodFirst, 1, true, {},
-     "buildTopCallersDisplay", [](const JobTexts& t) { buildTopCallersDisplay(t.configFileName, t.values[0]); }},
-    {"TD", "   TD...create the Top Downloader display file", 13, 11, MenuMatch::wordAnyCase, kPeriodFirst, 1, true,
-     {}, "buildTopDownloadersDisplay",
-     [](const JobTexts& t) { buildTopDownloadersDisplay(t.configFileName, t.values[0]); }},
+     kFileDownloadsQuestions, 2, 1, true, {}, "buildFileDownloadsDisplay",
+     [](const JobTexts& t) { buildFileDownloadsDisplay(t.configFileName, t.values[0], t.period); }},
+    {"TF", "   TF...create the Top Files display file", 12, 12, MenuMatch::wordAnyCase, kTopFilesQuestions, 2, 0,
+     true, {}, "buildTopFilesDisplay",
+     [](const JobTexts& t) { buildTopFilesDisplay(t.configFileName, t.period, t.values[1]); }},
+    {"TC", "   TC...create the Top Callers display file", 11, 10, MenuMatch::wordAnyCase, kPeriodFirst, 1, 0, true,
+     {}, "buildTopCallersDisplay", [](const JobTexts& t) { buildTopCallersDisplay(t.configFileName, t.period); }},
+    {"TD", "   TD...create the Top Downloader display file", 13, 11, MenuMatch::wordAnyCase, kPeriodFirst, 1, 0,
+     true, {}, "buildTopDownloadersDisplay",
+     [](const JobTexts& t) { buildTopDownloadersDisplay(t.configFileName, t.period); }},
     // The menu runs it at once, for the whole database.
-    {"A", "   A...create the file and message area statistics file", 1, 1, MenuMatch::firstLetter, {}, 2, true, {},
-     "buildAreaStatisticsDisplay",
-     [](const JobTexts& t) { buildAreaStatisticsDisplay(t.configFileName, t.values[0], t.values[1]); }},
-    {"CFG", "   CFG...create/modify the configuration files", 3, 2, MenuMatch::exactWord, {}, 0, false, {},
-     "editConfiguration", [](const JobTexts& t) { editConfiguration(t.configFileName); }},
+    {"A", "   A...create the file and message area statistics file", 1, 1, MenuMatch::firstLetter, {}, 2, 0, true,
+     {}, "buildAreaStatisticsDisplay",
+     [](const JobTexts& t) { buildAreaStatisticsDisplay(t.configFileName, t.period, t.values[1]); }},
+    {"CFG", "   CFG...create/modify the configuration files", 3, 2, MenuMatch::exactWord, {}, 0, std::nullopt, false,
+     {}, "editConfiguration", [](const JobTexts& t) { editConfiguration(t.configFileName); }},
     {"C", "   C...create the individual caller statistics file", 2, 3, MenuMatch::firstLetter, kCallerQuestions, 2,
-     true, {}, "buildCallerDisplay",
-     [](const JobTexts& t) { buildCallerDisplay(t.configFileName, t.values[0], t.values[1]); }},
+     1, true, {}, "buildCallerDisplay",
+     [](const JobTexts& t) { buildCallerDisplay(t.configFileName, t.values[0], t.period); }},
 };
 
 // Each order is the places 1 to n, each once.
@@ -146,11 +147,16 @@ constexpr bool everyWordReachesItsRow() {
 }
 static_assert(everyWordReachesItsRow());
 
-// Every question gives one of its job's texts, which the entry takes.
+// Every question gives one of its job's texts, which the entry takes; the
+// period question gives the period text.
 constexpr bool questionsFillTheTexts() {
-  for (const JobRow& row : kJobRows)
-    for (const Question& question : row.questions)
+  for (const JobRow& row : kJobRows) {
+    if (row.periodValue && *row.periodValue >= row.textCount) return false;
+    for (const Question& question : row.questions) {
       if (question.value >= row.textCount || question.mapping == nullptr) return false;
+      if ((question.form == AnswerForm::period) != (row.periodValue == question.value)) return false;
+    }
+  }
   return true;
 }
 static_assert(questionsFillTheTexts());

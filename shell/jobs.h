@@ -17,13 +17,17 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 // What a job is handed: the configuration file name, then its own texts in
-// the order of its option's pieces (-s-30-dl gives "30" and "DL").
+// the order of its option's pieces (-s-30-dl gives "30" and "DL"), and, for
+// a job that takes a period, its period text resolved.
 struct JobTexts {
   std::string configFileName;
   std::array<std::string, 2> values;
+  ReportPeriod period;
 };
 
 // How a menu answer chooses a row, the answer being its first 3 characters.
@@ -71,6 +75,7 @@ struct JobRow {
   MenuMatch match;
   std::span<const Question> questions;  // asked in this order
   std::size_t textCount;                // the texts after configFileName that the entry takes
+  std::optional<std::size_t> periodValue;  // which of them is the period text
   bool readsConfiguration;              // all but the editor, which creates it
   // The texts the job's sort code may be (sort_codes.h); none for a job
   // without one.

@@ -47,8 +47,8 @@ Answer ask(const Question& question) {
 
 // Asks the row's questions in turn, then runs the job when every answer
 // gave it a text.
-void chooseJob(const JobRow& row, const std::string& configFileName, const JobRunner& run) {
-  JobTexts texts{configFileName, {}};
+void chooseJob(const JobRow& row, const std::string& configFileName, RunState& state, const JobRunner& runner) {
+  JobTexts texts{configFileName, {}, {}};
   bool runs = true;
   for (const Question& question : row.questions) {
     const std::optional<std::string> text = question.mapping(ask(question));
@@ -57,12 +57,12 @@ void chooseJob(const JobRow& row, const std::string& configFileName, const JobRu
     else
       runs = false;
   }
-  if (runs) run(row, texts);
+  if (runs) runJob(row, texts, state, runner);
 }
 
 }  // namespace
 
-void runMenu(const std::string& configFileName, const JobRunner& run) {
+void runMenu(const std::string& configFileName, RunState& state, const JobRunner& runner) {
   const std::vector<const JobRow*> shown = rowsBy(&JobRow::shownPlace);
   const std::vector<const JobRow*> tested = rowsBy(&JobRow::testPlace);
   for (;;) {
@@ -73,7 +73,7 @@ void runMenu(const std::string& configFileName, const JobRunner& run) {
     const auto chosen =
         std::find_if(tested.begin(), tested.end(), [&](const JobRow* row) { return menuChooses(*row, choice); });
     if (chosen != tested.end())
-      chooseJob(**chosen, configFileName, run);
+      chooseJob(**chosen, configFileName, state, runner);
     else if (choice.front() == 'x' || choice.front() == 'X')
       return;
   }

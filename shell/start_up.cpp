@@ -7,8 +7,12 @@
 
 namespace tallix {
 
-void runTallix(const std::vector<std::string>& arguments, const JobRunner& run) {
-  readToday();
+void runTallix(const std::vector<std::string>& arguments, const JobRunner& runner) {
+  RunState state{readToday()};
+  runTallix(arguments, state, runner);
+}
+
+void runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner) {
   std::string configFileName = kDefaultConfigFileName;
   const std::vector<std::string> list = argumentList(arguments);
   // A first argument without "-" names the configuration before the menu
@@ -16,9 +20,9 @@ void runTallix(const std::vector<std::string>& arguments, const JobRunner& run) 
   ArgumentPieces firstPieces;
   if (!list.empty()) firstPieces = splitArgument(list.front(), configFileName);
   if (isCommandLineMode(list, firstPieces))
-    runCommandLine(list, configFileName, run);
+    runCommandLine(list, configFileName, state, runner);
   else
-    runMenu(configFileName, run);
+    runMenu(configFileName, state, runner);
 }
 
 }  // namespace tallix

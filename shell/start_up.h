@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "shell/job_run.h"
 #include "shell/jobs.h"
 
 namespace tallix {
 
 // Runs tallix with the program's arguments (the list ends at the first
-// empty one), running every job through `run`.
-void runTallix(const std::vector<std::string>& arguments, const JobRunner& run);
+// empty one), running every job through `runner`. Today's date is read from
+// the host first.
+void runTallix(const std::vector<std::string>& arguments, const JobRunner& runner);
+
+// The same in a run whose today is already set, as a test sets it.
+void runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner);
 
 }  // namespace tallix

@@ -31,23 +31,25 @@ std::string callOn(const std::string& date, const std::string& time) {
 
 class ReorganizeTest : public test::ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/31/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
     writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").bytes());
-    reportPeriod().today = "01/31/93";
   }
 
   std::string reorganize(const std::string& periodText) {
     test::ConsoleCapture console;
-    reorganizeDatabase("tallix.cfg", periodText);
+    reorganizeDatabase("tallix.cfg", resolvePeriod(periodText, kToday));
     return console.output();
   }
   // Runs the job expecting it to fail, and returns the error.
   RunError failingReorganize() {
     test::ConsoleCapture console;
     try {
-      reorganizeDatabase("tallix.cfg", "");
+      reorganizeDatabase("tallix.cfg", ReportPeriod{});
     } catch (const RunError& error) {
       return error;
     }
@@ -273,7 +275,7 @@ TEST_F(ReorganizeTest, LongDataPathKeepsTheTemporaryFileApart) {
              crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
   {
     test::ConsoleCapture console;
-    reorganizeDatabase("tallix.cfg", "");
+    reorganizeDatabase("tallix.cfg", ReportPeriod{});
   }
   EXPECT_EQ(readBytes(file(directory + "/calls.tlx")), crlf({callOn("93/01/20", "10:00")}));
   EXPECT_FALSE(std::filesystem::exists(file(directory + "/calls.tl1")));

@@ -278,13 +278,42 @@ TEST(OptionWordsTest, AreTheWordsTheCommandLineTakes) {
   for (const char* without : {"TC", "R", "CFG", "H", "X", ""}) EXPECT_TRUE(codes(without).empty()) << without;
 }
 
+// The periods of a run count from the host's date, read when it starts.
 TEST(StartUpTest, ReadsTodayFirst) {
-  reportPeriod().today = "xx/xx/xx";
-  runShell({"-x"});
-  EXPECT_NE(reportPeriod().today, "xx/xx/xx");
-  EXPECT_EQ(reportPeriod().today.size(), 8u);
-  EXPECT_EQ(reportPeriod().today[2], '/');
-  EXPECT_EQ(reportPeriod().today[5], '/');
+  const std::string before = readToday();
+  const ShellRun run = runShell({"-tc-0"});
+  const std::string after = readToday();
+  ASSERT_EQ(run.periods.size(), 1u);
+  const std::string& today = run.periods[0].today;
+  EXPECT_TRUE(today == before || today == after) << today;
+  EXPECT_EQ(run.periods[0].startDate, toStoredDate(today));
+}
+
+// The month form on the first of a month moves today back for every later
+// job of the run, on the command line and at the menu alike; a job without
+// a period leaves the run's today alone.
+TEST(RunStateTest, TheMonthFormOnTheFirstMovesTodayForTheLaterJobs) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<std::pair<std::string, std::string>> periods;  // today and start date, job by job
+  };
+  const Case cases[] = {
+      {{"-tc-m", "-r", "-td-7", "-t"}, "", {{"02/28/93", "93/02/01"}, {"", ""}, {"02/28/93", "93/02/21"},
+                                            {"02/28/93", ""}}},
+      {{"-td-7", "-tc-M", "-s-0"}, "", {{"03/01/93", "93/02/22"}, {"02/28/93", "93/02/01"},
+                                        {"02/28/93", "93/02/28"}}},
+      {{}, "tc\nM\nr\n1\ntd\n7\nx\n", {{"02/28/93", "93/02/01"}, {"", ""}, {"02/28/93", "93/02/21"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joinedWords(c.arguments) + c.input);
+    const ShellRun run = runShellOn("03/01/93", c.arguments, c.input);
+    ASSERT_EQ(run.periods.size(), c.periods.size());
+    for (std::size_t i = 0; i < c.periods.size(); ++i) {
+      EXPECT_EQ(run.periods[i].today, c.periods[i].first) << i;
+      EXPECT_EQ(run.periods[i].startDate, c.periods[i].second) << i;
+    }
+  }
 }
 
 TEST(ArgumentListTest, EndsAtTheFirstEmptyArgument) {

@@ -12,10 +12,14 @@ JobRunner RecordingJobs::runner() {
     // As many texts as the entry takes.
     for (std::size_t i = 0; i < row.textCount; ++i) call.texts.push_back(texts.values[i]);
     calls_.push_back(call);
+    periods_.push_back(texts.period);
   };
 }
 
-ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input) {
+namespace {
+
+ShellRun runShellWith(const std::string* today, const std::vector<std::string>& arguments,
+                      const std::string& input) {
   RecordingJobs jobs;
   ShellRun run;
   ConsoleCapture console(input);
@@ -23,7 +27,12 @@ ShellRun runShell(const std::vector<std::string>& arguments, const std::string& 
   // do in a real run.
   setProgramName("tallix");
   try {
-    runTallix(arguments, jobs.runner());
+    if (today == nullptr) {
+      runTallix(arguments, jobs.runner());
+    } else {
+      RunState state{*today};
+      runTallix(arguments, state, jobs.runner());
+    }
   } catch (const RunError& error) {
     if (error.code == kQuietEnd)
       run.inputEnded = true;
@@ -31,9 +40,20 @@ ShellRun runShell(const std::vector<std::string>& arguments, const std::string& 
       run.errorCode = error.code;
   }
   run.calls = jobs.calls();
+  run.periods = jobs.periods();
   run.output = console.output();
   run.localScreen = console.localScreen();
   return run;
+}
+
+}  // namespace
+
+ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input) {
+  return runShellWith(nullptr, arguments, input);
+}
+
+ShellRun runShellOn(const std::string& today, const std::vector<std::string>& arguments, const std::string& input) {
+  return runShellWith(&today, arguments, input);
 }
 
 }  // namespace tallix::test

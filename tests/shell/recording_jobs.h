@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/dates.h"
+#include "shell/job_run.h"
 #include "shell/jobs.h"
 
 namespace tallix::test {
@@ -27,13 +29,17 @@ class RecordingJobs {
   // A runner that records every job into this object instead of running it.
   JobRunner runner();
   const std::vector<JobCall>& calls() const { return calls_; }
+  // The period handed with each call; empty for a job that takes none.
+  const std::vector<ReportPeriod>& periods() const { return periods_; }
 
  private:
   std::vector<JobCall> calls_;
+  std::vector<ReportPeriod> periods_;
 };
 
 struct ShellRun {
   std::vector<JobCall> calls;
+  std::vector<ReportPeriod> periods;  // as RecordingJobs::periods()
   std::string output;
   std::string localScreen;  // standard error
   bool inputEnded = false;  // ended because standard input ran out
@@ -42,5 +48,8 @@ struct ShellRun {
 
 // Runs tallix with `arguments` and `input` on its console.
 ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input = "");
+// The same in a run whose today is `today` instead of the host's.
+ShellRun runShellOn(const std::string& today, const std::vector<std::string>& arguments,
+                    const std::string& input = "");
 
 }  // namespace tallix::test
