@@ -1,6 +1,7 @@
 #include "maintenance/reorganize.h"
 
 #include "platform/console.h"
+#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
@@ -46,7 +47,14 @@ void reorganizeFile(const std::string& path, const std::string& temporaryPath, c
 
 }  // namespace
 
+std::optional<std::string> cutOffRefusal(const ReportPeriod& period) {
+  const std::optional<std::string> mistake = periodMistake(period);
+  if (!mistake) return std::nullopt;
+  return *mistake + "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)";
+}
+
 void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period) {
+  if (const std::optional<std::string> refusal = cutOffRefusal(period)) failUsage(*refusal);
   consoleWriteLine("clearing old and duplicate records...");
   const Configuration configuration = readConfiguration(configFileName);
   writeRefusedDateLine(period);

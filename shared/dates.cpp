@@ -101,6 +101,21 @@ void writeRefusedDateLine(const ReportPeriod& period) {
     consoleWriteLine("invalid date format " + period.text + "....please use  MM/DD/YY ");
 }
 
+std::optional<std::string> periodMistake(const ReportPeriod& period) {
+  const std::string quoted = "\"" + period.text + "\"";
+  if (period.form == PeriodForm::notDays) return quoted + " is not a number of days";
+  if (period.form == PeriodForm::notADate) return quoted + " is not a date MM/DD/YY";
+  return std::nullopt;
+}
+
+std::string periodTaking(const ReportPeriod& period) {
+  // Every record's date is at least the first day of 2000, "00/01/01".
+  if (period.startDate.empty() || period.startDate < std::string_view("00/01/01"))
+    return "the whole database is reported";
+  if (period.form == PeriodForm::notDays) return "taken as today only";
+  return "taken as the start date " + period.startDate;
+}
+
 bool inPeriod(std::string_view line, std::string_view startDate) {
   return characters(line, 1, 8) >= startDate;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,17 @@ ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today);
 // format ..."), which a job writes where it takes its period; nothing for
 // any other period.
 void writeRefusedDateLine(const ReportPeriod& period);
+
+// What is wrong with a period text that was taken all the same, in words:
+// "\"ABC\" is not a number of days" or "\"01/45/93\" is not a date
+// MM/DD/YY"; none for a text that means what it says, and none for a date
+// that the limits refused, whose console line says so already.
+std::optional<std::string> periodMistake(const ReportPeriod& period);
+
+// How such a period was taken: "taken as today only", "taken as the start
+// date 93/01/45", or, for a start date below every record's date, "the
+// whole database is reported".
+std::string periodTaking(const ReportPeriod& period);
 
 // Whether a database line lies in the period: its first eight characters
 // compare, as text, at least the start date. An empty start date lets

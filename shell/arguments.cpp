@@ -65,6 +65,29 @@ bool isUsageWord(std::string_view word) {
 
 }  // namespace
 
+std::optional<std::string> commandLineProblem(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : argumentList(arguments)) {
+    if (argument.rfind("--", 0) == 0 && argument != "--help" && argument != "--version")
+      return "unknown option " + argument;
+    std::string configFileName;
+    const ArgumentPieces pieces = splitArgument(argument, configFileName);
+    const JobRow* row = findJob(pieces.option);
+    if (row == nullptr || row->firstValues.empty()) continue;
+    const auto& values = row->firstValues;
+    if (std::find(values.begin(), values.end(), pieces.value1) != values.end()) continue;
+    // The spellings it takes: "-r, -r-355 or -r-255".
+    std::string taken;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      taken += i == 0 ? "" : i + 1 == values.size() ? " or " : ", ";
+      taken += "-";
+      for (char c : row->option) taken += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if (!values[i].empty()) taken += "-" + std::string(values[i]);
+    }
+    return argument + ": \"" + pieces.value1 + "\" is not " + std::string(row->firstValueName) + "; give " + taken;
+  }
+  return std::nullopt;
+}
+
 void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName, RunState& state,
                     const JobRunner& runner) {
   std::set<std::string> configurationsLookedFor;
@@ -85,10 +108,14 @@ void runCommandLine(const std::vector<std::string>& arguments, std::string& conf
       warn("unknown option " + argument + " (ignored)");
       continue;
     }
+    JobTexts texts{configFileName, {pieces.value1, pieces.value2}, {}};
+    // A period that the job refuses ends the run here: the jobs before it
+    // have run, the jobs after it do not.
+    if (const std::optional<std::string> refusal = takePeriod(*row, texts, argument, state)) failUsage(*refusal);
     if (row->readsConfiguration && configurationsLookedFor.insert(configFileName).second &&
         !configurationFileExists(configFileName))
       warn(missingConfigurationNotice(configFileName));
-    runJob(*row, JobTexts{configFileName, {pieces.value1, pieces.value2}, {}}, state, runner);
+    runner(*row, texts);
   }
 }
 

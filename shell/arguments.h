@@ -3,6 +3,7 @@
 // the arguments after it.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ std::vector<std::string> argumentList(int argc, char** argv);
 // Command-line mode when argument 1 names an option or a second argument
 // follows; otherwise the menu. `firstPieces` is the split of argument 1.
 bool isCommandLineMode(const std::vector<std::string>& arguments, const ArgumentPieces& firstPieces);
+
+// The first mistake in the arguments that must stop the run before any job
+// of it runs, in words, or none: an argument that begins with "--" and is
+// neither "--help" nor "--version" (which main answers before), or a first
+// value that the job's row does not list (-r-2.55). A batch file that
+// misspells a job's option would otherwise wait at the menu, or read a log
+// in the wrong format.
+std::optional<std::string> commandLineProblem(const std::vector<std::string>& arguments);
 
 // Takes the arguments in turn and runs the job each one names through
 // `runner`, in the run `state`. An option word that names nothing is passed

@@ -2,6 +2,7 @@
 // the next, and the start of each job.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "shell/jobs.h"
@@ -15,9 +16,17 @@ struct RunState {
   std::string today;  // MM/DD/YY
 };
 
-// Runs the job of `row` through `runner`. Its period text, when it takes
-// one, is resolved against the run's today first and handed over as a
-// value among its texts; the run keeps the day the period counted from.
-void runJob(const JobRow& row, JobTexts texts, RunState& state, const JobRunner& runner);
+// The words that name where the menu's period was typed, in its warnings.
+inline constexpr const char* kMenuPeriodOrigin = "the menu's period";
+
+// Resolves the period text of the row's job, when it takes one, into
+// texts.period, counting from the run's today, and keeps the day it counted
+// from for the jobs after it. A text that does not mean what it seems
+// (periodMistake) is named on standard error after `origin` (the argument
+// as the sysop gave it, or kMenuPeriodOrigin), with how it was taken. A job
+// that refuses such a period gets no warning: the words of the refusal are
+// returned, and the job must not run.
+std::optional<std::string> takePeriod(const JobRow& row, JobTexts& texts, const std::string& origin,
+                                      RunState& state);
 
 }  // namespace tallix

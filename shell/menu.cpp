@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/run_error.h"
 #include "shared/dates.h"
 #include "shell/answers.h"
 
@@ -27,7 +28,7 @@ void showMenu(const std::string& configFileName, const std::vector<const JobRow*
   consoleWriteLine("Using configuration file " + configFileName);
   consoleWriteLine("");
   for (const JobRow* row : shown) consoleWriteLine(std::string(row->menuLine));
-  consoleWriteLine("   X...exit DURADIR");
+  consoleWriteLine("   X...exit tallix");
   consoleWrite("Enter the letter of your choice...");
 }
 
@@ -57,7 +58,13 @@ void chooseJob(const JobRow& row, const std::string& configFileName, RunState& s
     else
       runs = false;
   }
-  if (runs) runJob(row, texts, state, runner);
+  if (!runs) return;
+  // A period that the job refuses is named, and the menu comes back.
+  if (const std::optional<std::string> refusal = takePeriod(row, texts, kMenuPeriodOrigin, state)) {
+    warn(*refusal);
+    return;
+  }
+  runner(row, texts);
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 #include "shell/start_up.h"
 
 #include "shared/configuration.h"
+#include "platform/run_error.h"
 #include "shared/dates.h"
 #include "shell/arguments.h"
 #include "shell/menu.h"
 
 namespace tallix {
 
-void runTallix(const std::vector<std::string>& arguments, const JobRunner& runner) {
+int runTallix(const std::vector<std::string>& arguments, const JobRunner& runner) {
   RunState state{readToday()};
-  runTallix(arguments, state, runner);
+  return runTallix(arguments, state, runner);
 }
 
-void runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner) {
+int runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner) {
   std::string configFileName = kDefaultConfigFileName;
   const std::vector<std::string> list = argumentList(arguments);
+  // Before the mode is chosen: "tallix --tc" must not wait at the menu.
+  if (const std::optional<std::string> problem = commandLineProblem(list)) return reportUsageError(*problem);
   // A first argument without "-" names the configuration before the menu
   // shows it.
   ArgumentPieces firstPieces;
@@ -23,6 +26,7 @@ void runTallix(const std::vector<std::string>& arguments, RunState& state, const
     runCommandLine(list, configFileName, state, runner);
   else
     runMenu(configFileName, state, runner);
+  return 0;
 }
 
 }  // namespace tallix

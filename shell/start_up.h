@@ -11,11 +11,13 @@
 namespace tallix {
 
 // Runs tallix with the program's arguments (the list ends at the first
-// empty one), running every job through `runner`. Today's date is read from
-// the host first.
-void runTallix(const std::vector<std::string>& arguments, const JobRunner& runner);
+// empty one), running every job through `runner`, and returns the exit
+// status of a run that ends normally: 0, or kUsageError for a command line
+// refused before any job ran (commandLineProblem). Today's date is read
+// from the host first.
+int runTallix(const std::vector<std::string>& arguments, const JobRunner& runner);
 
 // The same in a run whose today is already set, as a test sets it.
-void runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner);
+int runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner);
 
 }  // namespace tallix

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"-c-john_smith-30"}, {{"buildCallerDisplay", {kCfg, "JOHN_SMITH", "30"}}}},
         // Words not in the table, and an empty option, do nothing.
         OptionCase{{"-tcx"}, {}}, OptionCase{{"-x"}, {}}, OptionCase{{"-cf"}, {}},
-        OptionCase{{"--7", "-"}, {}},
+        OptionCase{{"-", "-"}, {}},
         // Chains run in their order, each job to its end.
         OptionCase{{"-r", "-tc-M", "-td-M"},
                    {{"runLogImport", {kCfg, ""}},
@@ -220,7 +220,7 @@ TEST_F(CommandLineNoticesTest, UnknownOptionsAndMissingConfigurationsAreNamedOnc
        {}},
       // An empty option, and an argument that only names the configuration,
       // say nothing; neither do the usage and the editor.
-      {{"--7", "-", "my.cfg"}, "", {}},
+      {{"-", "-", "my.cfg"}, "", {}},
       {{"-h", "-cfg"}, "", {{"editConfiguration", {kCfg}}}},
       // A missing configuration is named once, before its first job, and
       // never for the editor, which creates it.
@@ -258,6 +258,107 @@ TEST_F(CommandLineNoticesTest, EveryWordOfTheTableRunsSilently) {
     const ShellRun run = runShell({std::string("-") + word});
     EXPECT_EQ(run.localScreen, "") << word;
     EXPECT_EQ(run.calls.size(), 1u) << word;
+  }
+}
+
+// --- mistakes of a batch file: exit status, standard output and error ---
+
+struct BatchCase {
+  std::vector<std::string> arguments;
+  std::string input;  // the console, for the menu
+  int exitStatus;
+  std::string output;
+  std::string standardError;
+  std::vector<JobCall> calls;
+};
+
+const std::string kTryHelp = "Try 'tallix --help'.\n";
+const std::string kPeriodQuestion = "Enter beginning date, number of days, or M for this month...";
+const std::string kNotReorganized = "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)\n";
+
+class BatchMistakesTest : public CommandLineNoticesTest {};
+
+TEST_F(BatchMistakesTest, EachIsNamedAndTheUsageErrorsRunNothing) {
+  const std::string menu = menuScreen(kCfg);
+  const BatchCase cases[] = {
+      // A word of two dashes is no option: the run stops before any job,
+      // and before the mode is chosen, so no menu waits for a key.
+      {{"--bogus"}, "x\n", 64, "", "tallix: unknown option --bogus\n" + kTryHelp, {}},
+      {{"--tc"}, "x\n", 64, "", "tallix: unknown option --tc\n" + kTryHelp, {}},
+      {{"--hel"}, "x\n", 64, "", "tallix: unknown option --hel\n" + kTryHelp, {}},
+      {{"--7", "-"}, "", 64, "", "tallix: unknown option --7\n" + kTryHelp, {}},
+      {{"my.cfg", "--"}, "", 64, "", "tallix: unknown option --\n" + kTryHelp, {}},
+      // The whole line is looked at first: the jobs before it do not run,
+      // and the first mistake is named.
+      {{"-r", "-tc", "--bogus", "-r-2.55"}, "", 64, "", "tallix: unknown option --bogus\n" + kTryHelp, {}},
+      // A single dash that names nothing stays a warning.
+      {{"-tcc", "-tc"}, "", 0, "", "tallix: unknown option -tcc (ignored)\n", {{"buildTopCallersDisplay", {kCfg, ""}}}},
+      // The import's version is one of three.
+      {{"-r-2.55"}, "", 64, "",
+       "tallix: -r-2.55: \"2.55\" is not a log version; give -r, -r-355 or -r-255\n" + kTryHelp, {}},
+      {{"-tc", "-r-abc"}, "", 64, "",
+       "tallix: -r-abc: \"ABC\" is not a log version; give -r, -r-355 or -r-255\n" + kTryHelp, {}},
+      {{"-r-255", "-r-355", "-r", "-r--255"}, "", 0, "", "",
+       {{"runLogImport", {kCfg, "255"}}, {"runLogImport", {kCfg, "355"}}, {"runLogImport", {kCfg, ""}},
+        {"runLogImport", {kCfg, ""}}}},
+      // A display job takes a period that is not what it seems as before,
+      // and says how it took it; the argument is named as it was typed.
+      {{"-tc-abc"}, "", 0, "", "tallix: -tc-abc: \"ABC\" is not a number of days; taken as today only\n",
+       {{"buildTopCallersDisplay", {kCfg, "ABC"}}}},
+      {{"-t-MM", "-d-7x-no"}, "", 0, "",
+       "tallix: -t-MM: \"MM\" is not a number of days; taken as today only\n"
+       "tallix: -d-7x-no: \"7X\" is not a number of days; taken as today only\n",
+       {{"buildTimeOfDayDisplay", {kCfg, "MM"}}, {"buildTransferRateDisplay", {kCfg, "7X", "NO"}}}},
+      {{"-s-01/45/93-tc"}, "", 0, "",
+       "tallix: -s-01/45/93-tc: \"01/45/93\" is not a date MM/DD/YY; taken as the start date 93/01/45\n",
+       {{"buildSecurityLevelDisplay", {kCfg, "01/45/93", "TC"}}}},
+      {{"-c-john-1/5/93", "-f-a.zip-02/00/93"}, "", 0, "",
+       "tallix: -c-john-1/5/93: \"1/5/93\" is not a date MM/DD/YY; the whole database is reported\n"
+       "tallix: -f-a.zip-02/00/93: \"02/00/93\" is not a date MM/DD/YY; taken as the start date 93/02/00\n",
+       {{"buildCallerDisplay", {kCfg, "JOHN", "1/5/93"}}, {"buildFileDownloadsDisplay", {kCfg, "A.ZIP", "02/00/93"}}}},
+      // A date outside the limits draws the job's own console line alone,
+      // and real periods draw nothing.
+      {{"-tf-13/01/93", "-td-12/45/93", "-a-01/15/93", "-g-m-u", "-tc-7"}, "", 0, "", "",
+       {{"buildTopFilesDisplay", {kCfg, "13/01/93", ""}},
+        {"buildTopDownloadersDisplay", {kCfg, "12/45/93"}},
+        {"buildAreaStatisticsDisplay", {kCfg, "01/15/93", ""}},
+        {"buildDoorUsageDisplay", {kCfg, "M", "U"}},
+        {"buildTopCallersDisplay", {kCfg, "7"}}}},
+      // The reorganize job refuses such a period: the jobs before it have
+      // run, the jobs after it do not.
+      {{"-tc", "-o-abc", "-td"}, "", 64, "", "tallix: -o-abc: \"ABC\" is not a number of days" + kNotReorganized,
+       {{"buildTopCallersDisplay", {kCfg, ""}}}},
+      {{"-o-02/00/93"}, "", 64, "", "tallix: -o-02/00/93: \"02/00/93\" is not a date MM/DD/YY" + kNotReorganized, {}},
+      {{"-o-1/5/93"}, "", 64, "", "tallix: -o-1/5/93: \"1/5/93\" is not a date MM/DD/YY" + kNotReorganized, {}},
+      // A date outside the limits only drops repeats, as before.
+      {{"-o-13/01/93", "-o", "-o-7", "-o-m"}, "", 0, "", "",
+       {{"reorganizeDatabase", {kCfg, "13/01/93"}},
+        {"reorganizeDatabase", {kCfg, ""}},
+        {"reorganizeDatabase", {kCfg, "7"}},
+        {"reorganizeDatabase", {kCfg, "M"}}}},
+      // At the menu the period is "the menu's period", as typed.
+      {{}, "tc\nabc\nx\n", 0, menu + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"abc\" is not a number of days; taken as today only\n",
+       {{"buildTopCallersDisplay", {kCfg, "abc"}}}},
+      {{}, "f\ngame.zip\n1/5/93\nx\n", 0,
+       menu + "Enter the name of the file to check..." + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"1/5/93\" is not a date MM/DD/YY; the whole database is reported\n",
+       {{"buildFileDownloadsDisplay", {kCfg, "game.zip", "1/5/93"}}}},
+      // The menu's reorganize refuses it, names it and shows the menu again.
+      {{}, "o\nabc\no\n7\nx\n", 0, menu + kPeriodQuestion + menu + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"abc\" is not a number of days" + kNotReorganized,
+       {{"reorganizeDatabase", {kCfg, "7"}}}},
+      {{}, "O\n02/00/93\nx\n", 0, menu + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"02/00/93\" is not a date MM/DD/YY" + kNotReorganized, {}},
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(joinedWords(c.arguments) + " / " + ::testing::PrintToString(c.input));
+    const ShellRun run = runShellOn("01/15/93", c.arguments, c.input);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.standardError, c.standardError);
+    EXPECT_EQ(run.calls, c.calls);
+    EXPECT_FALSE(run.inputEnded);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "recording_jobs.h"
 
 #include "platform/run_error.h"
+#include "shared/dates.h"
 #include "shell/start_up.h"
 #include "support/test_support.h"
 
@@ -26,27 +27,50 @@ ShellRun runShellWith(const std::string* today, const std::vector<std::string>& 
   // As main names the program, so that the shell's own lines read as they
   // do in a real run.
   setProgramName("tallix");
+  std::string usageLine;
   try {
-    if (today == nullptr) {
-      runTallix(arguments, jobs.runner());
-    } else {
-      RunState state{*today};
-      runTallix(arguments, state, jobs.runner());
-    }
+    RunState state{today == nullptr ? readToday() : *today};
+    run.exitStatus = runTallix(arguments, state, jobs.runner());
   } catch (const RunError& error) {
-    if (error.code == kQuietEnd)
+    if (error.code == kQuietEnd) {
       run.inputEnded = true;
-    else
+    } else {
       run.errorCode = error.code;
+      run.exitStatus = error.code;
+    }
+    // runGuarded writes a usage error's line alone, after the program's name.
+    if (error.usage) usageLine = programName() + ": " + error.message + "\n";
   }
   run.calls = jobs.calls();
   run.periods = jobs.periods();
   run.output = console.output();
   run.localScreen = console.localScreen();
+  run.standardError = run.localScreen + usageLine;
   return run;
 }
 
 }  // namespace
+
+std::string menuScreen(const std::string& configFileName) {
+  return "\n"
+         "Using configuration file " + configFileName + "\n"
+         "\n"
+         "   A...create the file and message area statistics file\n"
+         "   C...create the individual caller statistics file\n"
+         "   CFG...create/modify the configuration files\n"
+         "   D...create the Download transfer rate display file\n"
+         "   F...create the display showing all callers downloading a certain file\n"
+         "   G...create the Door Games usage display file\n"
+         "   O...Reorganize the database files...must be sorted first\n"
+         "   R...read activity log file into database\n"
+         "   S...create the Security Level usage display file\n"
+         "   T...create the Time of Day display file\n"
+         "   TC...create the Top Callers display file\n"
+         "   TF...create the Top Files display file\n"
+         "   TD...create the Top Downloader display file\n"
+         "   X...exit tallix\n"
+         "Enter the letter of your choice...";
+}
 
 ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input) {
   return runShellWith(nullptr, arguments, input);

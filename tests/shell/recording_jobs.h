@@ -44,7 +44,12 @@ struct ShellRun {
   std::string localScreen;  // standard error
   bool inputEnded = false;  // ended because standard input ran out
   int errorCode = 0;        // a run-time error that ended the run
+  int exitStatus = 0;       // the program's: 0, 64 for a usage error, or the error's number
+  std::string standardError;  // the local screen, and a usage error's line as the program writes it
 };
+
+// What the menu writes each time it is shown, heading and prompt included.
+std::string menuScreen(const std::string& configFileName);
 
 // Runs tallix with `arguments` and `input` on its console.
 ShellRun runShell(const std::vector<std::string>& arguments, const std::string& input = "");
