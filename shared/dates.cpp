@@ -37,7 +37,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // MM/DD/YY with two digits each, a month 01 to 12 and a day 01 to 31.
 bool isDate(std::string_view text) {
   if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7})
+  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
     if (!isDigit(text[i])) return false;
   const std::string_view month = text.substr(0, 2);
   const std::string_view day = text.substr(3, 2);

@@ -65,29 +65,29 @@ struct Question {
 };
 
 struct JobRow {
-  std::string_view option;    // the command line's word, upper case
-  std::string_view menuLine;  // its line on the menu screen
+  std::string_view option{};    // the command line's word, upper case
+  std::string_view menuLine{};  // its line on the menu screen
   // Places from 1: the order the menu shows the lines in differs from the
   // order it tests an answer in, where a longer word comes before the
   // letter that begins it (CFG before C; TC, TD and TF before T).
   int shownPlace = 0;
   int testPlace = 0;
   MenuMatch match = MenuMatch::firstLetter;
-  std::span<const Question> questions;  // asked in this order
-  std::size_t textCount = 0;            // the texts after configFileName that the entry takes
-  std::optional<std::size_t> periodValue;  // which of them is the period text
+  std::span<const Question> questions{};     // asked in this order
+  std::size_t textCount = 0;                 // the texts after configFileName that the entry takes
+  std::optional<std::size_t> periodValue{};  // which of them is the period text
   // Why the job refuses a period that a display job only warns of, or none;
   // nullptr: the job takes every period.
   std::optional<std::string> (*refusesPeriod)(const ReportPeriod& period) = nullptr;
   // The texts the first value may be on the command line, and what they
   // are; no list: any text.
-  std::span<const std::string_view> firstValues;
-  std::string_view firstValueName;
+  std::span<const std::string_view> firstValues{};
+  std::string_view firstValueName{};
   bool readsConfiguration = true;  // all but the editor, which creates it
   // The texts the job's sort code may be (sort_codes.h); none for a job
   // without one.
-  std::span<const std::string_view> sortCodes;
-  std::string_view entryName;
+  std::span<const std::string_view> sortCodes{};
+  std::string_view entryName{};
   void (*entry)(const JobTexts& texts) = nullptr;
 };
 
