@@ -65,6 +65,23 @@ bool isUsageWord(std::string_view word) {
 
 }  // namespace
 
+namespace {
+
+// How the command line writes the first values a row takes: "-r, -r-355
+// or -r-255".
+std::string firstValueSpellings(const JobRow& row) {
+  std::string word = "-";
+  for (char c : row.option) word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  std::string spellings;
+  for (std::size_t i = 0; i < row.firstValues.size(); ++i) {
+    if (i > 0) spellings += i + 1 == row.firstValues.size() ? " or " : ", ";
+    spellings += row.firstValues[i].empty() ? word : word + "-" + std::string(row.firstValues[i]);
+  }
+  return spellings;
+}
+
+}  // namespace
+
 std::optional<std::string> commandLineProblem(const std::vector<std::string>& arguments) {
   for (const std::string& argument : argumentList(arguments)) {
     if (argument.rfind("--", 0) == 0 && argument != "--help" && argument != "--version")
@@ -73,17 +90,10 @@ std::optional<std::string> commandLineProblem(const std::vector<std::string>& ar
     const ArgumentPieces pieces = splitArgument(argument, configFileName);
     const JobRow* row = findJob(pieces.option);
     if (row == nullptr || row->firstValues.empty()) continue;
-    const auto& values = row->firstValues;
+    const std::span<const std::string_view> values = row->firstValues;
     if (std::find(values.begin(), values.end(), pieces.value1) != values.end()) continue;
-    // The spellings it takes: "-r, -r-355 or -r-255".
-    std::string taken;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      taken += i == 0 ? "" : i + 1 == values.size() ? " or " : ", ";
-      taken += "-";
-      for (char c : row->option) taken += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      if (!values[i].empty()) taken += "-" + std::string(values[i]);
-    }
-    return argument + ": \"" + pieces.value1 + "\" is not " + std::string(row->firstValueName) + "; give " + taken;
+    return argument + ": \"" + pieces.value1 + "\" is not " + std::string(row->firstValueName) + "; give " +
+           firstValueSpellings(*row);
   }
   return std::nullopt;
 }

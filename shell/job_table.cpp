@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "import/log_import.h"
 #include "maintenance/reorganize.h"
