@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
@@ -75,11 +76,18 @@ std::string keptOf(const KeptCount& count, std::string_view record) {
 
 }  // namespace
 
-void reorganizeDatabase(const std::string& configFileName, const std::string& periodText) {
+std::optional<std::string> cutOffRefusal(const ReportPeriod& period) {
+  const std::optional<std::string> mistake = periodMistake(period);
+  if (!mistake) return std::nullopt;
+  return *mistake + "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)";
+}
+
+void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period) {
+  if (const std::optional<std::string> refusal = cutOffRefusal(period)) failUsage(*refusal);
   consoleWriteLine("clearing old and duplicate records...");
   const Configuration configuration = readConfiguration(configFileName);
-  resolvePeriod(periodText);
-  const std::string cutOff = reportPeriod().startDate;
+  writeRefusedDateLine(period);
+  const std::string& cutOff = period.startDate;
   const FileLock lock = lockDatabase(configuration);
   // A half import must be cut away before the files are rewritten: the
   // journal's lengths would mean nothing afterwards.

@@ -14,13 +14,24 @@
 // counts as 0 of 0.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "shared/dates.h"
 
 namespace tallix {
 
-// `periodText` gives the cut-off date as a report period does (a beginning
-// date, a number of days back from today, "M" for this month); an empty text
-// drops nothing by age.
-void reorganizeDatabase(const std::string& configFileName, const std::string& periodText);
+// The period's start date is the cut-off date, as a report period's is (a
+// beginning date, a number of days back from today, "M" for this month); an
+// empty start date drops nothing by age. A period that cutOffRefusal refuses
+// ends the program with the usage error before anything is read or
+// changed.
+void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period);
+
+// Why the job refuses a period, or none. What a display job only warns of
+// would delete records here: "abc" cuts off everything before today, and a
+// text that is no date cuts off by a day that does not exist. A date that
+// the limits refuse cuts off nothing by age, and is taken as always.
+std::optional<std::string> cutOffRefusal(const ReportPeriod& period);
 
 }  // namespace tallix

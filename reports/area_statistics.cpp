@@ -68,32 +68,32 @@ void writeAreaTable(TextWriter& out, const std::string& headingBox1,
 
 }  // namespace
 
-void buildAreaStatisticsDisplay(const std::string& configFileName, const std::string& periodText,
+void buildAreaStatisticsDisplay(const std::string& configFileName, const ReportPeriod& period,
                                 const std::string& /*thirdText*/) {
   consoleWriteLine("preparing file and message area statistics...");
   consoleWriteLine("reading database...");
   TallyTable messageAreas = makeTallyTable(kCapacity, kAreaWidth, "sorting messages...");
   TallyTable fileAreas = makeTallyTable(kCapacity, kAreaWidth, "sorting files...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.areaStatsDisplayPath);
 
-  // The download pass arms the first-record flag again, so the start date
-  // shown is that of the first download counted, or, failing that, of the
-  // first message.
+  // The download pass dates the title anew, so the start date shown is
+  // that of the first download counted, or, failing that, of the first
+  // message.
   const Configuration& configuration = run.configuration;
   tallyDatabaseFile(run, messageAreas, configuration.messagesPath, messageColumns::messageArea);
   tallyDatabaseFile(run, fileAreas, configuration.downloadPath, downloadColumns::area);
 
   consoleWriteLine("writing output file...");
-  const std::string period = run.shownFrom + " to " + shownTo(run);
+  const std::string shownPeriod = run.shownFrom + " to " + shownTo(run);
   const std::string bottom = sixTimes(bottomRule(kBoxWidths) + "  ");
 
-  out.writeLine(" Top files downloaded for the period from " + period);
+  out.writeLine(" Top files downloaded for the period from " + shownPeriod);
   out.writeLine(" ");
   writeAreaTable(out, headingBox("File", "  # "), headingBox("Area", " DL "), fileAreas);
   out.writeLine(bottom);
 
-  out.writeLine("  Top messages entered for the period from " + period);
+  out.writeLine("  Top messages entered for the period from " + shownPeriod);
   writeAreaTable(out, headingBox(" Msg", "  # "), headingBox("Area", " msg"), messageAreas);
   // The last line of the file has no line end.
   out.write(bottom);

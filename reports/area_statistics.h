@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 // `thirdText` is the exclusion file name the command line may carry; file
 // areas are not excluded here.
-void buildAreaStatisticsDisplay(const std::string& configFileName, const std::string& periodText,
+void buildAreaStatisticsDisplay(const std::string& configFileName, const ReportPeriod& period,
                                 const std::string& thirdText);
 
 }  // namespace tallix

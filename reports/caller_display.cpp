@@ -22,20 +22,19 @@ void writeCallerDisplayStatistics(TextWriter& out, const std::string& name,
 }
 
 void buildCallerDisplay(const std::string& configFileName, const std::string& callerName,
-                        const std::string& periodText) {
+                        const ReportPeriod& period) {
   consoleWriteLine("preparing individual caller display file...");
   consoleWriteLine("reading statistics...");
   const Configuration configuration = readConfiguration(bounded(configFileName, 255));
   CallerTotals totals;
   TextWriter out = createDisplayFile(configuration.callerDisplayPath);
 
-  resolvePeriod(bounded(periodText, 255));
+  writeRefusedDateLine(period);
   std::string name = bounded(callerName, 255);
   std::replace(name.begin(), name.end(), '_', ' ');
 
   PeriodReading reading;
-  reading.startDate = reportPeriod().startDate;
-  armFirstRecord(reading);
+  reading.startDate = period.startDate;
   countCallerCalls(configuration, reading, name, totals);
   countCallerRecords(configuration, name, totals, reading);
 

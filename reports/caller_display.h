@@ -8,13 +8,14 @@
 
 #include "platform/text_file.h"
 #include "reports/caller_statistics.h"
+#include "shared/dates.h"
 
 namespace tallix {
 
 // `callerName` uses "_" for each blank, since a command-line argument cannot
 // hold one. Writes the display at the configuration's callerDisplayPath.
 void buildCallerDisplay(const std::string& configFileName, const std::string& callerName,
-                        const std::string& periodText);
+                        const ReportPeriod& period);
 
 // The four statistics lines: the caller's name and the period's shown
 // dates, a line of blanks, the headings and the totals, the time online as

@@ -18,9 +18,8 @@ bool isCallers(std::string_view nameField, const std::string& name) {
 // Counts the records of one database file whose name field is the caller's.
 void countNamedRecords(const std::string& path, Column nameColumn, const std::string& name,
                        std::int64_t& total, PeriodReading& reading) {
-  forEachRecord(reading, path, [&](std::string_view record) {
+  forEachRecord(reading, path, Dating::none, [&](std::string_view record) {
     if (isCallers(takeField(record, nameColumn), name)) ++total;
-    return false;  // only calls date the display
   });
 }
 
@@ -66,7 +65,7 @@ std::string downloadListingLine(std::string_view line) {
 
 void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
                       CallerTotals& totals) {
-  forEachRecordInPeriod(reading, configuration.callsPath, [&](std::string_view record) {
+  forEachRecordInPeriod(reading, configuration.callsPath, Dating::title, [&](std::string_view record) {
     const std::string_view nameField = takeField(record, callColumns::callerName);
     // The first record that holds a short name fixes the caller for good;
     // a whole name stays as it is, with no copy per record.

@@ -36,13 +36,13 @@ std::string downloadListingLine(std::string_view downloadLine);
 // The calls pass over calls.tlx: each record in the period of `reading`
 // (an empty start date lets every record in) completes `name` by
 // resolveCallerName and, when it is the caller's, is counted (countCall);
-// the caller's first call counted after the first-record flag was armed
-// dates the display.
+// the caller's first call in the period dates the display.
 void countCallerCalls(const Configuration& configuration, PeriodReading& reading, std::string& name,
                       CallerTotals& totals);
 
 // One pass over each of messages.tlx, doors.tlx, upload.tlx and download.tlx,
-// in that order, counting the caller's records whatever their date.
+// in that order, counting the caller's records whatever their date. None of
+// them dates the display, even when no call did.
 void countCallerRecords(const Configuration& configuration, const std::string& name,
                         CallerTotals& totals, PeriodReading& reading);
 

@@ -5,12 +5,12 @@
 
 namespace tallix {
 
-DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText) {
+DisplayRun startDisplayRun(const std::string& configFileName, const ReportPeriod& period) {
   DisplayRun run;
   run.configuration = readConfiguration(configFileName);
   run.colours = readColourFile(run.configuration.dataPath);
-  resolvePeriod(periodText);
-  run.startDate = reportPeriod().startDate;
+  writeRefusedDateLine(period);
+  run.startDate = period.startDate;
   return run;
 }
 

@@ -11,6 +11,7 @@
 #include "reports/colour_file.h"
 #include "reports/records_in_period.h"
 #include "shared/configuration.h"
+#include "shared/dates.h"
 
 namespace tallix {
 
@@ -22,9 +23,9 @@ struct DisplayRun : PeriodReading {
 };
 
 // Reads the configuration, then the colour file from its dataPath, then
-// resolves the period text into reportPeriod().startDate, which the run's
-// reading takes as its start. No line is read yet and shownFrom is empty.
-DisplayRun startDisplayRun(const std::string& configFileName, const std::string& periodText);
+// takes the period: a refused date is named on the console, and the start
+// date becomes the run's. No line is read yet and shownFrom is empty.
+DisplayRun startDisplayRun(const std::string& configFileName, const ReportPeriod& period);
 
 // The usual header: openingText; titleColour, the title (ending in "for the
 // period from "), shownFrom, " to ", shownTo; preparedColour alone; then

@@ -13,6 +13,7 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "reports/packed_rows.h"
+#include "reports/sort_codes.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -42,8 +43,7 @@ struct DoorTable {
 };
 
 void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
-  armFirstRecord(run);
-  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
     const std::string_view door = takeField(record, doorColumns::doorNumber);
     const PackedText key = packText(door);
     const std::size_t found = table.index.find(key);
@@ -53,13 +53,12 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
     } else {
       // The first door of the period dates the title even when the table
       // has no room for it.
-      if (table.rows.size() == kDoorRows) return true;
+      if (table.rows.size() == kDoorRows) return;
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
       table.index.add(key);
     }
     row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
     ++row->timesUsed;
-    return true;
   });
 }
 
@@ -67,14 +66,10 @@ std::int64_t averageOf(std::int64_t totalMinutes, std::int64_t times) {
   return times == 0 ? 0 : totalMinutes / times;
 }
 
-// Whether row `a` must follow row `b`, the row after it, under the sort code.
-bool mustFollow(const DoorRow& a, const DoorRow& b, const std::string& sortCode) {
-  if (sortCode.empty()) return a.doorNumber > b.doorNumber;
-  if (sortCode == "U" || sortCode == "u") return a.timesUsed < b.timesUsed;
-  if (sortCode == "T" || sortCode == "t") return a.totalMinutes < b.totalMinutes;
-  if (sortCode == "A" || sortCode == "a") return a.averageMinutes < b.averageMinutes;
-  return false;
-}
+// What each of kDoorSortCodes sorts by, in its order.
+using DoorKey = std::int64_t DoorRow::*;
+constexpr std::array<DoorKey, kDoorSortCodes.size()> kSortKeys{&DoorRow::averageMinutes, &DoorRow::totalMinutes,
+                                                              &DoorRow::timesUsed};
 
 // Sorted stably, as a bubble sort that never exchanges equal keys leaves
 // the rows: ties keep their order of first use.
@@ -82,8 +77,15 @@ void sortDoors(DoorTable& table, const std::string& sortCode) {
   std::vector<DoorRow>& rows = table.rows;
   // Every row shows its average, whatever the code.
   for (DoorRow& row : rows) row.averageMinutes = averageOf(row.totalMinutes, row.timesUsed);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const DoorRow& a, const DoorRow& b) { return mustFollow(b, a, sortCode); });
+  if (sortCode.empty()) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DoorRow& a, const DoorRow& b) { return a.doorNumber < b.doorNumber; });
+    return;
+  }
+  const std::size_t place = sortCodePlace(kDoorSortCodes, sortCode);
+  if (place == kDoorSortCodes.size()) return;
+  const DoorKey key = kSortKeys[place];
+  std::stable_sort(rows.begin(), rows.end(), [key](const DoorRow& a, const DoorRow& b) { return a.*key > b.*key; });
 }
 
 void addTotals(DoorTable& table) {
@@ -121,10 +123,10 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const std::string& sho
 
 }  // namespace
 
-void buildDoorUsageDisplay(const std::string& configFileName, const std::string& periodText,
+void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod& period,
                            const std::string& sortCode) {
   consoleWriteLine("preparing door statistics...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.doorsDisplayPath);
   DoorTable table;
   table.rows.reserve(kDoorRows);

@@ -3,15 +3,29 @@
 // and a totals row.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+
+#include "shared/dates.h"
 
 namespace tallix {
 
+// The sort codes, each upper or lower case (sort_codes.h), and the line
+// that offers each at menu choice G: by average time, total time or times
+// used, largest first.
+inline constexpr std::array<std::string_view, 3> kDoorSortCodes{"A", "T", "U"};
+inline constexpr std::array<std::string_view, kDoorSortCodes.size()> kDoorSortLines{
+    "      A...sorted by average time in door",
+    "      T...sorted by total time in door",
+    "      U...sorted by number of times door is used",
+};
+
 // Reads doors.tlx and writes the display at the configuration's
-// doorsDisplayPath. The sort code orders the rows: "U"/"u" by times used,
-// "T"/"t" by total time, "A"/"a" by average time (largest first), the empty
-// code by door number; any other code keeps the order of first use.
-void buildDoorUsageDisplay(const std::string& configFileName, const std::string& periodText,
+// doorsDisplayPath. A sort code of kDoorSortCodes orders the rows by its
+// number, the empty code by door number; any other text keeps the order of
+// first use.
+void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod& period,
                            const std::string& sortCode);
 
 }  // namespace tallix

@@ -38,22 +38,21 @@ void writeFileDownloadLine(std::string& out, std::string_view line) {
 }  // namespace
 
 void buildFileDownloadsDisplay(const std::string& configFileName, const std::string& fileName,
-                               const std::string& periodText) {
+                               const ReportPeriod& period) {
   consoleWriteLine("preparing specific filename display...");
   consoleWriteLine("reading downloads...");
   const Configuration configuration = readConfiguration(bounded(configFileName, 255));
-  resolvePeriod(bounded(periodText, 255));
+  writeRefusedDateLine(period);
   PeriodReading reading;
-  reading.startDate = reportPeriod().startDate;
+  reading.startDate = period.startDate;
 
-  armFirstRecord(reading);
   TextReader downloads = TextReader::open(configuration.downloadPath);
   TextWriter out = createDisplayFile(configuration.fileNameDisplayPath);
   // Padded like the stored column, so that the comparison is a plain one.
   const std::string sought = field(bounded(fileName, 255), downloadColumns::fileName.width);
 
   std::string listed;
-  forEachRecordInPeriod(reading, downloads, [&](std::string_view record) {
+  forEachRecordInPeriod(reading, downloads, Dating::title, [&](std::string_view record) {
     if (takeField(record, downloadColumns::fileName) != sought) return false;
     // The heading comes just before the first download listed.
     if (reading.firstRecordArmed) {

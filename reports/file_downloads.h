@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 // `fileName` is compared exactly (case included) with the stored file name,
 // after being padded on the left to the stored width of 12. Writes the
 // display at the configuration's fileNameDisplayPath.
 void buildFileDownloadsDisplay(const std::string& configFileName, const std::string& fileName,
-                               const std::string& periodText);
+                               const ReportPeriod& period);
 
 }  // namespace tallix

@@ -19,11 +19,8 @@ constexpr std::array<std::size_t, 6> kPairWidths{kRankedNameWidth, kRankedCountW
 void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key) {
   TextReader file = TextReader::open(path);
   startTallyPass(table);
-  armFirstRecord(run);
-  forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    countKey(table, takeField(record, key));
-    return true;
-  });
+  forEachRecordInPeriod(run, file, Dating::title,
+                        [&](std::string_view record) { countKey(table, takeField(record, key)); });
   sortTallyTable(table);
   file.close();
 }

@@ -17,8 +17,8 @@
 namespace tallix {
 
 // One filling of a ranking's table from a database file: starts a table
-// pass, arms the first-record flag, counts the `key` field of every line in
-// the period, then sorts the table and closes the file.
+// pass, counts the `key` field of every line in the period, then sorts the
+// table and closes the file. Every such file dates the title.
 void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key);
 
 // One place of a ranking; a place that no entry fills has an empty name

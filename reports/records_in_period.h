@@ -1,16 +1,17 @@
 // Reading a database file for a display, the one loop every job uses.
 //
 // The date of every line read is kept, counted or not: the title's end date
-// is the date of the last line read. A line dated before the
-// period's start is passed over. The job's own test then says whether the
-// record counts; the first record counted after the first-record flag was
-// armed gives the title's start date.
+// is the date of the last line read. A line dated before the period's start
+// is passed over. The job then takes the record or not, by its own test
+// where it has one; the first record taken from a file that dates the
+// title gives the title's start date.
 #pragma once
 
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/text_file.h"
 #include "shared/dates.h"
@@ -25,24 +26,43 @@ struct PeriodReading {
   // of the most recently read database line, counted or not.
   std::array<char, kDateColumn.width> lastDate{};
   std::size_t lastDateSize = 0;
-  // The date (shown form) of the first record counted since the flag was
-  // last armed; empty when none was.
+  // The date (shown form) of the first record taken from the last file
+  // that dated the title and took one; empty when none did.
   std::string shownFrom;
+  // While a file that dates the title is read and none of its records has
+  // been taken yet.
   bool firstRecordArmed = false;
 };
 
-// Arms the first-record flag at the start of a reading pass.
-inline void armFirstRecord(PeriodReading& reading) { reading.firstRecordArmed = true; }
+// Whether the records of a file date the title. Each job says so once for
+// every file it reads, where it lists them. In a file that does, the first
+// record the job takes gives shownFrom, anew when an earlier file gave it;
+// a file that does not leaves shownFrom as it is, even when no earlier file
+// gave one.
+enum class Dating : bool { none, title };
 
 // The shown form of the last line's date: "/" when no line was read.
 inline std::string shownTo(const PeriodReading& reading) {
   return toShownDate(std::string_view(reading.lastDate.data(), reading.lastDateSize));
 }
 
-// Hands every line of `file`, whatever its date, to `visit`, which returns
-// whether the record counts for the title's start date.
-template <typename Visit>
-void forEachRecord(PeriodReading& reading, TextReader& file, Visit visit) {
+// A job's visitor either takes every record it is handed (it returns
+// nothing) or returns whether it takes the record, by a test of its own
+// that comes before the title's date.
+template <typename Take>
+bool takes(Take& take, std::string_view record) {
+  if constexpr (std::is_void_v<std::invoke_result_t<Take&, std::string_view>>) {
+    take(record);
+    return true;
+  } else {
+    return take(record);
+  }
+}
+
+// Hands every line of `file`, whatever its date, to `take`.
+template <typename Take>
+void forEachRecord(PeriodReading& reading, TextReader& file, Dating dating, Take take) {
+  reading.firstRecordArmed = dating == Dating::title;
   std::string_view record;
   while (file.nextLine(record, kRecordLineWidth)) {
     // Only the date is kept: the line itself is read where the reader has
@@ -54,7 +74,7 @@ void forEachRecord(PeriodReading& reading, TextReader& file, Visit visit) {
       if (!record.empty()) std::memcpy(reading.lastDate.data(), record.data(), record.size());
       reading.lastDateSize = record.size();
     }
-    if (visit(record) && reading.firstRecordArmed) {
+    if (takes(take, record) && reading.firstRecordArmed) {
       reading.shownFrom = toShownDate(takeField(record, kDateColumn));
       reading.firstRecordArmed = false;
     }
@@ -62,27 +82,27 @@ void forEachRecord(PeriodReading& reading, TextReader& file, Visit visit) {
 }
 
 // The same for the lines dated on or after the start date only.
-template <typename Visit>
-void forEachRecordInPeriod(PeriodReading& reading, TextReader& file, Visit visit) {
+template <typename Take>
+void forEachRecordInPeriod(PeriodReading& reading, TextReader& file, Dating dating, Take take) {
   const PeriodStart start(reading.startDate);
-  forEachRecord(reading, file, [&](std::string_view record) {
-    return start.admits(record) && visit(record);
+  forEachRecord(reading, file, dating, [&](std::string_view record) {
+    return start.admits(record) && takes(take, record);
   });
 }
 
 // Both, opening the file at `path` first (it must be there) and closing it
 // after its last line.
-template <typename Visit>
-void forEachRecord(PeriodReading& reading, const std::string& path, Visit visit) {
+template <typename Take>
+void forEachRecord(PeriodReading& reading, const std::string& path, Dating dating, Take take) {
   TextReader file = TextReader::open(path);
-  forEachRecord(reading, file, visit);
+  forEachRecord(reading, file, dating, take);
   file.close();
 }
 
-template <typename Visit>
-void forEachRecordInPeriod(PeriodReading& reading, const std::string& path, Visit visit) {
+template <typename Take>
+void forEachRecordInPeriod(PeriodReading& reading, const std::string& path, Dating dating, Take take) {
   TextReader file = TextReader::open(path);
-  forEachRecordInPeriod(reading, file, visit);
+  forEachRecordInPeriod(reading, file, dating, take);
   file.close();
 }
 

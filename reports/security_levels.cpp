@@ -13,6 +13,7 @@
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
 #include "reports/packed_rows.h"
+#include "reports/sort_codes.h"
 #include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
@@ -70,60 +71,63 @@ SecurityLevelRow* rowOf(SecurityLevelTable& table, std::string_view level, const
   return &table.rows.emplace_back(SecurityLevelRow{std::string(level), {}});
 }
 
-void countPass(DisplayRun& run, DatabaseFileKind file, const std::vector<PackedText>& excluded,
+// The files the job reads, in order, each with its progress line. Only the
+// calls date the title, and the first call of the period dates it even
+// when its level is excluded or finds no row.
+struct LevelPass {
+  DatabaseFileKind file;
+  const char* progress;
+  Dating dating;
+};
+constexpr LevelPass kPasses[] = {
+    {DatabaseFileKind::downloads, "reading downloads...", Dating::none},
+    {DatabaseFileKind::uploads, "reading uploads...", Dating::none},
+    {DatabaseFileKind::doors, "reading doors...", Dating::none},
+    {DatabaseFileKind::calls, "reading calls...", Dating::title},
+    {DatabaseFileKind::messages, "reading messages...", Dating::none},
+};
+
+void countPass(DisplayRun& run, const LevelPass& pass, const std::vector<PackedText>& excluded,
                SecurityLevelTable& table) {
-  const bool calls = file == DatabaseFileKind::calls;
-  if (calls) armFirstRecord(run);
-  forEachRecordInPeriod(run, databasePath(run.configuration, file), [&](std::string_view record) {
+  const DatabaseFileKind file = pass.file;
+  forEachRecordInPeriod(run, databasePath(run.configuration, file), pass.dating, [&](std::string_view record) {
     const std::string_view level = takeField(record, levelColumn(file));
     const PackedText key = packText(level);
     const bool isExcluded =
         !excluded.empty() && std::find(excluded.begin(), excluded.end(), key) != excluded.end();
-    if (!isExcluded) {
-      if (SecurityLevelRow* row = rowOf(table, level, key)) countRecord(row->counts, file, record);
-    }
-    // The first call of the period dates the title, even when its level is
-    // excluded or finds no row; only calls date it.
-    return calls;
+    if (isExcluded) return;
+    if (SecurityLevelRow* row = rowOf(table, level, key)) countRecord(row->counts, file, record);
   });
 }
 
 using SortKey = std::int64_t (*)(const ActivityCounts&);
 
-// The number a count code sorts by; nullptr for the empty code and for a
-// text that is no code. A code is written wholly in upper or wholly in
-// lower case.
-SortKey sortKey(const std::string& sortCode) {
-  struct Code {
-    const char* upper;
-    const char* lower;
-    SortKey key;
-  };
-  static constexpr Code kCodes[] = {
-      {"DL", "dl", [](const ActivityCounts& c) { return c.downloads; }},
-      {"UL", "ul", [](const ActivityCounts& c) { return c.uploads; }},
-      {"FL", "fl", [](const ActivityCounts& c) { return c.fastLogins; }},
-      {"NF", "nf", [](const ActivityCounts& c) { return c.newFileScans; }},
-      {"TU", "tu", [](const ActivityCounts& c) { return c.packetUploads; }},
-      {"TD", "td", [](const ActivityCounts& c) { return c.packetDownloads; }},
-      {"P", "p", [](const ActivityCounts& c) { return c.sysopPages; }},
-      {"M", "m", [](const ActivityCounts& c) { return c.messages; }},
-      {"G", "g", [](const ActivityCounts& c) { return c.doorRuns; }},
-      {"TC", "tc", [](const ActivityCounts& c) { return c.calls; }},
-      {"AV", "av", averageMinutes},
-      {"TM", "tm", [](const ActivityCounts& c) { return c.totalMinutes; }},
-  };
-  for (const Code& code : kCodes)
-    if (sortCode == code.upper || sortCode == code.lower) return code.key;
-  return nullptr;
-}
+// What each of kSecuritySortCodes sorts by, in its order; the empty code,
+// the last, sorts by level instead.
+constexpr std::array<SortKey, kSecuritySortCodes.size()> kSortKeys{
+    [](const ActivityCounts& c) { return c.downloads; },
+    [](const ActivityCounts& c) { return c.uploads; },
+    [](const ActivityCounts& c) { return c.fastLogins; },
+    [](const ActivityCounts& c) { return c.newFileScans; },
+    [](const ActivityCounts& c) { return c.packetUploads; },
+    [](const ActivityCounts& c) { return c.packetDownloads; },
+    [](const ActivityCounts& c) { return c.sysopPages; },
+    [](const ActivityCounts& c) { return c.messages; },
+    [](const ActivityCounts& c) { return c.doorRuns; },
+    [](const ActivityCounts& c) { return c.calls; },
+    averageMinutes,
+    [](const ActivityCounts& c) { return c.totalMinutes; },
+    nullptr,
+};
+static_assert(kSecuritySortCodes.back().empty() && kSortKeys.back() == nullptr);
 
 // Sorted stably, as a bubble sort that never exchanges equal keys leaves
 // the rows: ties keep their order of first appearance.
 void sortLevels(SecurityLevelTable& table, const std::string& sortCode) {
-  const bool byLevel = sortCode.empty();
-  const auto key = sortKey(sortCode);
-  if (!byLevel && key == nullptr) return;
+  const std::size_t place = sortCodePlace(kSecuritySortCodes, sortCode);
+  if (place == kSecuritySortCodes.size()) return;
+  const SortKey key = kSortKeys[place];
+  const bool byLevel = key == nullptr;
   // Row a stands before row b when it must: the smaller level, or the
   // larger count.
   std::stable_sort(table.rows.begin(), table.rows.end(),
@@ -189,11 +193,11 @@ std::string levelValueRow(const ColourSet& c, const std::string& firstCell, cons
                       {d[0], field(formatMinutes(counts.totalMinutes), 8)}});
 }
 
-void buildSecurityLevelDisplay(const std::string& configFileName, const std::string& periodText,
+void buildSecurityLevelDisplay(const std::string& configFileName, const ReportPeriod& period,
                                const std::string& sortCode) {
   consoleWriteLine("building security stats...");
   consoleWriteLine("reading data files...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   const Configuration& config = run.configuration;
   SecurityLevelTable table;
   table.rows.reserve(kLevelRows);
@@ -204,17 +208,14 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const std::str
        readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left))
     excluded.push_back(packText(entry));
 
-  consoleWriteLine("reading downloads...");
-  countPass(run, DatabaseFileKind::downloads, excluded, table);
-  consoleWriteLine("reading uploads...");
-  countPass(run, DatabaseFileKind::uploads, excluded, table);
-  consoleWriteLine("reading doors...");
-  countPass(run, DatabaseFileKind::doors, excluded, table);
-  consoleWriteLine("reading calls...");
-  countPass(run, DatabaseFileKind::calls, excluded, table);
-  const std::string shownToText = shownTo(run);
-  consoleWriteLine("reading messages...");
-  countPass(run, DatabaseFileKind::messages, excluded, table);
+  std::string shownToText;
+  for (const LevelPass& pass : kPasses) {
+    consoleWriteLine(pass.progress);
+    countPass(run, pass, excluded, table);
+    // The end date is that of the last line of calls.tlx, whatever the
+    // messages after it hold.
+    if (pass.file == DatabaseFileKind::calls) shownToText = shownTo(run);
+  }
 
   consoleWriteLine("sorting...");
   sortLevels(table, sortCode);

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/display_file.h"
 #include "reports/display_skeleton.h"
 #include "reports/frame_rule.h"
+#include "shared/database_files.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -60,28 +62,39 @@ std::optional<int> recordHour(std::string_view line) {
   return static_cast<int>(*hour);
 }
 
-// Adds every record of the period in `file` to one column of its hour row.
-void countFile(DisplayRun& run, TextReader& file, HourTable& table, HourColumn column) {
-  forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    if (auto hour = recordHour(record)) ++table.hours[static_cast<std::size_t>(*hour)][column];
-    return false;  // only calls date the title
-  });
-}
+// The files the job counts, in order, each into a column of the hour rows.
+// Only the calls date the title, and they are counted last.
+struct HourPass {
+  DatabaseFileKind file;
+  HourColumn column;
+  Dating dating;
+};
+constexpr HourPass kPasses[] = {
+    {DatabaseFileKind::downloads, kDownloads, Dating::none},
+    {DatabaseFileKind::uploads, kUploads, Dating::none},
+    {DatabaseFileKind::doors, kDoors, Dating::none},
+    {DatabaseFileKind::messages, kMessages, Dating::none},
+    {DatabaseFileKind::calls, kCalls, Dating::title},
+};
 
-// The calls pass also sets the title's start date: only calls count for it.
-void countCalls(DisplayRun& run, TextReader& file, HourTable& table) {
-  armFirstRecord(run);
-  forEachRecordInPeriod(run, file, [&](std::string_view record) {
-    auto hour = recordHour(record);
+// Adds every record of the period in `file` to its hour row; a call also
+// counts its flags there.
+void countPass(DisplayRun& run, TextReader& file, const HourPass& pass, HourTable& table) {
+  const bool calls = pass.file == DatabaseFileKind::calls;
+  forEachRecordInPeriod(run, file, pass.dating, [&](std::string_view record) {
+    // A record without a valid hour has no row, and is not taken.
+    const auto hour = recordHour(record);
     if (!hour) return false;
     HourRow& row = table.hours[static_cast<std::size_t>(*hour)];
-    ++row[kCalls];
-    const CallFlags flags = callFlags(record);
-    row[kFastLogins] += flags.fastLogin;
-    row[kNewFileScans] += flags.newFilesScan;
-    row[kPacketUploads] += flags.packetUpload;
-    row[kPacketDownloads] += flags.packetDownload;
-    row[kSysopPages] += flags.sysopPaged;
+    ++row[pass.column];
+    if (calls) {
+      const CallFlags flags = callFlags(record);
+      row[kFastLogins] += flags.fastLogin;
+      row[kNewFileScans] += flags.newFilesScan;
+      row[kPacketUploads] += flags.packetUpload;
+      row[kPacketDownloads] += flags.packetDownload;
+      row[kSysopPages] += flags.sysopPaged;
+    }
     return true;
   });
 }
@@ -135,36 +148,25 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const HourTable& table
 
 }  // namespace
 
-void buildTimeOfDayDisplay(const std::string& configFileName, const std::string& periodText) {
+void buildTimeOfDayDisplay(const std::string& configFileName, const ReportPeriod& period) {
   consoleWriteLine("preparing time of day statistics...");
   consoleWriteLine("reading statistics...");
   HourTable table;
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   const Configuration& config = run.configuration;
 
-  TextReader downloads = TextReader::open(config.downloadPath);
-  TextReader uploads = TextReader::open(config.uploadPath);
-  TextReader doors = TextReader::open(config.doorsPath);
-  TextReader calls = TextReader::open(config.callsPath);
-  TextReader messages = TextReader::open(config.messagesPath);
+  std::vector<TextReader> files;
+  for (DatabaseFileKind file : kAllDatabaseFiles) files.push_back(TextReader::open(databasePath(config, file)));
   TextWriter out = createDisplayFile(config.timeOfDayDisplayPath);
 
-  countFile(run, downloads, table, kDownloads);
-  countFile(run, uploads, table, kUploads);
-  countFile(run, doors, table, kDoors);
-  countFile(run, messages, table, kMessages);
-  countCalls(run, calls, table);
+  for (const HourPass& pass : kPasses) countPass(run, files[indexOf(pass.file)], pass, table);
 
   for (const HourRow& row : table.hours)
     for (std::size_t column = 0; column < kHourColumns; ++column) table.totals[column] += row[column];
 
   consoleWriteLine("writing output file...");
   writeDisplay(out, run, table);
-  downloads.close();
-  uploads.close();
-  doors.close();
-  calls.close();
-  messages.close();
+  for (TextReader& file : files) file.close();
   out.close();
 }
 

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 // Reads all five database files and writes the display at the
 // configuration's timeOfDayDisplayPath. Every database file is opened before
 // the display is created, so a missing one leaves an earlier display as it
 // was.
-void buildTimeOfDayDisplay(const std::string& configFileName, const std::string& periodText);
+void buildTimeOfDayDisplay(const std::string& configFileName, const ReportPeriod& period);
 
 }  // namespace tallix

@@ -21,8 +21,8 @@ constexpr std::size_t kRows = 15;
 using Ranking = std::array<RankedPlace, kRows>;
 
 // One filling of the table: every record of the file in the period counts
-// once for its caller. Each pass arms the first-record flag, so the start
-// date shown is that of the last pass that counted anything.
+// once for its caller. Each pass dates the title anew, so the start date
+// shown is that of the last pass that counted anything.
 Ranking rankPass(DisplayRun& run, TallyTable& table, const std::string& path, Column callerName) {
   tallyDatabaseFile(run, table, path, callerName);
   Ranking ranking;
@@ -35,10 +35,10 @@ Ranking rankPass(DisplayRun& run, TallyTable& table, const std::string& path, Co
 
 }  // namespace
 
-void buildTopCallersDisplay(const std::string& configFileName, const std::string& periodText) {
+void buildTopCallersDisplay(const std::string& configFileName, const ReportPeriod& period) {
   consoleWriteLine("preparing topcallers display...");
   TallyTable table = makeTallyTable(kCapacity, kNameWidth, "sorting callers...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.topCallersDisplayPath);
 
   const Configuration& configuration = run.configuration;

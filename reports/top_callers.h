@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
-void buildTopCallersDisplay(const std::string& configFileName, const std::string& periodText);
+void buildTopCallersDisplay(const std::string& configFileName, const ReportPeriod& period);
 
 }  // namespace tallix

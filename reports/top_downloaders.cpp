@@ -21,10 +21,10 @@ constexpr std::size_t kColumns = 3;
 }  // namespace
 
 void buildTopDownloadersDisplay(const std::string& configFileName,
-                                const std::string& periodText) {
+                                const ReportPeriod& period) {
   consoleWriteLine("preparing topdownloaders display...");
   TallyTable table = makeTallyTable(kCapacity, kNameWidth, "sorting callers...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.topDownloadersDisplayPath);
 
   consoleWriteLine("reading database...");

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 void buildTopDownloadersDisplay(const std::string& configFileName,
-                                const std::string& periodText);
+                                const ReportPeriod& period);
 
 }  // namespace tallix

@@ -34,12 +34,12 @@ std::string blockLine(const std::string& block) {
 
 }  // namespace
 
-void buildTopFilesDisplay(const std::string& configFileName, const std::string& periodText,
+void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod& period,
                           const std::string& excludeFileName) {
   TallyTable table = makeTallyTable(kCapacity, kNameWidth, "sorting...");
   consoleWriteLine("preparing topfiles display...");
   consoleWriteLine("reading database...");
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   const ColourSet& colours = run.colours;
   const Configuration& configuration = run.configuration;
   TextWriter out = createDisplayFile(configuration.topFilesDisplayPath);
@@ -51,8 +51,7 @@ void buildTopFilesDisplay(const std::string& configFileName, const std::string& 
 
   TextReader file = TextReader::open(configuration.downloadPath);
   startTallyPass(table);
-  armFirstRecord(run);
-  forEachRecordInPeriod(run, file, [&](std::string_view record) {
+  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
     // An excluded download neither counts nor dates the title.
     const std::string_view area = takeField(record, downloadColumns::area);
     if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) return false;

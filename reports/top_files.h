@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
-void buildTopFilesDisplay(const std::string& configFileName, const std::string& periodText,
+void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod& period,
                           const std::string& excludeFileName);
 
 }  // namespace tallix

@@ -180,25 +180,22 @@ void writeDisplay(TextWriter& out, const DisplayRun& run, const RateLayout& layo
 
 }  // namespace
 
-void buildTransferRateDisplay(const std::string& configFileName, const std::string& periodText,
+void buildTransferRateDisplay(const std::string& configFileName, const ReportPeriod& period,
                               const std::string& mnpText) {
   consoleWriteLine("preparing download transfer rates file...");
   consoleWriteLine("reading downloads...");
   RateTable table{};
-  DisplayRun run = startDisplayRun(configFileName, periodText);
+  DisplayRun run = startDisplayRun(configFileName, period);
   const Configuration& config = run.configuration;
   const RateLayout layout = layoutOf(config, mnpText);
 
   TextReader downloads = TextReader::open(config.downloadPath);
   TextWriter out = createDisplayFile(config.cpsDisplayPath);
 
-  armFirstRecord(run);
-  forEachRecordInPeriod(run, downloads, [&](std::string_view record) {
-    countDownload(config, layout, record, table);
-    // The first download of the period dates the title even when its rate
-    // is not counted.
-    return true;
-  });
+  // The first download of the period dates the title even when its rate is
+  // not counted.
+  forEachRecordInPeriod(run, downloads, Dating::title,
+                        [&](std::string_view record) { countDownload(config, layout, record, table); });
 
   consoleWriteLine("writing download output file");
   writeDisplay(out, run, layout, table);

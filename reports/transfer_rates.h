@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "shared/dates.h"
+
 namespace tallix {
 
 // Reads download.tlx and writes the display at the configuration's
 // cpsDisplayPath. An empty MNP text shows MNP downloads on rows of their
 // own; any other text shows one row per protocol.
-void buildTransferRateDisplay(const std::string& configFileName, const std::string& periodText,
+void buildTransferRateDisplay(const std::string& configFileName, const ReportPeriod& period,
                               const std::string& mnpText);
 
 }  // namespace tallix

@@ -1,5 +1,7 @@
 #include "shared/dates.h"
 
+#include <optional>
+
 #include "platform/console.h"
 #include "platform/host_date.h"
 #include "shared/text.h"
@@ -25,18 +27,24 @@ std::string twoDigits(int value) {
 // its year has both (a year such as 2005 must give "05", not "5").
 std::string yearDigits(int year) { return twoDigits(((year % 100) + 100) % 100); }
 
-CalendarDate todayAsDate() {
-  const std::string& today = reportPeriod().today;
+CalendarDate asDate(std::string_view today) {
   return CalendarDate{readInt16(characters(today, 4, 5)), readInt16(characters(today, 1, 2)),
                       readInt16(characters(today, 7, 8))};
 }
 
-}  // namespace
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-ReportPeriod& reportPeriod() {
-  static ReportPeriod period;
-  return period;
+// MM/DD/YY with two digits each, a month 01 to 12 and a day 01 to 31.
+bool isDate(std::string_view text) {
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
+  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+    if (!isDigit(text[i])) return false;
+  const std::string_view month = text.substr(0, 2);
+  const std::string_view day = text.substr(3, 2);
+  return month >= "01" && month <= "12" && day >= "01" && day <= "31";
 }
+
+}  // namespace
 
 std::string todayText(int year, int month, int day) {
   std::string y = field(year, 4);
@@ -46,9 +54,9 @@ std::string todayText(int year, int month, int day) {
   return text;
 }
 
-void readToday() {
+std::string readToday() {
   HostDate date = hostToday();
-  reportPeriod().today = todayText(date.year, date.month, date.day);
+  return todayText(date.year, date.month, date.day);
 }
 
 std::string promptPeriod() {
@@ -56,32 +64,56 @@ std::string promptPeriod() {
   return bounded(consoleReadLine(), kPeriodTextWidth);
 }
 
-void resolvePeriod(std::string_view periodText) {
-  ReportPeriod& period = reportPeriod();
-  if (periodText.empty()) {
-    period.startDate.clear();
-  } else if (periodText == "M" || periodText == "m") {
-    if (characters(period.today, 4, 5) == "01") {
+ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today) {
+  ReportPeriod period{std::string(periodText), std::string(today), "", PeriodForm::wholeDatabase};
+  if (periodText.empty()) return period;
+  if (periodText == "M" || periodText == "m") {
+    period.form = PeriodForm::month;
+    if (characters(today, 4, 5) == "01") {
       // On the first of a month the report covers the month before, and
       // today becomes its last day for the rest of the run.
-      CalendarDate t = todayAsDate();
-      CalendarDate last = dateOfDayNumber(dayNumber(t.day, t.month, t.year) - 1);
+      const CalendarDate t = asDate(today);
+      const CalendarDate last = dateOfDayNumber(dayNumber(t.day, t.month, t.year) - 1);
       period.today = twoDigits(last.month) + "/" + twoDigits(last.day) + "/" + yearDigits(last.year);
     }
-    const std::string& today = period.today;
-    period.startDate = toStoredDate(std::string(characters(today, 1, 3)) + "01" +
-                                    std::string(characters(today, 6, 8)));
+    period.startDate = toStoredDate(std::string(characters(period.today, 1, 3)) + "01" +
+                                    std::string(characters(period.today, 6, 8)));
   } else if (periodText.size() <= 3) {
-    const auto days = static_cast<std::int16_t>(readWholeNumber("-" + std::string(periodText), -32768, 32767));
-    CalendarDate t = todayAsDate();
-    CalendarDate start = addDays(t.day, t.month, t.year, days);
+    // A text that is not a whole number counts 0 days back.
+    const std::optional<std::int64_t> back = parseWholeNumber("-" + std::string(periodText), -32768, 32767);
+    period.form = back ? PeriodForm::days : PeriodForm::notDays;
+    const CalendarDate t = asDate(today);
+    const CalendarDate start = addDays(t.day, t.month, t.year, static_cast<std::int16_t>(back.value_or(0)));
     period.startDate = yearDigits(start.year) + "/" + twoDigits(start.month) + "/" + twoDigits(start.day);
   } else if (periodText < std::string_view("01/01/92") || periodText > std::string_view("12/31/99")) {
-    consoleWriteLine("invalid date format " + std::string(periodText) + "....please use  MM/DD/YY ");
-    period.startDate.clear();
+    period.form = PeriodForm::refusedDate;
   } else {
+    // Only the order of the text is checked against the limits; a text that
+    // is no date still gives its characters as the start date.
+    period.form = isDate(periodText) ? PeriodForm::date : PeriodForm::notADate;
     period.startDate = toStoredDate(periodText);
   }
+  return period;
+}
+
+void writeRefusedDateLine(const ReportPeriod& period) {
+  if (period.form == PeriodForm::refusedDate)
+    consoleWriteLine("invalid date format " + period.text + "....please use  MM/DD/YY ");
+}
+
+std::optional<std::string> periodMistake(const ReportPeriod& period) {
+  const std::string quoted = "\"" + period.text + "\"";
+  if (period.form == PeriodForm::notDays) return quoted + " is not a number of days";
+  if (period.form == PeriodForm::notADate) return quoted + " is not a date MM/DD/YY";
+  return std::nullopt;
+}
+
+std::string periodTaking(const ReportPeriod& period) {
+  // Every record's date is at least the first day of 2000, "00/01/01".
+  if (period.startDate.empty() || period.startDate < std::string_view("00/01/01"))
+    return "the whole database is reported";
+  if (period.form == PeriodForm::notDays) return "taken as today only";
+  return "taken as the start date " + period.startDate;
 }
 
 bool inPeriod(std::string_view line, std::string_view startDate) {

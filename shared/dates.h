@@ -6,24 +6,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tallix {
 
-// The period state of one run of a program. `today` is read at start-up and
-// moved back a day by the month form on the first of a month, for the rest
-// of the run; `startDate` is set by every resolvePeriod.
-struct ReportPeriod {
-  std::string today;      // MM/DD/YY
-  std::string startDate;  // YY/MM/DD, or empty for the whole database
+// How resolvePeriod took a period text.
+enum class PeriodForm {
+  wholeDatabase,  // the empty text
+  month,          // "M" or "m": this month
+  days,           // 1 to 3 characters that are a whole number of days back
+  notDays,        // 1 to 3 characters that are not: 0 days back, today only
+  date,           // 4 or more characters inside the limits, a date MM/DD/YY
+  notADate,       // inside the limits, but not a date MM/DD/YY (two digits
+                  // each, month 01 to 12, day 01 to 31): its characters
+                  // make the start date all the same
+  refusedDate,    // outside the limits: the whole database
 };
 
-// The one ReportPeriod of this program run.
-ReportPeriod& reportPeriod();
+// A period text resolved: the start date that the period test compares
+// with, and how the text was taken. `today` is the day it counts back from:
+// the run's today, or, for the month form on the first of a month, the last
+// day of the month before, which the run keeps for its later jobs.
+struct ReportPeriod {
+  std::string text;       // as the job received it
+  std::string today;      // MM/DD/YY
+  std::string startDate;  // YY/MM/DD, or empty for the whole database
+  PeriodForm form = PeriodForm::wholeDatabase;
+};
 
-// Sets reportPeriod().today from the host's date.
-void readToday();
+// Today's date from the host, as `today`.
+std::string readToday();
 // The `today` text of a calendar date: 1993-01-05 gives "01/05/93".
 std::string todayText(int year, int month, int day);
 
@@ -31,9 +45,25 @@ std::string todayText(int year, int month, int day);
 // returns the first 8 characters of the answer.
 std::string promptPeriod();
 
-// Turns a period text into reportPeriod().startDate (and, for "M" on the
-// first of a month, moves `today` back a day). May write one console line.
-void resolvePeriod(std::string_view periodText);
+// Turns a period text into its start date, counting from `today`. Writes
+// nothing: a job that takes a refused date says so (writeRefusedDateLine).
+ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today);
+
+// The console line of a beginning date outside the limits ("invalid date
+// format ..."), which a job writes where it takes its period; nothing for
+// any other period.
+void writeRefusedDateLine(const ReportPeriod& period);
+
+// What is wrong with a period text that was taken all the same, in words:
+// "\"ABC\" is not a number of days" or "\"01/45/93\" is not a date
+// MM/DD/YY"; none for a text that means what it says, and none for a date
+// that the limits refused, whose console line says so already.
+std::optional<std::string> periodMistake(const ReportPeriod& period);
+
+// How such a period was taken: "taken as today only", "taken as the start
+// date 93/01/45", or, for a start date below every record's date, "the
+// whole database is reported".
+std::string periodTaking(const ReportPeriod& period);
 
 // Whether a database line lies in the period: its first eight characters
 // compare, as text, at least the start date. An empty start date lets

@@ -1,5 +1,7 @@
 #include "shell/arguments.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -52,88 +54,91 @@ bool isCommandLineMode(const std::vector<std::string>& arguments, const Argument
   return !firstPieces.option.empty() || (arguments.size() > 1 && !arguments[1].empty());
 }
 
-void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
-                    const JobTable& jobs) {
-  std::set<std::string> configurationsLookedFor;
-  for (const std::string& argument : arguments) {
-    if (argument.empty()) break;
-    const ArgumentPieces pieces = splitArgument(argument, configFileName);
-    const OptionKind kind = optionKind(pieces.option);
-    // A mistyped option in a nightly batch would otherwise skip its job
-    // without a word.
-    if (kind == OptionKind::unknown) warn("unknown option " + argument + " (ignored)");
-    if (kind == OptionKind::job && configurationsLookedFor.insert(configFileName).second &&
-        !configurationFileExists(configFileName))
-      warn(missingConfigurationNotice(configFileName));
-    runOption(pieces, configFileName, jobs);
-  }
-}
-
 namespace {
 
-// A job is handed the configuration file name and as many of the option's
-// values as it takes.
-void runJob(const Job1& job, const std::string& cfg, const ArgumentPieces&) {
-  if (job) job(cfg);
-}
-void runJob(const Job2& job, const std::string& cfg, const ArgumentPieces& pieces) {
-  if (job) job(cfg, pieces.value1);
-}
-void runJob(const Job3& job, const std::string& cfg, const ArgumentPieces& pieces) {
-  if (job) job(cfg, pieces.value1, pieces.value2);
-}
+// The words of the usage text, which is no job.
+constexpr std::string_view kUsageWords[] = {"H", "?"};
 
-using OptionAction = void (*)(const ArgumentPieces&, const std::string&, const JobTable&);
-
-// A job whose entry is not bound is passed over like an unknown option.
-template <auto entry>
-void runEntry(const ArgumentPieces& pieces, const std::string& cfg, const JobTable& jobs) {
-  runJob(jobs.*entry, cfg, pieces);
-}
-
-void runUsage(const ArgumentPieces&, const std::string&, const JobTable&) { writeUsage(); }
-
-// The options table: each option word, what it names and what it runs.
-struct Option {
-  std::string_view word;
-  OptionKind kind;
-  OptionAction run;
-};
-
-constexpr Option kOptions[] = {
-    {"R", OptionKind::job, runEntry<&JobTable::runLogImport>},
-    {"T", OptionKind::job, runEntry<&JobTable::buildTimeOfDayDisplay>},
-    {"D", OptionKind::job, runEntry<&JobTable::buildTransferRateDisplay>},
-    {"O", OptionKind::job, runEntry<&JobTable::reorganizeDatabase>},
-    {"S", OptionKind::job, runEntry<&JobTable::buildSecurityLevelDisplay>},
-    {"G", OptionKind::job, runEntry<&JobTable::buildDoorUsageDisplay>},
-    {"F", OptionKind::job, runEntry<&JobTable::buildFileDownloadsDisplay>},
-    {"TF", OptionKind::job, runEntry<&JobTable::buildTopFilesDisplay>},
-    {"TC", OptionKind::job, runEntry<&JobTable::buildTopCallersDisplay>},
-    {"TD", OptionKind::job, runEntry<&JobTable::buildTopDownloadersDisplay>},
-    {"A", OptionKind::job, runEntry<&JobTable::buildAreaStatisticsDisplay>},
-    {"CFG", OptionKind::editor, runEntry<&JobTable::editConfiguration>},
-    {"C", OptionKind::job, runEntry<&JobTable::buildCallerDisplay>},
-    {"H", OptionKind::usage, runUsage},
-    {"?", OptionKind::usage, runUsage},
-};
-
-const Option* findOption(std::string_view word) {
-  for (const Option& option : kOptions)
-    if (option.word == word) return &option;
-  return nullptr;
+bool isUsageWord(std::string_view word) {
+  return std::find(std::begin(kUsageWords), std::end(kUsageWords), word) != std::end(kUsageWords);
 }
 
 }  // namespace
 
-OptionKind optionKind(const std::string& option) {
-  if (option.empty()) return OptionKind::none;
-  const Option* found = findOption(option);
-  return found == nullptr ? OptionKind::unknown : found->kind;
+namespace {
+
+// How the command line writes the first values a row takes: "-r, -r-355
+// or -r-255".
+std::string firstValueSpellings(const JobRow& row) {
+  std::string word = "-";
+  for (char c : row.option) word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  std::string spellings;
+  for (std::size_t i = 0; i < row.firstValues.size(); ++i) {
+    if (i > 0) spellings += i + 1 == row.firstValues.size() ? " or " : ", ";
+    spellings += row.firstValues[i].empty() ? word : word + "-" + std::string(row.firstValues[i]);
+  }
+  return spellings;
 }
 
-void runOption(const ArgumentPieces& pieces, const std::string& configFileName, const JobTable& jobs) {
-  if (const Option* found = findOption(pieces.option)) found->run(pieces, configFileName, jobs);
+}  // namespace
+
+std::optional<std::string> commandLineProblem(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : argumentList(arguments)) {
+    if (argument.rfind("--", 0) == 0 && argument != "--help" && argument != "--version")
+      return "unknown option " + argument;
+    std::string configFileName;
+    const ArgumentPieces pieces = splitArgument(argument, configFileName);
+    const JobRow* row = findJob(pieces.option);
+    if (row == nullptr || row->firstValues.empty()) continue;
+    const std::span<const std::string_view> values = row->firstValues;
+    if (std::find(values.begin(), values.end(), pieces.value1) != values.end()) continue;
+    return argument + ": \"" + pieces.value1 + "\" is not " + std::string(row->firstValueName) + "; give " +
+           firstValueSpellings(*row);
+  }
+  return std::nullopt;
+}
+
+void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName, RunState& state,
+                    const JobRunner& runner) {
+  std::set<std::string> configurationsLookedFor;
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) break;
+    const ArgumentPieces pieces = splitArgument(argument, configFileName);
+    // An empty option, and an argument that only names the configuration,
+    // do nothing.
+    if (pieces.option.empty()) continue;
+    if (isUsageWord(pieces.option)) {
+      writeUsage();
+      continue;
+    }
+    const JobRow* row = findJob(pieces.option);
+    // A mistyped option in a nightly batch would otherwise skip its job
+    // without a word.
+    if (row == nullptr) {
+      warn("unknown option " + argument + " (ignored)");
+      continue;
+    }
+    JobTexts texts{configFileName, {pieces.value1, pieces.value2}, {}};
+    // A period that the job refuses ends the run here: the jobs before it
+    // have run, the jobs after it do not.
+    if (const std::optional<std::string> refusal = takePeriod(*row, texts, argument, state)) failUsage(*refusal);
+    if (row->readsConfiguration && configurationsLookedFor.insert(configFileName).second &&
+        !configurationFileExists(configFileName))
+      warn(missingConfigurationNotice(configFileName));
+    runner(*row, texts);
+  }
+}
+
+std::vector<std::string_view> optionWords() {
+  std::vector<std::string_view> words;
+  for (const JobRow& row : jobRows()) words.push_back(row.option);
+  words.insert(words.end(), std::begin(kUsageWords), std::end(kUsageWords));
+  return words;
+}
+
+std::span<const std::string_view> sortCodes(std::string_view optionWord) {
+  const JobRow* row = findJob(optionWord);
+  return row == nullptr ? std::span<const std::string_view>{} : row->sortCodes;
 }
 
 void writeUsage() {

@@ -3,10 +3,13 @@
 // the arguments after it.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/job_run.h"
 #include "shell/jobs.h"
 
 namespace tallix {
@@ -35,22 +38,30 @@ std::vector<std::string> argumentList(int argc, char** argv);
 // follows; otherwise the menu. `firstPieces` is the split of argument 1.
 bool isCommandLineMode(const std::vector<std::string>& arguments, const ArgumentPieces& firstPieces);
 
-// Takes the arguments in turn and runs the job each one names. An option
-// word that names nothing is passed over and named on standard error; the
-// first job that reads a configuration file that is missing says so there
-// once. Standard output and the exit status stay as the jobs leave them.
-void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName,
-                    const JobTable& jobs);
+// The first mistake in the arguments that must stop the run before any job
+// of it runs, in words, or none: an argument that begins with "--" and is
+// neither "--help" nor "--version" (which main answers before), or a first
+// value that the job's row does not list (-r-2.55). A batch file that
+// misspells a job's option would otherwise wait at the menu, or read a log
+// in the wrong format.
+std::optional<std::string> commandLineProblem(const std::vector<std::string>& arguments);
 
-// What an option word names: nothing (an empty word, or an argument that
-// only names the configuration file), a word not in the options table, the
-// usage text, the configuration editor, or a job that reads the
-// configuration.
-enum class OptionKind { none, unknown, usage, editor, job };
-OptionKind optionKind(const std::string& option);
+// Takes the arguments in turn and runs the job each one names through
+// `runner`, in the run `state`. An option word that names nothing is passed
+// over and named on standard error; the first job that reads a
+// configuration file that is missing says so there once. Standard output
+// and the exit status stay as the jobs leave them.
+void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName, RunState& state,
+                    const JobRunner& runner);
 
-// Acts on one split argument by the options table.
-void runOption(const ArgumentPieces& pieces, const std::string& configFileName, const JobTable& jobs);
+// Every option word of the command line, upper case as the split gives it:
+// each job's, then "H" and "?" of the usage text. A completion script is
+// held against these.
+std::vector<std::string_view> optionWords();
+
+// The sort codes of the job that an option word names; none for a job
+// without them or a word that names no job.
+std::span<const std::string_view> sortCodes(std::string_view optionWord);
 
 // The four lines that -h and -? write.
 void writeUsage();

@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
   tallix::setProgramName("tallix");
   if (tallix::answerStandardRequest(argc, argv, "tallix", tallix::helpText())) return 0;
   const std::vector<std::string> arguments = tallix::argumentList(argc, argv);
-  return tallix::runGuarded([&] { tallix::runTallix(arguments, tallix::realJobs()); });
+  int status = 0;
+  const int failed = tallix::runGuarded([&] { status = tallix::runTallix(arguments, tallix::runJobEntry); });
+  return failed != 0 ? failed : status;
 }

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "shell/job_run.h"
 #include "shell/jobs.h"
 
 namespace tallix {
 
-// Shows the menu and runs the jobs chosen, each with `configFileName`,
-// until the sysop chooses "X"; then returns.
-void runMenu(const std::string& configFileName, const JobTable& jobs);
+// Shows the menu and runs the jobs chosen through `runner`, each with
+// `configFileName`, in the run `state`, until the sysop chooses "X"; then
+// returns.
+void runMenu(const std::string& configFileName, RunState& state, const JobRunner& runner);
 
 }  // namespace tallix

@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "shell/job_run.h"
 #include "shell/jobs.h"
 
 namespace tallix {
 
 // Runs tallix with the program's arguments (the list ends at the first
-// empty one), dispatching every job through `jobs`.
-void runTallix(const std::vector<std::string>& arguments, const JobTable& jobs);
+// empty one), running every job through `runner`, and returns the exit
+// status of a run that ends normally: 0, or kUsageError for a command line
+// refused before any job ran (commandLineProblem). Today's date is read
+// from the host first.
+int runTallix(const std::vector<std::string>& arguments, const JobRunner& runner);
+
+// The same in a run whose today is already set, as a test sets it.
+int runTallix(const std::vector<std::string>& arguments, RunState& state, const JobRunner& runner);
 
 }  // namespace tallix

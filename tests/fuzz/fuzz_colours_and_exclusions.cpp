@@ -222,7 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto part = [&parts](std::size_t i) { return i < parts.size() ? &parts[i] : nullptr; };
 
   const ScratchInput scratch;
-  reportPeriod() = ReportPeriod{"12/31/26", ""};
   makeFolder("data");
   makeFolder("display");
   writeFile("tallix.cfg", scratchConfiguration());
@@ -238,9 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkExcludeList("", part(2));
 
   try {
-    buildTopFilesDisplay("tallix.cfg", "", "");
+    buildTopFilesDisplay("tallix.cfg", ReportPeriod{}, "");
     checkTopFiles(colours, expectedEntries(part(2), 3, true));
-    buildSecurityLevelDisplay("tallix.cfg", "", "");
+    buildSecurityLevelDisplay("tallix.cfg", ReportPeriod{}, "");
     checkSecurityLevels(colours, expectedEntries(part(3), 10, false));
   } catch (const RunError& error) {
     judgeRunError(kTarget, "a display job", error);

@@ -87,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> parts = splitParts(data + 1, size - 1);
 
   const ScratchInput scratch;
-  reportPeriod() = ReportPeriod{"12/31/26", ""};
   makeFolder("data");
   makeFolder("display");
   writeFile("tallix.cfg", scratchConfiguration());
@@ -99,8 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const char* const fixedPeriods[] = {"", "M", "30"};
-  const std::string period =
+  const std::string periodText =
       (choices & 3) == 3 ? bounded(partOr(parts, 5), kValueWidth) : fixedPeriods[choices & 3];
+  // Every job takes the period as a run hands it on, from the day the one
+  // before counted from.
+  std::string today = "12/31/26";
+  const auto period = [&] {
+    ReportPeriod resolved = resolvePeriod(periodText, today);
+    today = resolved.today;
+    return resolved;
+  };
   const std::string securityCode = kSecurityCodes[(choices >> 2) & 15];
   const std::string doorCode = kDoorCodes[(choices >> 2) & 7];
   const std::string mnpText = (choices & 0x40) != 0 ? "NO" : "";
@@ -108,16 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fileName = subject(parts, 7, files[2], downloadColumns::fileName);
 
   try {
-    buildTopCallersDisplay("tallix.cfg", period);
-    buildTopFilesDisplay("tallix.cfg", period, "");
-    buildTopDownloadersDisplay("tallix.cfg", period);
-    buildAreaStatisticsDisplay("tallix.cfg", period, "");
-    buildTimeOfDayDisplay("tallix.cfg", period);
-    buildDoorUsageDisplay("tallix.cfg", period, doorCode);
-    buildSecurityLevelDisplay("tallix.cfg", period, securityCode);
-    buildTransferRateDisplay("tallix.cfg", period, mnpText);
-    buildCallerDisplay("tallix.cfg", caller, period);
-    buildFileDownloadsDisplay("tallix.cfg", fileName, period);
+    buildTopCallersDisplay("tallix.cfg", period());
+    buildTopFilesDisplay("tallix.cfg", period(), "");
+    buildTopDownloadersDisplay("tallix.cfg", period());
+    buildAreaStatisticsDisplay("tallix.cfg", period(), "");
+    buildTimeOfDayDisplay("tallix.cfg", period());
+    buildDoorUsageDisplay("tallix.cfg", period(), doorCode);
+    buildSecurityLevelDisplay("tallix.cfg", period(), securityCode);
+    buildTransferRateDisplay("tallix.cfg", period(), mnpText);
+    buildCallerDisplay("tallix.cfg", caller, period());
+    buildFileDownloadsDisplay("tallix.cfg", fileName, period());
   } catch (const RunError& error) {
     judgeRunError(kTarget, "the display jobs", error);
     return 0;

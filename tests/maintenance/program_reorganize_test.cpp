@@ -89,6 +89,38 @@ TEST_F(ProgramReorganizeTest, MenuChoiceOWithAnEmptyPeriodRunsNothing) {
   EXPECT_EQ(database("calls.tlx"), crlf({kOld, kNew, kNew, kNew, kNewer, kNew}));
 }
 
+// A period that is not what it seems would delete by it: the run stops with
+// the usage error at the reorganize job, before it reads or changes
+// anything. The job before it has run and written what it writes alone;
+// the job after it does not run.
+TEST_F(ProgramReorganizeTest, ARefusedPeriodEndsTheRunAtTheJob) {
+  const std::string before = database("calls.tlx");
+  const test::ProgramResult alone = tallix({"-g"});
+  ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+  const test::ProgramResult result = tallix({"-g", "-o-abc", "-o-30"});
+  EXPECT_EQ(result.exitStatus, 64);
+  EXPECT_EQ(result.out, alone.out);
+  EXPECT_EQ(result.err,
+            "tallix: -o-abc: \"ABC\" is not a number of days; nothing is reorganized (give a date MM/DD/YY, a "
+            "number of days or M)\n");
+  EXPECT_EQ(database("calls.tlx"), before);
+}
+
+// At the menu the same period is refused and the menu comes back.
+TEST_F(ProgramReorganizeTest, MenuChoiceORefusesThePeriodAndShowsTheMenuAgain) {
+  const std::string before = database("calls.tlx");
+  const test::ProgramResult result = tallix({}, "o\n02/00/93\nX\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err,
+            "tallix: the menu's period: \"02/00/93\" is not a date MM/DD/YY; nothing is reorganized (give a date "
+            "MM/DD/YY, a number of days or M)\n");
+  EXPECT_EQ(result.out.find("clearing"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Enter beginning date, number of days, or M for this month...\nUsing configuration"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(database("calls.tlx"), before);
+}
+
 TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
   writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").set(2, "ACTIVITY.LOG").bytes());
   // The same stretch of log imported twice, the last-line file emptied in

@@ -33,23 +33,25 @@ std::string callOn(const std::string& date, const std::string& time) {
 
 class ReorganizeTest : public test::ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/31/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
     std::filesystem::create_directories(file("data"));
     writeBytes(file("tallix.cfg"), test::ConfigLines().set(1, "data\\").bytes());
-    reportPeriod().today = "01/31/93";
   }
 
   std::string reorganize(const std::string& periodText) {
     test::ConsoleCapture console;
-    reorganizeDatabase("tallix.cfg", periodText);
+    reorganizeDatabase("tallix.cfg", resolvePeriod(periodText, kToday));
     return console.output();
   }
   // Runs the job expecting it to fail, and returns the error.
   RunError failingReorganize() {
     test::ConsoleCapture console;
     try {
-      reorganizeDatabase("tallix.cfg", "");
+      reorganizeDatabase("tallix.cfg", ReportPeriod{});
     } catch (const RunError& error) {
       return error;
     }
@@ -216,6 +218,40 @@ TEST_F(ReorganizeTest, RejectedBeginningDateDropsOnlyRepeats) {
   EXPECT_EQ(database("calls.tlx"), crlf({oldLine}));
 }
 
+// Called with a period that a display only warns of, the job itself refuses
+// it with the usage error, before it writes, reads or changes anything.
+TEST_F(ReorganizeTest, APeriodThatIsNotWhatItSeemsIsRefused) {
+  const std::string before = crlf({callOn("92/01/01", "09:00"), callOn("92/01/01", "09:00")});
+  writeBytes(file("data/calls.tlx"), before);
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"abc", "\"abc\" is not a number of days"},
+      {"MM", "\"MM\" is not a number of days"},
+      {"02/00/93", "\"02/00/93\" is not a date MM/DD/YY"},
+      {"1/5/93", "\"1/5/93\" is not a date MM/DD/YY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::ConsoleCapture console;
+    try {
+      reorganizeDatabase("tallix.cfg", resolvePeriod(c.text, kToday));
+      ADD_FAILURE() << "the period was taken";
+    } catch (const RunError& error) {
+      EXPECT_TRUE(error.usage);
+      EXPECT_EQ(error.code, kUsageError);
+      EXPECT_EQ(error.message,
+                std::string(c.reason) + "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)");
+    }
+    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(database("calls.tlx"), before);
+    EXPECT_EQ(dataFiles(), (std::set<std::string>{"calls.tlx"}));
+    EXPECT_FALSE(std::filesystem::exists(file("data/tallix.lck"))) << "not even the lock is taken";
+  }
+}
+
 TEST_F(ReorganizeTest, TemporaryFileThatCannotBeCreatedLeavesTheDatabaseAlone) {
   const std::string before = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
   writeBytes(file("data/calls.tlx"), before);
@@ -327,7 +363,7 @@ TEST_F(ReorganizeTest, LongDataPathKeepsTheTemporaryFileApart) {
              crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
   {
     test::ConsoleCapture console;
-    reorganizeDatabase("tallix.cfg", "");
+    reorganizeDatabase("tallix.cfg", ReportPeriod{});
   }
   EXPECT_EQ(readBytes(file(directory + "/calls.tlx")), crlf({callOn("93/01/20", "10:00")}));
   EXPECT_FALSE(std::filesystem::exists(file(directory + "/calls.tl1")));

@@ -35,16 +35,18 @@ std::string configurationWith(const std::string& displayPath) {
 
 class CallerDisplayTest : public test::ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/31/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
-    reportPeriod().today = "01/31/93";
     writeBytes(file("tallix.cfg"), configurationWith("caller.bbs"));
   }
 
   // Runs the job and returns the display file.
   std::string build(const std::string& name, const std::string& period) {
     ConsoleCapture console;
-    buildCallerDisplay("tallix.cfg", name, period);
+    buildCallerDisplay("tallix.cfg", name, resolvePeriod(period, kToday));
     consoleOutput = console.output();
     return readBytes(file("caller.bbs"));
   }
@@ -247,7 +249,7 @@ TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDispla
   std::filesystem::remove(file("doors.tlx"));
   ConsoleCapture console;
   try {
-    buildCallerDisplay("tallix.cfg", "SMITH", "");
+    buildCallerDisplay("tallix.cfg", "SMITH", ReportPeriod{});
     FAIL() << "a missing doors.tlx must end the run";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, kFileNotFound);
@@ -261,7 +263,7 @@ TEST_F(CallerDisplayTest, WrittenToStandardOutputWithoutADisplayPath) {
   writeDatabase(dir(), kSmithData);
   writeBytes(file("tallix.cfg"), configurationWith(""));
   ConsoleCapture console;
-  buildCallerDisplay("tallix.cfg", "SMITH", "01/10/93");
+  buildCallerDisplay("tallix.cfg", "SMITH", resolvePeriod("01/10/93", kToday));
   EXPECT_EQ(console.output(),
             "preparing individual caller display file...\n"
             "reading statistics...\n" +

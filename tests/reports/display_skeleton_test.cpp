@@ -91,7 +91,7 @@ TEST(TableRowTest, BarBeforeEveryCellAndAtTheEnd) {
 }
 
 // The shown dates come from the line buffer: shownFrom from the first
-// record counted since the flag was armed, shownTo from the last line read.
+// record taken from a dating file, shownTo from the last line read.
 using DisplayRunTest = ScratchDirTest;
 
 TEST_F(DisplayRunTest, ShownDatesFollowTheLineBuffer) {
@@ -101,12 +101,9 @@ TEST_F(DisplayRunTest, ShownDatesFollowTheLineBuffer) {
   run.startDate = "93/01/05";
   EXPECT_EQ(shownTo(run), "/");
   TextReader reader = TextReader::open("calls.tlx");
-  armFirstRecord(run);
   std::vector<std::string> counted;
-  forEachRecordInPeriod(run, reader, [&](std::string_view record) {
-    counted.push_back(std::string(record.substr(0, 8)));
-    return true;
-  });
+  forEachRecordInPeriod(run, reader, Dating::title,
+                        [&](std::string_view record) { counted.push_back(std::string(record.substr(0, 8))); });
   EXPECT_EQ(counted, (std::vector<std::string>{"93/01/09", "93/01/12"}));
   EXPECT_EQ(run.shownFrom, "01/09/93");
   EXPECT_EQ(shownTo(run), "12/31/92");
@@ -118,16 +115,42 @@ TEST_F(DisplayRunTest, OnlyCountedRecordsDateTheTitle) {
   writeBytes(file("calls.tlx"), crlf({callLine("93/01/09", "B"), callLine("93/01/12", "C"),
                                       callLine("93/01/13", "D")}));
   DisplayRun run;
-  armFirstRecord(run);
-  forEachRecord(run, "calls.tlx", [](std::string_view record) { return record.substr(0, 8) == "93/01/12"; });
+  forEachRecord(run, "calls.tlx", Dating::title,
+                [](std::string_view record) { return record.substr(0, 8) == "93/01/12"; });
   EXPECT_EQ(run.shownFrom, "01/12/93");
   EXPECT_EQ(shownTo(run), "01/13/93");
 }
 
-// Every filling of a table arms the first-record flag anew: a pass that
-// counts nothing keeps the start date of the pass before, a later pass that
-// counts sets it again. The table holds only the last pass's keys.
-TEST_F(DisplayRunTest, EachTallyPassArmsTheFirstRecordFlag) {
+// A file that does not date the title leaves the start date as it is, even
+// when the dating file read before it took no record; a dating file gives
+// it anew when it takes one, and keeps it when it takes none.
+TEST_F(DisplayRunTest, OnlyTheDatingFilesDateTheTitle) {
+  writeBytes(file("calls.tlx"), crlf({callLine("93/01/02", "A")}));
+  writeBytes(file("messages.tlx"), crlf({callLine("93/01/07", "B"), callLine("93/01/08", "C")}));
+  writeBytes(file("doors.tlx"), crlf({callLine("93/01/09", "D")}));
+  struct Step {
+    const char* file;
+    Dating dating;
+    const char* shownFrom;  // after the file
+  };
+  const Step steps[] = {
+      {"calls.tlx", Dating::title, ""},       {"messages.tlx", Dating::none, ""},
+      {"doors.tlx", Dating::none, ""},        {"messages.tlx", Dating::title, "01/07/93"},
+      {"doors.tlx", Dating::none, "01/07/93"}, {"calls.tlx", Dating::title, "01/07/93"},
+      {"doors.tlx", Dating::title, "01/09/93"},
+  };
+  DisplayRun run;
+  run.startDate = "93/01/05";
+  for (const Step& step : steps) {
+    forEachRecordInPeriod(run, step.file, step.dating, [](std::string_view) {});
+    EXPECT_EQ(run.shownFrom, step.shownFrom) << step.file;
+  }
+}
+
+// Every filling of a table dates the title anew: a pass that counts nothing
+// keeps the start date of the pass before, a later pass that counts sets it
+// again. The table holds only the last pass's keys.
+TEST_F(DisplayRunTest, EachTallyPassDatesTheTitleAnew) {
   ConsoleCapture console;
   writeBytes(file("calls.tlx"), crlf({callLine("93/01/03", "Ann"), callLine("93/01/09", "Bob"),
                                       callLine("93/01/12", "Bob")}));

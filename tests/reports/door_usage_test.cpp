@@ -24,15 +24,17 @@ std::string doorLine(const std::string& date, const std::string& minutes, const 
 
 class DoorUsageDisplay : public ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/20/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
     writeBytes(file("tallix.cfg"), ConfigLines().set(27, "doors.txt").bytes());
-    reportPeriod().today = "01/20/93";
   }
 
   std::string build(const std::string& periodText, const std::string& sortCode) {
     ConsoleCapture console;
-    buildDoorUsageDisplay("tallix.cfg", periodText, sortCode);
+    buildDoorUsageDisplay("tallix.cfg", resolvePeriod(periodText, kToday), sortCode);
     progress = console.output();
     return readBytes(file("doors.txt"));
   }
@@ -172,7 +174,7 @@ TEST_F(DoorUsageDisplay, AMissingDoorsFileKeepsThePreviousDisplay) {
   writeBytes(file("doors.txt"), "yesterday's display\r\n");
   ConsoleCapture console;
   try {
-    buildDoorUsageDisplay("tallix.cfg", "", "U");
+    buildDoorUsageDisplay("tallix.cfg", ReportPeriod{}, "U");
     ADD_FAILURE() << "no run-time error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, kFileNotFound);

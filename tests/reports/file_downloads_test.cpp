@@ -43,16 +43,18 @@ const char* const kHeading =
 
 class FileDownloadsTest : public test::ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/31/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
-    reportPeriod().today = "01/31/93";
     writeBytes(file("tallix.cfg"), configurationWith("file.bbs"));
     writeBytes(file("download.tlx"), kDownloads);
   }
 
   std::string build(const std::string& fileName, const std::string& period) {
     ConsoleCapture console;
-    buildFileDownloadsDisplay("tallix.cfg", fileName, period);
+    buildFileDownloadsDisplay("tallix.cfg", fileName, resolvePeriod(period, kToday));
     consoleOutput = console.output();
     return readBytes(file("file.bbs"));
   }
@@ -117,7 +119,7 @@ TEST_F(FileDownloadsTest, MissingDownloadFileEndsTheRunBeforeTheDisplayIsCreated
   std::filesystem::remove(file("download.tlx"));
   ConsoleCapture console;
   try {
-    buildFileDownloadsDisplay("tallix.cfg", "DOOM.ZIP", "");
+    buildFileDownloadsDisplay("tallix.cfg", "DOOM.ZIP", ReportPeriod{});
     FAIL() << "a missing download.tlx must end the run";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, kFileNotFound);
@@ -128,7 +130,7 @@ TEST_F(FileDownloadsTest, MissingDownloadFileEndsTheRunBeforeTheDisplayIsCreated
 TEST_F(FileDownloadsTest, WrittenToStandardOutputWithoutADisplayPath) {
   writeBytes(file("tallix.cfg"), configurationWith(""));
   ConsoleCapture console;
-  buildFileDownloadsDisplay("tallix.cfg", "DOOM.ZIP", "01/05/93");
+  buildFileDownloadsDisplay("tallix.cfg", "DOOM.ZIP", resolvePeriod("01/05/93", kToday));
   EXPECT_EQ(console.output(),
             "preparing specific filename display...\nreading downloads...\n" + kDoomFromJanuary5);
 }

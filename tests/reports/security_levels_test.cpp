@@ -45,16 +45,18 @@ const std::vector<std::string> kDatabaseFiles{"download.tlx", "upload.tlx", "doo
 
 class SecurityLevelDisplay : public ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/20/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
     writeBytes(file("tallix.cfg"), ConfigLines().set(24, "security.txt").bytes());
     for (const std::string& name : kDatabaseFiles) writeBytes(file(name), "");
-    reportPeriod().today = "01/20/93";
   }
 
   std::string build(const std::string& periodText, const std::string& sortCode) {
     ConsoleCapture console;
-    buildSecurityLevelDisplay("tallix.cfg", periodText, sortCode);
+    buildSecurityLevelDisplay("tallix.cfg", resolvePeriod(periodText, kToday), sortCode);
     progress = console.output();
     return readBytes(file("security.txt"));
   }
@@ -116,23 +118,46 @@ TEST_F(SecurityLevelDisplay, CountsEveryFileByLevelWithColours) {
             "reading doors...\nreading calls...\nreading messages...\nsorting...\nwriting output file...\n");
 }
 
-TEST_F(SecurityLevelDisplay, ANoCallPeriodShowsAnEmptyTable) {
-  // The end date is that of the last call record, before the period or not.
-  writeBytes(file("calls.tlx"), crlf({callLine("93/01/11", " 10", "11111", level("20"))}));
-  writeBytes(file("messages.tlx"), crlf({messageLine("93/01/12", level("20"))}));
-  EXPECT_EQ(build("7", "TC"), boxFile({
+// A display without colours, in the box notation: the title, then the
+// value rows and the totals row in the frame.
+std::string plainDisplay(const std::string& title, const std::vector<std::string>& rows, const std::string& totals) {
+  std::vector<std::string> lines{
       "",
-      "Security Level statistics for the period from  to 01/11/93",
+      title,
       "",
       "[==========^=====^=====^====^====^====^====^====^====^====^=====^====^========]",
       "| Security | down|  up |fast| new| TC | TC |page|msgs|door|total| avg|  total |",
       "|  Level   | load| load| log|file| up |down|    |    | use|calls|mins|  time  |",
       "<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
-      "<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>",
-      "|  Totals  |    0|    0|   0|   0|   0|   0|   0|   0|   0|    0|   0|    0:00|",
-      "{==========_=====_=====_====_====_====_====_====_====_====_=====_====_========}",
-      "",
-  }));
+  };
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  lines.insert(lines.end(), {"<==========*=====*=====*====*====*====*====*====*====*====*=====*====*========>", totals,
+                             "{==========_=====_=====_====_====_====_====_====_====_====_=====_====_========}", ""});
+  return boxFile(lines);
+}
+
+TEST_F(SecurityLevelDisplay, ANoCallPeriodShowsAnEmptyTable) {
+  // The end date is that of the last call record, before the period or not.
+  writeBytes(file("calls.tlx"), crlf({callLine("93/01/11", " 10", "11111", level("20"))}));
+  writeBytes(file("messages.tlx"), crlf({messageLine("93/01/12", level("20"))}));
+  EXPECT_EQ(build("7", "TC"),
+            plainDisplay("Security Level statistics for the period from  to 01/11/93", {},
+                         "|  Totals  |    0|    0|   0|   0|   0|   0|   0|   0|   0|    0|   0|    0:00|"));
+}
+
+// Only calls date the title: records of the other four files inside the
+// period, before and after the calls pass, are counted but leave the start
+// date empty when no call falls in the period.
+TEST_F(SecurityLevelDisplay, OnlyCallsDateTheTitle) {
+  writeBytes(file("download.tlx"), crlf({downloadLine("93/01/14", level("20"))}));
+  writeBytes(file("upload.tlx"), crlf({uploadLine("93/01/15", level("20"))}));
+  writeBytes(file("doors.tlx"), crlf({doorLine("93/01/16", level("20"))}));
+  writeBytes(file("calls.tlx"), crlf({callLine("93/01/11", " 10", "11111", level("20"))}));
+  writeBytes(file("messages.tlx"), crlf({messageLine("93/01/17", level("20"))}));
+  EXPECT_EQ(build("7", ""),
+            plainDisplay("Security Level statistics for the period from  to 01/11/93",
+                         {"|20        |    1|    1|   0|   0|   0|   0|   0|   1|   1|    0|   0|    0:00|"},
+                         "|  Totals  |    1|    1|   0|   0|   0|   0|   0|   1|   1|    0|   0|    0:00|"));
 }
 
 TEST_F(SecurityLevelDisplay, CallMinutesMustBeAWholeNumber) {
@@ -327,7 +352,7 @@ TEST_F(SecurityLevelDisplay, AMissingDatabaseFileKeepsThePreviousDisplay) {
     std::filesystem::remove(file(missing));
     ConsoleCapture console;
     try {
-      buildSecurityLevelDisplay("tallix.cfg", "", "");
+      buildSecurityLevelDisplay("tallix.cfg", ReportPeriod{}, "");
       ADD_FAILURE() << "no run-time error";
     } catch (const RunError& error) {
       EXPECT_EQ(error.code, kFileNotFound);

@@ -72,17 +72,19 @@ std::vector<std::string> plainDisplay(const std::string& dates, const std::map<i
 
 class TimeOfDayDisplay : public ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/20/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
     writeBytes(file("tallix.cfg"), ConfigLines().set(29, "tod.txt").bytes());
     for (const char* name : {"calls.tlx", "doors.tlx", "messages.tlx", "upload.tlx", "download.tlx"})
       writeBytes(file(name), "");
-    reportPeriod().today = "01/20/93";
   }
 
   std::string build(const std::string& periodText = "") {
     ConsoleCapture console;
-    buildTimeOfDayDisplay("tallix.cfg", periodText);
+    buildTimeOfDayDisplay("tallix.cfg", resolvePeriod(periodText, kToday));
     progress = console.output();
     return readBytes(file("tod.txt"));
   }
@@ -210,7 +212,7 @@ TEST_F(TimeOfDayDisplay, AMissingDatabaseFileLeavesTheEarlierDisplayAlone) {
     std::filesystem::remove(file(missing));
     ConsoleCapture console;
     try {
-      buildTimeOfDayDisplay("tallix.cfg", "");
+      buildTimeOfDayDisplay("tallix.cfg", ReportPeriod{});
       ADD_FAILURE() << "no run-time error";
     } catch (const RunError& error) {
       EXPECT_EQ(error.code, kFileNotFound);

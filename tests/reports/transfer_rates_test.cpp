@@ -62,16 +62,18 @@ std::string plainDisplay(const std::string& dates, const std::vector<std::string
 
 class TransferRateDisplay : public ScratchDirTest {
  protected:
+  // The day every period of these tests counts back from.
+  static constexpr const char* kToday = "01/20/93";
+
   void SetUp() override {
     ScratchDirTest::SetUp();
     writeBytes(file("tallix.cfg"), rateConfig().bytes());
     writeBytes(file("download.tlx"), "");
-    reportPeriod().today = "01/20/93";
   }
 
   std::string build(const std::string& periodText, const std::string& mnpText) {
     ConsoleCapture console;
-    buildTransferRateDisplay("tallix.cfg", periodText, mnpText);
+    buildTransferRateDisplay("tallix.cfg", resolvePeriod(periodText, kToday), mnpText);
     progress = console.output();
     return readBytes(file("cps.txt"));
   }
@@ -285,7 +287,7 @@ TEST_F(TransferRateDisplay, AnEmptyPathWritesToStandardOutput) {
   writeBytes(file("display.clr"), namedColourFile());
   writeBytes(file("download.tlx"), crlf({downloadLine("93/01/14", " 2400", "Y", " 200", "    Zmodem")}));
   ConsoleCapture console;
-  buildTransferRateDisplay("tallix.cfg", "", "");
+  buildTransferRateDisplay("tallix.cfg", ReportPeriod{}, "");
   EXPECT_EQ(console.output(), "preparing download transfer rates file...\nreading downloads...\n"
                               "writing download output file\n" +
                                   boxFile({
@@ -311,7 +313,7 @@ TEST_F(TransferRateDisplay, AMissingDownloadFileLeavesTheEarlierDisplayAlone) {
   writeBytes(file("cps.txt"), "yesterday's display\r\n");
   ConsoleCapture console;
   try {
-    buildTransferRateDisplay("tallix.cfg", "", "");
+    buildTransferRateDisplay("tallix.cfg", ReportPeriod{}, "");
     ADD_FAILURE() << "no run-time error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, kFileNotFound);

@@ -35,8 +35,7 @@ TEST(ReadToday, SetsTodayFromTheHostsLocalDate) {
     return todayText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   };
   const std::string before = expected();
-  readToday();
-  const std::string today = reportPeriod().today;
+  const std::string today = readToday();
   const std::string after = expected();
   EXPECT_TRUE(today == before || today == after) << today;
   ASSERT_EQ(today.size(), 8u);
@@ -51,46 +50,50 @@ struct PeriodCase {
   const char* text;
   const char* startDate;
   const char* todayAfter;
-  std::string console;
+  PeriodForm form;
+  std::string console;  // what a job that takes the period writes
 };
 
 class ResolvePeriod : public ::testing::Test {
  protected:
   void expectCases(std::initializer_list<PeriodCase> cases) {
     for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("\"") + c.text + "\" on " + c.today);
       test::ConsoleCapture console;
-      reportPeriod().today = c.today;
-      reportPeriod().startDate = "stale";
-      resolvePeriod(c.text);
-      EXPECT_EQ(reportPeriod().startDate, c.startDate) << "\"" << c.text << "\" on " << c.today;
-      EXPECT_EQ(reportPeriod().today, c.todayAfter) << "\"" << c.text << "\" on " << c.today;
-      EXPECT_EQ(console.output(), c.console) << "\"" << c.text << "\" on " << c.today;
+      const ReportPeriod period = resolvePeriod(c.text, c.today);
+      EXPECT_EQ(period.text, c.text);
+      EXPECT_EQ(period.startDate, c.startDate);
+      EXPECT_EQ(period.today, c.todayAfter);
+      EXPECT_EQ(period.form, c.form);
+      EXPECT_EQ(console.output(), "") << "resolving writes nothing";
+      writeRefusedDateLine(period);
+      EXPECT_EQ(console.output(), c.console);
     }
   }
 };
 
 TEST_F(ResolvePeriod, EmptyTextCoversTheWholeDatabase) {
-  expectCases({{"03/15/93", "", "", "03/15/93", ""}});
+  expectCases({{"03/15/93", "", "", "03/15/93", PeriodForm::wholeDatabase, ""}});
 }
 
 TEST_F(ResolvePeriod, MonthFormStartsAtTheFirstOfTheMonth) {
   expectCases({
-      {"03/15/93", "M", "93/03/01", "03/15/93", ""},
-      {"03/15/93", "m", "93/03/01", "03/15/93", ""},
-      {"12/31/99", "M", "99/12/01", "12/31/99", ""},
-      {"03/02/93", "M", "93/03/01", "03/02/93", ""},
+      {"03/15/93", "M", "93/03/01", "03/15/93", PeriodForm::month, ""},
+      {"03/15/93", "m", "93/03/01", "03/15/93", PeriodForm::month, ""},
+      {"12/31/99", "M", "99/12/01", "12/31/99", PeriodForm::month, ""},
+      {"03/02/93", "M", "93/03/01", "03/02/93", PeriodForm::month, ""},
   });
 }
 
 TEST_F(ResolvePeriod, MonthFormOnTheFirstCoversThePreviousMonth) {
   expectCases({
-      {"03/01/93", "M", "93/02/01", "02/28/93", ""},
-      {"03/01/93", "m", "93/02/01", "02/28/93", ""},
-      {"03/01/92", "M", "92/02/01", "02/29/92", ""},
-      {"01/01/93", "M", "92/12/01", "12/31/92", ""},
-      {"05/01/93", "M", "93/04/01", "04/30/93", ""},
-      {"08/01/93", "M", "93/07/01", "07/31/93", ""},
-      {"11/01/26", "M", "26/10/01", "10/31/26", ""},
+      {"03/01/93", "M", "93/02/01", "02/28/93", PeriodForm::month, ""},
+      {"03/01/93", "m", "93/02/01", "02/28/93", PeriodForm::month, ""},
+      {"03/01/92", "M", "92/02/01", "02/29/92", PeriodForm::month, ""},
+      {"01/01/93", "M", "92/12/01", "12/31/92", PeriodForm::month, ""},
+      {"05/01/93", "M", "93/04/01", "04/30/93", PeriodForm::month, ""},
+      {"08/01/93", "M", "93/07/01", "07/31/93", PeriodForm::month, ""},
+      {"11/01/26", "M", "26/10/01", "10/31/26", PeriodForm::month, ""},
   });
 }
 
@@ -99,74 +102,82 @@ TEST_F(ResolvePeriod, MonthFormOnTheFirstCoversThePreviousMonth) {
 // nothing.
 TEST_F(ResolvePeriod, YearsBelowTenKeepTwoDigits) {
   expectCases({
-      {"03/01/05", "M", "05/02/01", "02/28/05", ""},
-      {"01/01/10", "M", "09/12/01", "12/31/09", ""},
-      {"01/15/05", "7", "05/01/08", "01/15/05", ""},
-      {"01/15/10", "30", "09/12/16", "01/15/10", ""},
+      {"03/01/05", "M", "05/02/01", "02/28/05", PeriodForm::month, ""},
+      {"01/01/10", "M", "09/12/01", "12/31/09", PeriodForm::month, ""},
+      {"01/15/05", "7", "05/01/08", "01/15/05", PeriodForm::days, ""},
+      {"01/15/10", "30", "09/12/16", "01/15/10", PeriodForm::days, ""},
   });
 }
 
 TEST_F(ResolvePeriod, NumberOfDaysCountsBackFromToday) {
   expectCases({
-      {"01/15/93", "7", "93/01/08", "01/15/93", ""},
-      {"01/15/93", "0", "93/01/15", "01/15/93", ""},
-      {"01/15/93", "1", "93/01/14", "01/15/93", ""},
-      {"01/15/93", "15", "92/12/31", "01/15/93", ""},
-      {"03/01/92", "1", "92/02/29", "03/01/92", ""},
-      {"03/10/93", "10", "93/02/28", "03/10/93", ""},
-      {"01/15/93", "999", "90/04/22", "01/15/93", ""},
-      {"01/15/93", "007", "93/01/08", "01/15/93", ""},
+      {"01/15/93", "7", "93/01/08", "01/15/93", PeriodForm::days, ""},
+      {"01/15/93", "0", "93/01/15", "01/15/93", PeriodForm::days, ""},
+      {"01/15/93", "1", "93/01/14", "01/15/93", PeriodForm::days, ""},
+      {"01/15/93", "15", "92/12/31", "01/15/93", PeriodForm::days, ""},
+      {"03/01/92", "1", "92/02/29", "03/01/92", PeriodForm::days, ""},
+      {"03/10/93", "10", "93/02/28", "03/10/93", PeriodForm::days, ""},
+      {"01/15/93", "999", "90/04/22", "01/15/93", PeriodForm::days, ""},
+      {"01/15/93", "007", "93/01/08", "01/15/93", PeriodForm::days, ""},
   });
 }
 
 TEST_F(ResolvePeriod, DaysThatAreNotANumberMeanTodayOnly) {
   expectCases({
-      {"01/15/93", "abc", "93/01/15", "01/15/93", ""},
-      {"01/15/93", "MM", "93/01/15", "01/15/93", ""},
-      {"01/15/93", "Mx", "93/01/15", "01/15/93", ""},
-      {"01/15/93", "-5", "93/01/15", "01/15/93", ""},
-      {"01/15/93", "+5", "93/01/15", "01/15/93", ""},
-      {"01/15/93", "7 ", "93/01/15", "01/15/93", ""},
-      {"01/15/93", " 7", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "abc", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
+      {"01/15/93", "MM", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
+      {"01/15/93", "Mx", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
+      {"01/15/93", "-5", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
+      {"01/15/93", "+5", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
+      {"01/15/93", "7 ", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
+      {"01/15/93", " 7", "93/01/15", "01/15/93", PeriodForm::notDays, ""},
   });
 }
 
 TEST_F(ResolvePeriod, BeginningDateWithinTheLimitsBecomesTheStartDate) {
   expectCases({
-      {"01/15/93", "12/31/99", "99/12/31", "01/15/93", ""},
-      {"01/15/93", "01/01/92", "92/01/01", "01/15/93", ""},
-      {"01/15/93", "06/15/92", "92/06/15", "01/15/93", ""},
+      {"01/15/93", "12/31/99", "99/12/31", "01/15/93", PeriodForm::date, ""},
+      {"01/15/93", "01/01/92", "92/01/01", "01/15/93", PeriodForm::date, ""},
+      {"01/15/93", "06/15/92", "92/06/15", "01/15/93", PeriodForm::date, ""},
       // Only the order of the text is checked, not the parts.
-      {"01/15/93", "1/5/93", "/1/5/9", "01/15/93", ""},
-      {"01/15/93", "02/30/93", "93/02/30", "01/15/93", ""},
-      {"01/15/93", "12/31/91", "91/12/31", "01/15/93", ""},
+      {"01/15/93", "1/5/93", "/1/5/9", "01/15/93", PeriodForm::notADate, ""},
+      {"01/15/93", "02/30/93", "93/02/30", "01/15/93", PeriodForm::date, ""},
+      {"01/15/93", "12/31/91", "91/12/31", "01/15/93", PeriodForm::date, ""},
       // A longer text from the command line: characters 1 to 8 make the date.
-      {"01/15/93", "01/15/93XYZ", "93/01/15", "01/15/93", ""},
+      {"01/15/93", "01/15/93XYZ", "93/01/15", "01/15/93", PeriodForm::notADate, ""},
+      // No date MM/DD/YY, but inside the limits: the characters are the
+      // start date all the same.
+      {"01/15/93", "01/45/93", "93/01/45", "01/15/93", PeriodForm::notADate, ""},
+      {"01/15/93", "02/00/93", "93/02/00", "01/15/93", PeriodForm::notADate, ""},
+      {"01/15/93", "10/32/93", "93/10/32", "01/15/93", PeriodForm::notADate, ""},
+      {"01/15/93", "01/1x/93", "93/01/1x", "01/15/93", PeriodForm::notADate, ""},
+      {"01/15/93", "1/15/93", "3/1/15/", "01/15/93", PeriodForm::notADate, ""},
+      {"01/15/93", "12/31/9", "9/12/31", "01/15/93", PeriodForm::notADate, ""},
   });
 }
 
 TEST_F(ResolvePeriod, BeginningDateOutsideTheLimitsIsRefusedWithAMessage) {
   expectCases({
-      {"01/15/93", "13/01/93", "", "01/15/93", std::string("invalid date format 13/01/93") + kRefusedDateSuffix},
-      {"01/15/93", "01/01/91", "", "01/15/93", std::string("invalid date format 01/01/91") + kRefusedDateSuffix},
-      {"01/15/93", "00/12/95", "", "01/15/93", std::string("invalid date format 00/12/95") + kRefusedDateSuffix},
-      {"01/15/93", "ABCD", "", "01/15/93", std::string("invalid date format ABCD") + kRefusedDateSuffix},
+      {"01/15/93", "13/01/93", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 13/01/93") + kRefusedDateSuffix},
+      {"01/15/93", "01/01/91", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 01/01/91") + kRefusedDateSuffix},
+      {"01/15/93", "00/12/95", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 00/12/95") + kRefusedDateSuffix},
+      {"01/15/93", "ABCD", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format ABCD") + kRefusedDateSuffix},
+      // A day past 31 in December compares above the upper limit.
+      {"01/15/93", "12/45/93", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 12/45/93") + kRefusedDateSuffix},
   });
 }
 
+// A run hands each period the day the one before counted from.
 TEST_F(ResolvePeriod, MonthFormOnTheFirstMovesTodayForLaterJobs) {
-  test::ConsoleCapture console;
-  reportPeriod().today = "03/01/93";
-  resolvePeriod("M");
-  EXPECT_EQ(reportPeriod().startDate, "93/02/01");
-  resolvePeriod("7");
-  EXPECT_EQ(reportPeriod().startDate, "93/02/21");
+  const ReportPeriod month = resolvePeriod("M", "03/01/93");
+  EXPECT_EQ(month.startDate, "93/02/01");
+  const ReportPeriod week = resolvePeriod("7", month.today);
+  EXPECT_EQ(week.startDate, "93/02/21");
   // The month form on a day that is not the first leaves today alone.
-  resolvePeriod("M");
-  EXPECT_EQ(reportPeriod().startDate, "93/02/01");
-  EXPECT_EQ(reportPeriod().today, "02/28/93");
-  resolvePeriod("");
-  EXPECT_EQ(reportPeriod().startDate, "");
+  const ReportPeriod again = resolvePeriod("M", week.today);
+  EXPECT_EQ(again.startDate, "93/02/01");
+  EXPECT_EQ(again.today, "02/28/93");
+  EXPECT_EQ(resolvePeriod("", again.today).startDate, "");
 }
 
 TEST(PromptPeriod, AsksAndKeepsTheFirstEightCharacters) {

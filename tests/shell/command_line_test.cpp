@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"-c-john_smith-30"}, {{"buildCallerDisplay", {kCfg, "JOHN_SMITH", "30"}}}},
         // Words not in the table, and an empty option, do nothing.
         OptionCase{{"-tcx"}, {}}, OptionCase{{"-x"}, {}}, OptionCase{{"-cf"}, {}},
-        OptionCase{{"--7", "-"}, {}},
+        OptionCase{{"-", "-"}, {}},
         // Chains run in their order, each job to its end.
         OptionCase{{"-r", "-tc-M", "-td-M"},
                    {{"runLogImport", {kCfg, ""}},
@@ -220,7 +220,7 @@ TEST_F(CommandLineNoticesTest, UnknownOptionsAndMissingConfigurationsAreNamedOnc
        {}},
       // An empty option, and an argument that only names the configuration,
       // say nothing; neither do the usage and the editor.
-      {{"--7", "-", "my.cfg"}, "", {}},
+      {{"-", "-", "my.cfg"}, "", {}},
       {{"-h", "-cfg"}, "", {{"editConfiguration", {kCfg}}}},
       // A missing configuration is named once, before its first job, and
       // never for the editor, which creates it.
@@ -261,13 +261,160 @@ TEST_F(CommandLineNoticesTest, EveryWordOfTheTableRunsSilently) {
   }
 }
 
+// --- mistakes of a batch file: exit status, standard output and error ---
+
+struct BatchCase {
+  std::vector<std::string> arguments;
+  std::string input;  // the console, for the menu
+  int exitStatus;
+  std::string output;
+  std::string standardError;
+  std::vector<JobCall> calls;
+};
+
+const std::string kTryHelp = "Try 'tallix --help'.\n";
+const std::string kPeriodQuestion = "Enter beginning date, number of days, or M for this month...";
+const std::string kNotReorganized = "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)\n";
+
+class BatchMistakesTest : public CommandLineNoticesTest {};
+
+TEST_F(BatchMistakesTest, EachIsNamedAndTheUsageErrorsRunNothing) {
+  const std::string menu = menuScreen(kCfg);
+  const BatchCase cases[] = {
+      // A word of two dashes is no option: the run stops before any job,
+      // and before the mode is chosen, so no menu waits for a key.
+      {{"--bogus"}, "x\n", 64, "", "tallix: unknown option --bogus\n" + kTryHelp, {}},
+      {{"--tc"}, "x\n", 64, "", "tallix: unknown option --tc\n" + kTryHelp, {}},
+      {{"--hel"}, "x\n", 64, "", "tallix: unknown option --hel\n" + kTryHelp, {}},
+      {{"--7", "-"}, "", 64, "", "tallix: unknown option --7\n" + kTryHelp, {}},
+      {{"my.cfg", "--"}, "", 64, "", "tallix: unknown option --\n" + kTryHelp, {}},
+      // The whole line is looked at first: the jobs before it do not run,
+      // and the first mistake is named.
+      {{"-r", "-tc", "--bogus", "-r-2.55"}, "", 64, "", "tallix: unknown option --bogus\n" + kTryHelp, {}},
+      // A single dash that names nothing stays a warning.
+      {{"-tcc", "-tc"}, "", 0, "", "tallix: unknown option -tcc (ignored)\n", {{"buildTopCallersDisplay", {kCfg, ""}}}},
+      // The import's version is one of three.
+      {{"-r-2.55"}, "", 64, "",
+       "tallix: -r-2.55: \"2.55\" is not a log version; give -r, -r-355 or -r-255\n" + kTryHelp, {}},
+      {{"-tc", "-r-abc"}, "", 64, "",
+       "tallix: -r-abc: \"ABC\" is not a log version; give -r, -r-355 or -r-255\n" + kTryHelp, {}},
+      {{"-r-255", "-r-355", "-r", "-r--255"}, "", 0, "", "",
+       {{"runLogImport", {kCfg, "255"}}, {"runLogImport", {kCfg, "355"}}, {"runLogImport", {kCfg, ""}},
+        {"runLogImport", {kCfg, ""}}}},
+      // A display job takes a period that is not what it seems as before,
+      // and says how it took it; the argument is named as it was typed.
+      {{"-tc-abc"}, "", 0, "", "tallix: -tc-abc: \"ABC\" is not a number of days; taken as today only\n",
+       {{"buildTopCallersDisplay", {kCfg, "ABC"}}}},
+      {{"-t-MM", "-d-7x-no"}, "", 0, "",
+       "tallix: -t-MM: \"MM\" is not a number of days; taken as today only\n"
+       "tallix: -d-7x-no: \"7X\" is not a number of days; taken as today only\n",
+       {{"buildTimeOfDayDisplay", {kCfg, "MM"}}, {"buildTransferRateDisplay", {kCfg, "7X", "NO"}}}},
+      {{"-s-01/45/93-tc"}, "", 0, "",
+       "tallix: -s-01/45/93-tc: \"01/45/93\" is not a date MM/DD/YY; taken as the start date 93/01/45\n",
+       {{"buildSecurityLevelDisplay", {kCfg, "01/45/93", "TC"}}}},
+      {{"-c-john-1/5/93", "-f-a.zip-02/00/93"}, "", 0, "",
+       "tallix: -c-john-1/5/93: \"1/5/93\" is not a date MM/DD/YY; the whole database is reported\n"
+       "tallix: -f-a.zip-02/00/93: \"02/00/93\" is not a date MM/DD/YY; taken as the start date 93/02/00\n",
+       {{"buildCallerDisplay", {kCfg, "JOHN", "1/5/93"}}, {"buildFileDownloadsDisplay", {kCfg, "A.ZIP", "02/00/93"}}}},
+      // A date outside the limits draws the job's own console line alone,
+      // and real periods draw nothing.
+      {{"-tf-13/01/93", "-td-12/45/93", "-a-01/15/93", "-g-m-u", "-tc-7"}, "", 0, "", "",
+       {{"buildTopFilesDisplay", {kCfg, "13/01/93", ""}},
+        {"buildTopDownloadersDisplay", {kCfg, "12/45/93"}},
+        {"buildAreaStatisticsDisplay", {kCfg, "01/15/93", ""}},
+        {"buildDoorUsageDisplay", {kCfg, "M", "U"}},
+        {"buildTopCallersDisplay", {kCfg, "7"}}}},
+      // The reorganize job refuses such a period: the jobs before it have
+      // run, the jobs after it do not.
+      {{"-tc", "-o-abc", "-td"}, "", 64, "", "tallix: -o-abc: \"ABC\" is not a number of days" + kNotReorganized,
+       {{"buildTopCallersDisplay", {kCfg, ""}}}},
+      {{"-o-02/00/93"}, "", 64, "", "tallix: -o-02/00/93: \"02/00/93\" is not a date MM/DD/YY" + kNotReorganized, {}},
+      {{"-o-1/5/93"}, "", 64, "", "tallix: -o-1/5/93: \"1/5/93\" is not a date MM/DD/YY" + kNotReorganized, {}},
+      // A date outside the limits only drops repeats, as before.
+      {{"-o-13/01/93", "-o", "-o-7", "-o-m"}, "", 0, "", "",
+       {{"reorganizeDatabase", {kCfg, "13/01/93"}},
+        {"reorganizeDatabase", {kCfg, ""}},
+        {"reorganizeDatabase", {kCfg, "7"}},
+        {"reorganizeDatabase", {kCfg, "M"}}}},
+      // At the menu the period is "the menu's period", as typed.
+      {{}, "tc\nabc\nx\n", 0, menu + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"abc\" is not a number of days; taken as today only\n",
+       {{"buildTopCallersDisplay", {kCfg, "abc"}}}},
+      {{}, "f\ngame.zip\n1/5/93\nx\n", 0,
+       menu + "Enter the name of the file to check..." + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"1/5/93\" is not a date MM/DD/YY; the whole database is reported\n",
+       {{"buildFileDownloadsDisplay", {kCfg, "game.zip", "1/5/93"}}}},
+      // The menu's reorganize refuses it, names it and shows the menu again.
+      {{}, "o\nabc\no\n7\nx\n", 0, menu + kPeriodQuestion + menu + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"abc\" is not a number of days" + kNotReorganized,
+       {{"reorganizeDatabase", {kCfg, "7"}}}},
+      {{}, "O\n02/00/93\nx\n", 0, menu + kPeriodQuestion + menu,
+       "tallix: the menu's period: \"02/00/93\" is not a date MM/DD/YY" + kNotReorganized, {}},
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(joinedWords(c.arguments) + " / " + ::testing::PrintToString(c.input));
+    const ShellRun run = runShellOn("01/15/93", c.arguments, c.input);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.standardError, c.standardError);
+    EXPECT_EQ(run.calls, c.calls);
+    EXPECT_FALSE(run.inputEnded);
+  }
+}
+
+// What a completion script is held against: every word the command line
+// takes (each job's runs silently, above; the usage words write the usage),
+// and the sort codes of the two jobs that have them, in the order the menu
+// numbers them.
+TEST(OptionWordsTest, AreTheWordsTheCommandLineTakes) {
+  EXPECT_EQ(optionWords(), (std::vector<std::string_view>{"R", "T", "D", "O", "S", "G", "F", "TF", "TC", "TD", "A",
+                                                           "CFG", "C", "H", "?"}));
+  const auto codes = [](std::string_view word) {
+    const std::span<const std::string_view> found = sortCodes(word);
+    return std::vector<std::string_view>(found.begin(), found.end());
+  };
+  EXPECT_EQ(codes("S"), (std::vector<std::string_view>{"DL", "UL", "FL", "NF", "TU", "TD", "P", "M", "G", "TC", "AV",
+                                                        "TM", ""}));
+  EXPECT_EQ(codes("G"), (std::vector<std::string_view>{"A", "T", "U"}));
+  for (const char* without : {"TC", "R", "CFG", "H", "X", ""}) EXPECT_TRUE(codes(without).empty()) << without;
+}
+
+// The periods of a run count from the host's date, read when it starts.
 TEST(StartUpTest, ReadsTodayFirst) {
-  reportPeriod().today = "xx/xx/xx";
-  runShell({"-x"});
-  EXPECT_NE(reportPeriod().today, "xx/xx/xx");
-  EXPECT_EQ(reportPeriod().today.size(), 8u);
-  EXPECT_EQ(reportPeriod().today[2], '/');
-  EXPECT_EQ(reportPeriod().today[5], '/');
+  const std::string before = readToday();
+  const ShellRun run = runShell({"-tc-0"});
+  const std::string after = readToday();
+  ASSERT_EQ(run.periods.size(), 1u);
+  const std::string& today = run.periods[0].today;
+  EXPECT_TRUE(today == before || today == after) << today;
+  EXPECT_EQ(run.periods[0].startDate, toStoredDate(today));
+}
+
+// The month form on the first of a month moves today back for every later
+// job of the run, on the command line and at the menu alike; a job without
+// a period leaves the run's today alone.
+TEST(RunStateTest, TheMonthFormOnTheFirstMovesTodayForTheLaterJobs) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<std::pair<std::string, std::string>> periods;  // today and start date, job by job
+  };
+  const Case cases[] = {
+      {{"-tc-m", "-r", "-td-7", "-t"}, "", {{"02/28/93", "93/02/01"}, {"", ""}, {"02/28/93", "93/02/21"},
+                                            {"02/28/93", ""}}},
+      {{"-td-7", "-tc-M", "-s-0"}, "", {{"03/01/93", "93/02/22"}, {"02/28/93", "93/02/01"},
+                                        {"02/28/93", "93/02/28"}}},
+      {{}, "tc\nM\nr\n1\ntd\n7\nx\n", {{"02/28/93", "93/02/01"}, {"", ""}, {"02/28/93", "93/02/21"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joinedWords(c.arguments) + c.input);
+    const ShellRun run = runShellOn("03/01/93", c.arguments, c.input);
+    ASSERT_EQ(run.periods.size(), c.periods.size());
+    for (std::size_t i = 0; i < c.periods.size(); ++i) {
+      EXPECT_EQ(run.periods[i].today, c.periods[i].first) << i;
+      EXPECT_EQ(run.periods[i].startDate, c.periods[i].second) << i;
+    }
+  }
 }
 
 TEST(ArgumentListTest, EndsAtTheFirstEmptyArgument) {

@@ -11,27 +11,6 @@
 namespace tallix::test {
 namespace {
 
-std::string menuScreen(const std::string& configFileName) {
-  return "\n"
-         "Using configuration file " + configFileName + "\n"
-         "\n"
-         "   A...create the file and message area statistics file\n"
-         "   C...create the individual caller statistics file\n"
-         "   CFG...create/modify the configuration files\n"
-         "   D...create the Download transfer rate display file\n"
-         "   F...create the display showing all callers downloading a certain file\n"
-         "   G...create the Door Games usage display file\n"
-         "   O...Reorganize the database files...must be sorted first\n"
-         "   R...read activity log file into database\n"
-         "   S...create the Security Level usage display file\n"
-         "   T...create the Time of Day display file\n"
-         "   TC...create the Top Callers display file\n"
-         "   TF...create the Top Files display file\n"
-         "   TD...create the Top Downloader display file\n"
-         "   X...exit DURADIR\n"
-         "Enter the letter of your choice...";
-}
-
 const std::string M = menuScreen("tallix.cfg");
 const std::string kPeriod = "Enter beginning date, number of days, or M for this month...";
 const std::string kCaller = "Enter the name of the caller to check...";
@@ -214,8 +193,14 @@ class MenuEditorTest : public ScratchDirTest {};
 
 // The editor writes a new file under another name; the menu keeps its own.
 TEST_F(MenuEditorTest, EditorWithNewNameLeavesTheMenuName) {
-  JobTable jobs = RecordingJobs().table();
-  jobs.editConfiguration = editConfiguration;
+  RecordingJobs recording;
+  const JobRunner others = recording.runner();
+  const JobRunner jobs = [&](const JobRow& row, const JobTexts& texts) {
+    if (row.option == "CFG")
+      runJobEntry(row, texts);
+    else
+      others(row, texts);
+  };
   std::string input = "cfg\nnew.cfg\n";
   for (int i = 0; i < 32; ++i) input += "\n";
   input += "x\n";

@@ -92,6 +92,49 @@ TEST_F(TallixProgramTest, HelpAndVersionAnswerAndTouchNothing) {
   }
 }
 
+// A mistake that stops the run before any job: the status a batch file's IF
+// ERRORLEVEL tells from a run-time error, the two lines on standard error,
+// no menu waiting for a key, and nothing read, created or changed.
+TEST_F(TallixProgramTest, UsageErrorsEndWithStatus64BeforeAnyJob) {
+  ConfigLines{}.set(2, "activity.355").set(31, "topcall.txt").write(file("tallix.cfg"));
+  writeBytes(file("activity.355"), crlf({"10:45 John Smith [10] at 2400 bps on 12/31/26", "----------"}));
+  const auto before = filesUnder(dir());
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"--bogus"}, "tallix: unknown option --bogus\nTry 'tallix --help'.\n"},
+      {{"-r", "-tc", "--tc"}, "tallix: unknown option --tc\nTry 'tallix --help'.\n"},
+      {{"-r-2.55", "-tc"}, "tallix: -r-2.55: \"2.55\" is not a log version; give -r, -r-355 or -r-255\n"
+                           "Try 'tallix --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, c.arguments, dir(), std::chrono::seconds(20), "x\n");
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitStatus, 64);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(treeDifference(before, filesUnder(dir())), "");
+  }
+}
+
+// A display job takes a period that is not a number of days as today only,
+// as it always did, and says so on standard error alone.
+TEST_F(TallixProgramTest, APeriodThatIsNotANumberIsNamedAndTakenAsToday) {
+  ConfigLines{}.set(31, "topcall.txt").write(file("tallix.cfg"));
+  writeBytes(file("calls.tlx"), crlf({callLine("00/01/01", "JOHN DOE"), callLine("99/12/31", "MARY ROE")}));
+  for (const char* name : {"messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"}) writeBytes(file(name), "");
+  const ProgramResult today = runProgram(TALLIX_PROGRAM, {"-tc-0"}, dir());
+  ASSERT_EQ(today.exitStatus, 0) << today.err;
+  const std::string todayDisplay = readBytes(file("topcall.txt"));
+  const ProgramResult result = runProgram(TALLIX_PROGRAM, {"-tc-abc"}, dir());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "tallix: -tc-abc: \"ABC\" is not a number of days; taken as today only\n");
+  EXPECT_EQ(result.out, today.out);
+  EXPECT_EQ(readBytes(file("topcall.txt")), todayDisplay);
+}
+
 TEST(StandardOptionsTest, OnlyTheExactWordsAreAnswered) {
   struct Case {
     std::vector<std::string> arguments;
