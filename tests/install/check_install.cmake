@@ -24,9 +24,13 @@ if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${expected}")
 endif()
 
+# The version, then LICENSE's copyright line and the licence line, as GNU
+# programs write them.
 foreach(program tallix callview dlsort tallix-view)
   execute_process(COMMAND "${ROOT}/bin/${program}" --version OUTPUT_VARIABLE out RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n")
+  string(CONCAT wanted "${program} ${VERSION}\nCopyright (C) 2026 the tallix developers\n"
+                "License MIT <https://opensource.org/licenses/MIT>; there is NO WARRANTY.\n")
+  if(NOT status EQUAL 0 OR NOT out STREQUAL wanted)
     message(FATAL_ERROR "${program} --version: status ${status}, \"${out}\"")
   endif()
 endforeach()

@@ -39,7 +39,7 @@ endif()
 
 run(dpkg-deb -x "${debs}" "${WORK}/root")
 run("${WORK}/root/usr/bin/tallix" --version)
-if(NOT out STREQUAL "tallix ${VERSION}\n")
+if(NOT out MATCHES "^tallix ${VERSION}\n")
   message(FATAL_ERROR "unpacked tallix --version: \"${out}\"")
 endif()
 
