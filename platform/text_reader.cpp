@@ -246,7 +246,7 @@ void TextReader::readBlock(std::size_t offset) {
   if (got < 0) failRunFromHost("read", path_, false);
   if (got == 0) lastBlock_ = true;
   if (const void* mark = std::memchr(into, kCtrlZ, static_cast<std::size_t>(got))) {
-    got = static_cast<const char*>(mark) - into;
+    got = static_cast<long>(static_cast<const char*>(mark) - into);
     lastBlock_ = true;
   }
   end_ = offset + static_cast<std::size_t>(got);
