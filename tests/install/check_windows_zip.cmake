@@ -9,25 +9,15 @@
 # -DBUILD=<build folder> -DROOT=<scratch folder> -DGOLDEN=<the example board's expected files>
 # -DEMULATOR=<the command line that runs a Windows program: setarch, wine>
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/example_board.cmake)
 file(REMOVE_RECURSE "${ROOT}")
 set(zip "${ROOT}/zip")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${zip}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install ended with ${status}")
-endif()
-
-set(expected
+install_fresh("${BUILD}" "${zip}")
+expect_layout("${zip}"
     tallix.exe callview.exe dlsort.exe tallix-view.exe LICENSE.txt README.txt
     examples/tallix.cfg examples/bbs255.cfg examples/activity.355 examples/activity.255
     examples/data/display.clr examples/run-example.bat examples/nightly.bat)
-file(GLOB_RECURSE installed RELATIVE "${zip}" "${zip}/*")
-list(SORT installed)
-list(SORT expected)
-if(NOT installed STREQUAL expected)
-  message(FATAL_ERROR "the zip holds:\n  ${installed}\nexpected:\n  ${expected}")
-endif()
 foreach(name LICENSE.txt README.txt examples/run-example.bat examples/nightly.bat)
   file(READ "${zip}/${name}" text HEX)
   # A line feed (0a) that no carriage return (0d) comes before.

@@ -6,12 +6,8 @@
 # fails here.
 # -DBUILD=<build folder> -DROOT=<scratch root> -DMANDOC=<mandoc>
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE "${ROOT}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${ROOT}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install ended with ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
+install_fresh("${BUILD}" "${ROOT}")
 
 # "-tc[-period]" is the word -tc, "--config FILE" the word --config.
 function(option_word text out)

@@ -9,13 +9,10 @@
 # error. The pages of section 5 show files, not commands.
 # -DBUILD=<build folder> -DROOT=<scratch folder>
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
 file(REMOVE_RECURSE "${ROOT}")
 set(prefix "${ROOT}/install")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install ended with ${status}")
-endif()
+install_fresh("${BUILD}" "${prefix}")
 set(board "${ROOT}/board")
 set(www "${ROOT}/www")
 file(MAKE_DIRECTORY "${www}")
