@@ -12,6 +12,9 @@
 #   must be NEWS's newest.
 # - lintian's overrides, in /usr/share/lintian/overrides/tallix, each with
 #   its reason.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 find_program(GZIP gzip REQUIRED)
