@@ -45,13 +45,10 @@ foreach(page IN LISTS pages)
 endforeach()
 
 # --- copyright ---------------------------------------------------------------
-# LICENSE is the MIT licence, which Debian names Expat: its notice line,
-# then the text from "Permission is hereby granted".
+# LICENSE is the MIT licence, which Debian names Expat: the year and holder
+# of its notice line (read by the build, which prints it in --version), then
+# its text from "Permission is hereby granted".
 file(READ "${CPACK_TALLIX_LICENSE}" license)
-if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
-  message(FATAL_ERROR "${CPACK_TALLIX_LICENSE} has no \"Copyright (c) ...\" line")
-endif()
-set(holder "${CMAKE_MATCH_1}")
 string(FIND "${license}" "Permission is hereby granted" start)
 if(start LESS 0)
   message(FATAL_ERROR "${CPACK_TALLIX_LICENSE} is not the MIT licence this script knows")
@@ -66,7 +63,7 @@ file(WRITE "${doc}/copyright"
 Upstream-Name: ${CPACK_PACKAGE_NAME}
 
 Files: *
-Copyright: ${holder}
+Copyright: ${CPACK_TALLIX_COPYRIGHT_HOLDER}
 License: Expat
  ${text}
 ")
@@ -76,9 +73,9 @@ file(REMOVE "${doc}/LICENSE")
 # Debian's changelog writes a release's date as "Sat, 26 Dec 2026": the day
 # of the week comes from the days since 1 January 1970, a Thursday
 # (days-from-civil of the proleptic Gregorian calendar).
-function(changelog_date year month day out)
-  foreach(part year month day)
-    string(REGEX REPLACE "^0+([0-9])" "\\1" ${part} "${${part}}")
+function(changelog_date year month_text day_text out)
+  foreach(part month day)
+    string(REGEX REPLACE "^0+([0-9])" "\\1" ${part} "${${part}_text}")
   endforeach()
   set(y ${year})
   if(month LESS_EQUAL 2)
@@ -95,7 +92,7 @@ function(changelog_date year month day out)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   list(GET weekdays ${weekday} weekday_name)
   list(GET months ${month_index} month_name)
-  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
+  set(${out} "${weekday_name}, ${day_text} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
 endfunction()
 
 # NEWS: a head text, then per release a line "tallix VERSION (YYYY-MM-DD)"
