@@ -5,8 +5,13 @@
 # their build paths in md5sums), the manual pages gzipped, the
 # machine-readable copyright file made from LICENSE, changelog.gz from NEWS
 # and lintian's overrides.
-set(TALLIX_MAINTAINER "tallix developers <tallix@example.org>" CACHE STRING
+set(tallix_placeholder_maintainer "tallix developers <tallix@example.org>")
+set(TALLIX_MAINTAINER "${tallix_placeholder_maintainer}" CACHE STRING
     "The package's Maintainer field: the real name and e-mail address of whoever builds and answers for it")
+if(TALLIX_MAINTAINER STREQUAL tallix_placeholder_maintainer)
+  message(STATUS "The Debian package's Maintainer is a placeholder: for a package to hand on, "
+                 "configure with -DTALLIX_MAINTAINER=\"Your Name <you@example.net>\"")
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tallix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
