@@ -1,9 +1,30 @@
-# The Windows zip: tallix.exe, callview.exe and dlsort.exe (linked
-# statically, so nothing else is needed beside them), the README and the
-# example board, all at the top of one folder.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# The Windows zip: tallix.exe, callview.exe, dlsort.exe and tallix-view.exe
+# (linked statically, so nothing else is needed beside them), LICENSE.txt
+# and README.txt at the top of one folder, and the example board in
+# examples\ with run-example.bat, which runs it, and nightly.bat, a
+# commented nightly event for a board. The texts and batch files get CR LF
+# line ends, as Notepad and cmd want them.
+set(TALLIX_WINDOWS_TEXT ${PROJECT_BINARY_DIR}/windows-text)
+function(tallix_crlf_copy source destination)
+  file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${TALLIX_WINDOWS_TEXT}/${destination} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+endfunction()
+tallix_crlf_copy(LICENSE LICENSE.txt)
+tallix_crlf_copy(README.md README.txt)
+tallix_crlf_copy(examples/run-example.bat run-example.bat)
+tallix_crlf_copy(examples/nightly.bat nightly.bat)
+
+install(FILES ${TALLIX_WINDOWS_TEXT}/LICENSE.txt ${TALLIX_WINDOWS_TEXT}/README.txt DESTINATION .)
+# The board as it stands in examples/ (its files already end their lines
+# in CR LF), without what runs it on Linux.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
-        PATTERN "run_example.cmake" EXCLUDE)
+        PATTERN "run_example.cmake" EXCLUDE
+        PATTERN "run-example.sh" EXCLUDE
+        PATTERN "*.bat" EXCLUDE)
+install(FILES ${TALLIX_WINDOWS_TEXT}/run-example.bat ${TALLIX_WINDOWS_TEXT}/nightly.bat DESTINATION examples)
 # The example configuration writes its displays there.
 install(DIRECTORY DESTINATION examples/display)
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Runs tallix on this example board in a fresh folder (the one given, or
 # ./tallix-example): imports the 3.55 and the 2.55 activity log, builds every
-# display file and shows the top callers display in the terminal. The
-# programs are taken from PATH, or from the folder named by TALLIX_BIN.
+# display file, shows the top callers display in the terminal and writes
+# display/bulletins.html, the web page of every display the configuration
+# names. The programs are taken from PATH, or from the folder named by
+# TALLIX_BIN.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=${1:-tallix-example}
@@ -25,3 +27,5 @@ cd "$work"
 echo "display files written in $(pwd)/display:"
 ls display
 "${bin}tallix-view" display/topcall.txt
+"${bin}tallix-view" --html --config tallix.cfg > display/bulletins.html
+echo "the web page of every display: $(pwd)/display/bulletins.html"

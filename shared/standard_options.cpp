@@ -16,12 +16,17 @@ StandardRequest standardRequest(int argc, char** argv) {
   return StandardRequest::none;
 }
 
+std::string versionText(const std::string& program) {
+  return program + " " + kTallixVersion + "\n" + TALLIX_COPYRIGHT + "\n" +
+         "License MIT <https://opensource.org/licenses/MIT>; there is NO WARRANTY.\n";
+}
+
 bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help) {
   const StandardRequest request = standardRequest(argc, argv);
   if (request == StandardRequest::none) return false;
   // Through the same guard as every run, so the output is in binary mode and
   // a line ends in LF on every host.
-  runGuarded([&] { consoleWrite(request == StandardRequest::help ? help : program + " " + kTallixVersion + "\n"); });
+  runGuarded([&] { consoleWrite(request == StandardRequest::help ? help : versionText(program)); });
   return true;
 }
 

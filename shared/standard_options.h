@@ -13,15 +13,25 @@ namespace tallix {
 #endif
 inline constexpr const char* kTallixVersion = TALLIX_VERSION;
 
+// The notice line of LICENSE, which the build hands in, so that the holder
+// and the year have one home.
+#ifndef TALLIX_COPYRIGHT
+#define TALLIX_COPYRIGHT "Copyright (C) the tallix developers"
+#endif
+
 enum class StandardRequest { none, help, version };
 
 // The first argument (after the program name) that is exactly "--help" or
 // "--version".
 StandardRequest standardRequest(int argc, char** argv);
 
-// Writes `help`, or "<program> <version>", to standard output for the
-// request; true when there was one and the program should end with status
-// 0. Nothing is read or created.
+// What --version writes, as GNU programs do: "<program> <version>", the
+// copyright line and the licence line, each ended by LF.
+std::string versionText(const std::string& program);
+
+// Writes `help`, or the version text, to standard output for the request;
+// true when there was one and the program should end with status 0.
+// Nothing is read or created.
 bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help);
 
 }  // namespace tallix

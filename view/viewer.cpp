@@ -104,7 +104,7 @@ std::string viewUsage() {
 
 std::string viewOutput(const ViewRequest& request) {
   if (request.mode == ViewRequest::Mode::kHelp) return viewUsage();
-  if (request.mode == ViewRequest::Mode::kVersion) return std::string("tallix-view ") + kTallixVersion + "\n";
+  if (request.mode == ViewRequest::Mode::kVersion) return versionText("tallix-view");
   if (request.mode == ViewRequest::Mode::kWebPage)
     return bulletinsPage(request.configFile.empty() ? namedFiles(request.files)
                                                     : configuredFiles(request.configFile));

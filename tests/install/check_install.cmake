@@ -2,14 +2,10 @@
 # in bin/ and answering --version, the manual pages in share/man/, the
 # README, the licence and the example board in share/doc/tallix/.
 # -DBUILD=<build folder> -DROOT=<scratch root> -DVERSION=<project version>
-file(REMOVE_RECURSE "${ROOT}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${ROOT}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install ended with ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
+install_fresh("${BUILD}" "${ROOT}")
 
-set(expected
+expect_layout("${ROOT}"
     bin/tallix bin/callview bin/dlsort bin/tallix-view
     share/man/man1/tallix.1 share/man/man1/callview.1 share/man/man1/dlsort.1
     share/man/man1/tallix-view.1 share/man/man5/tallix.cfg.5
@@ -17,16 +13,14 @@ set(expected
     share/doc/tallix/examples/tallix.cfg share/doc/tallix/examples/bbs255.cfg
     share/doc/tallix/examples/activity.355 share/doc/tallix/examples/activity.255
     share/doc/tallix/examples/data/display.clr share/doc/tallix/examples/run-example.sh)
-file(GLOB_RECURSE installed RELATIVE "${ROOT}" "${ROOT}/*")
-list(SORT installed)
-list(SORT expected)
-if(NOT installed STREQUAL expected)
-  message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${expected}")
-endif()
 
+# The version, then LICENSE's copyright line and the licence line, as GNU
+# programs write them.
 foreach(program tallix callview dlsort tallix-view)
   execute_process(COMMAND "${ROOT}/bin/${program}" --version OUTPUT_VARIABLE out RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n")
+  string(CONCAT wanted "${program} ${VERSION}\nCopyright (C) 2026 the tallix developers\n"
+                "License MIT <https://opensource.org/licenses/MIT>; there is NO WARRANTY.\n")
+  if(NOT status EQUAL 0 OR NOT out STREQUAL wanted)
     message(FATAL_ERROR "${program} --version: status ${status}, \"${out}\"")
   endif()
 endforeach()

@@ -1,6 +1,8 @@
 # Builds the Debian package, checks its fields, unpacks it into a fresh root
 # with dpkg-deb -x and runs from there tallix --version and the bundled
-# example board, whose database must come out as the hand-written one.
+# example board, whose database and displays must come out as the
+# hand-written ones. debian_package_lintian then checks the package made
+# here.
 # -DBUILD=<build folder> -DWORK=<scratch folder> -DVERSION=<project version>
 # -DGOLDEN=<the example board's expected files> -DCPACK=<cpack>
 file(REMOVE_RECURSE "${WORK}")
@@ -39,19 +41,11 @@ endif()
 
 run(dpkg-deb -x "${debs}" "${WORK}/root")
 run("${WORK}/root/usr/bin/tallix" --version)
-if(NOT out STREQUAL "tallix ${VERSION}\n")
+if(NOT out MATCHES "^tallix ${VERSION}\n")
   message(FATAL_ERROR "unpacked tallix --version: \"${out}\"")
 endif()
 
 run(env "TALLIX_BIN=${WORK}/root/usr/bin" sh "${WORK}/root/usr/share/doc/tallix/examples/run-example.sh"
     "${WORK}/board")
-foreach(name calls.tlx messages.tlx download.tlx upload.tlx doors.tlx)
-  file(READ "${WORK}/board/data/${name}" actual HEX)
-  file(READ "${GOLDEN}/data/${name}" wanted HEX)
-  if(NOT actual STREQUAL wanted)
-    message(FATAL_ERROR "the example board's ${name} differs from ${GOLDEN}/data/${name}")
-  endif()
-endforeach()
-if(NOT EXISTS "${WORK}/board/display/topcall.txt")
-  message(FATAL_ERROR "the example wrote no top callers display")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/example_board.cmake)
+check_example_board("${WORK}/board" "${GOLDEN}")

@@ -2,12 +2,8 @@
 # mandoc -T lint at its strictest level on every one of them; any message
 # fails the check.
 # -DBUILD=<build folder> -DROOT=<scratch root> -DMANDOC=<mandoc> -DMAKEWHATIS=<makewhatis>
-file(REMOVE_RECURSE "${ROOT}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${ROOT}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install ended with ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
+install_fresh("${BUILD}" "${ROOT}")
 set(man "${ROOT}/share/man")
 execute_process(COMMAND "${MAKEWHATIS}" "${man}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

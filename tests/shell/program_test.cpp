@@ -83,7 +83,10 @@ TEST_F(TallixProgramTest, HelpAndVersionAnswerAndTouchNothing) {
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
     if (c.version) {
-      EXPECT_EQ(result.out, std::string(c.name) + " " + kTallixVersion + "\n");
+      // The copyright line is LICENSE's notice, as GNU programs print it.
+      EXPECT_EQ(result.out, std::string(c.name) + " " + kTallixVersion +
+                                "\nCopyright (C) 2026 the tallix developers\n"
+                                "License MIT <https://opensource.org/licenses/MIT>; there is NO WARRANTY.\n");
     } else {
       EXPECT_EQ(result.out.rfind(std::string("usage: ") + c.name + " ", 0), 0u) << result.out;
       EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
