@@ -13,14 +13,12 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 FetchContent_Declare(GTest SOURCE_DIR ${TALLIX_GOOGLETEST_SOURCE} OVERRIDE_FIND_PACKAGE)
 
-# GCC 12 at -O3 (the Release build) warns -Wrestrict inside std::string's
-# own copy when it inlines a short literal assigned to a string or joined
-# to one ("x" + s): a false positive of that compiler (GCC bug 105329),
-# which -O2 and later compilers do not give. Off for that compiler's
-# Release builds alone, so that the rest of the warning set stays an error.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
-   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
-endif()
+# The Windows programs are optimized at -O2, as the native builds are
+# (RelWithDebInfo), rather than at the Release build's -O3: there GCC 12
+# warns -Wrestrict inside std::string's own copy when it inlines a short
+# literal assigned to a string or joined to one ("x" + s), a false positive
+# of that compiler (GCC bug 105329) that -O2 does not give. So the whole
+# warning set stays an error and no warning is turned off.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
