@@ -74,8 +74,8 @@ enum class OpenKind {
   kLock,       // to read and write a lock file; created when missing, never through
                // a link (POSIX refuses the link, Windows opens the link itself)
   kWriteHere,  // to write the file at this very name; created when missing, not emptied
-               // (a device or a pipe cannot be), never through a link (POSIX refuses
-               // the link, Windows opens the link itself)
+               // (a device or a pipe cannot be), never made our terminal, never through
+               // a link (POSIX refuses the link, Windows opens the link itself)
 };
 
 // Whether the open itself may wait: a FIFO without its other end keeps an

@@ -24,8 +24,8 @@ namespace tallix {
 
 class TextWriter {
  public:
-  // Creates the file anew (an existing one is truncated), as a port or a
-  // listing is opened.
+  // Creates the file anew (an existing one is truncated), as a listing is
+  // opened.
   static TextWriter create(const std::string& path);
   // As create(), for a name that others may write in the folder too (a
   // port's file in the BBS's drop folder): a link at the name, even one
