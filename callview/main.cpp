@@ -15,9 +15,10 @@ const char* const kHelp =
     "The caller statistics door. Started by the BBS in the folder of its drop\n"
     "files, it takes the caller's name from USERINFO.DAT and the port from the\n"
     "first line of DOOR.SYS (COM0 is a local login on standard output; COM1 to\n"
-    "COM4 are /dev/ttyS0 to /dev/ttyS3, or the device in CALLVIEW_COM1 to\n"
-    "CALLVIEW_COM4), and sends the caller's totals and transfers there. The\n"
-    "configuration file (tallix.cfg by default) names the data directory.\n"
+    "COM4 are /dev/ttyS0 to /dev/ttyS3 and COM5 to COM9 have no device, unless\n"
+    "CALLVIEW_COM1 to CALLVIEW_COM9 name one; any other name is written as a\n"
+    "file, with a warning), and sends the caller's totals and transfers there.\n"
+    "The configuration file (tallix.cfg by default) names the data directory.\n"
     "Arguments after it are ignored, each named on standard error.\n"
     "See callview(1).\n";
 

@@ -73,6 +73,9 @@ enum class OpenKind {
                // made our terminal; on Windows one program's at a time
   kLock,       // to read and write a lock file; created when missing, never through
                // a link (POSIX refuses the link, Windows opens the link itself)
+  kWriteHere,  // to write the file at this very name; created when missing, not emptied
+               // (a device or a pipe cannot be), never made our terminal, never through
+               // a link (POSIX refuses the link, Windows opens the link itself)
 };
 
 // Whether the open itself may wait: a FIFO without its other end keeps an
@@ -221,7 +224,8 @@ class Host {
   // Today in the host's local calendar.
   virtual HostDate today() = 0;
   virtual void pause(std::chrono::milliseconds length);
-  // The device of DOS's COM1 to COM4 (index 0 to 3) on this host.
+  // The device of DOS's COM1 to COM9 (index 0 to 8) on this host; empty
+  // for a port the host has no device of its own for.
   virtual std::string serialPort(std::size_t index) = 0;
 };
 

@@ -61,6 +61,8 @@ int flagsOf(OpenKind kind) {
       return O_WRONLY | O_NOCTTY;
     case OpenKind::kLock:
       return O_RDWR | O_CREAT | O_NOFOLLOW;
+    case OpenKind::kWriteHere:
+      return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY;
   }
   return O_RDONLY;
 }
@@ -290,7 +292,13 @@ class PosixHost final : public Host {
     return HostDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
 
-  std::string serialPort(std::size_t index) override { return "/dev/ttyS" + std::to_string(index); }
+  // COM1 to COM4 are the first four of the ports the kernel numbers. Past
+  // them the numbers say nothing of which port DOS would call COM5 (a USB
+  // adapter has a name of its own): those ports have no device until the
+  // sysop names one.
+  std::string serialPort(std::size_t index) override {
+    return index < 4 ? "/dev/ttyS" + std::to_string(index) : std::string();
+  }
 };
 
 }  // namespace

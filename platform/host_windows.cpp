@@ -96,6 +96,8 @@ Way wayOf(OpenKind kind) {
     case OpenKind::kLock:
       return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case OpenKind::kWriteHere:
+      return {GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
   }
   return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
 }
@@ -439,9 +441,9 @@ class WindowsHost final : public Host {
     return HostDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
 
-  // Ports are opened by their names in the device namespace.
+  // Ports are opened by their names in the device namespace, COM5 to COM9
+  // as COM1 to COM4.
   std::string serialPort(std::size_t index) override { return "\\\\.\\COM" + std::to_string(index + 1); }
-
 };
 
 }  // namespace

@@ -10,12 +10,15 @@ namespace {
 
 char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// 0 to 3 for COM1 to COM4 in any case; nothing for any other name.
+// 0 to 8 for COM1 to COM9; nothing for any other name. DOS finds COM1 to
+// COM4 in any case; COM5 to COM9, which DOS never had, only in the capitals
+// the BBS writes, so that "com5" stays a file as "com0" does.
 std::optional<std::size_t> comPortIndex(const std::string& deviceName) {
-  if (deviceName.size() != 4) return std::nullopt;
-  const std::string word{upperLetter(deviceName[0]), upperLetter(deviceName[1]),
-                         upperLetter(deviceName[2])};
-  if (word != "COM" || deviceName[3] < '1' || deviceName[3] > '4') return std::nullopt;
+  if (deviceName.size() != 4 || deviceName[3] < '1' || deviceName[3] > '9') return std::nullopt;
+  const std::string word = deviceName.substr(0, 3);
+  const bool anyCase = deviceName[3] <= '4';
+  const std::string upper{upperLetter(word[0]), upperLetter(word[1]), upperLetter(word[2])};
+  if ((anyCase ? upper : word) != "COM") return std::nullopt;
   return static_cast<std::size_t>(deviceName[3] - '1');
 }
 
@@ -26,12 +29,14 @@ bool holdsPath(const std::string& name) {
 
 }  // namespace
 
+std::string serialPortVariable(std::size_t index) { return "CALLVIEW_COM" + std::to_string(index + 1); }
+
 SerialPortDevices hostSerialPorts() {
   Host& host = currentHost();
   SerialPortDevices ports;
   for (std::size_t i = 0; i < ports.size(); ++i) {
     ports[i] = host.serialPort(i);
-    const auto device = host.environment("CALLVIEW_COM" + std::to_string(i + 1));
+    const auto device = host.environment(serialPortVariable(i));
     if (device && !device->empty()) ports[i] = *device;
   }
   return ports;
@@ -49,11 +54,22 @@ TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevic
   if (holdsPath(deviceName))
     failRun(kAccessDenied, "open", deviceName, "a port name may not hold a path");
   const auto index = comPortIndex(deviceName);
-  if (!index) return TextWriter::create(deviceName);
+  if (!index) {
+    // The drop folder is the BBS's, and a link there may point anywhere.
+    TextWriter file = TextWriter::createWithoutLinks(deviceName);
+    // A mistyped port sends the caller's screen into a file: the sysop
+    // hears of it. A name the host keeps for a device of its own (Windows's
+    // CON or LPT1) is no file.
+    if (file.writesRegularFile())
+      warn("port " + deviceName + " is not a serial port; the caller's screen goes to the file " + deviceName);
+    return file;
+  }
   const std::string& device = ports[*index];
   // A port without a device, or whose device is missing, must not turn into
   // a plain file under the port's name or the device's.
-  if (device.empty()) failRun(kFileNotFound, "open", deviceName, "the port has no device");
+  if (device.empty())
+    failRun(kFileNotFound, "open", deviceName,
+            "the port has no device; set " + serialPortVariable(*index) + " to the device of " + deviceName);
   return TextWriter::openExisting(device, deviceName + " (" + device + ")");
 }
 

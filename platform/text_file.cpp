@@ -79,6 +79,24 @@ TextWriter TextWriter::create(const std::string& path) {
   return writer;
 }
 
+TextWriter TextWriter::createWithoutLinks(const std::string& path) {
+  TextWriter writer;
+  writer.path_ = path;
+  writer.hostFile_ = hostPath(path);
+  Host& host = currentHost();
+  std::error_code error;
+  writer.file_ = host.open(writer.hostFile_, OpenKind::kWriteHere, Blocking::kNever, error);
+  // POSIX refuses to open the link; Windows opens the link itself.
+  const FileKind kind = writer.file_ ? host.status(writer.file_).kind : FileKind::kMissing;
+  if (kind == FileKind::kLink || (!writer.file_ && error == std::errc::too_many_symbolic_link_levels))
+    failRun(kAccessDenied, "create", path, "the name is a link, which is never written through");
+  if (!writer.file_) failRunOnHostFile(error, "create", path, writer.hostFile_, true);
+  // Emptied only now that it is known to be no link.
+  if (kind == FileKind::kRegular && !host.truncate(writer.file_, 0, error))
+    failRunOnHostFile(error, "create", path, writer.hostFile_, true);
+  return writer;
+}
+
 TextWriter TextWriter::openExisting(const std::string& path, const std::string& name) {
   TextWriter writer;
   writer.path_ = name;
@@ -220,6 +238,10 @@ void TextWriter::finish(bool durable) {
   if (!file_) return;
   flushOrFail();
   closeFile(durable);
+}
+
+bool TextWriter::writesRegularFile() const {
+  return file_ && file_.host().status(file_).kind == FileKind::kRegular;
 }
 
 void TextWriter::close() { finish(false); }

@@ -24,9 +24,16 @@ namespace tallix {
 
 class TextWriter {
  public:
-  // Creates the file anew (an existing one is truncated), as a port or a
-  // listing is opened.
+  // Creates the file anew (an existing one is truncated), as a listing is
+  // opened.
   static TextWriter create(const std::string& path);
+  // As create(), for a name that others may write in the folder too (a
+  // port's file in the BBS's drop folder): a link at the name, even one
+  // that points nowhere, is refused with error 5 naming it, and what it
+  // points to is never touched. A device or a pipe at the name is written
+  // as it stands; a pipe that no program reads fails at once rather than
+  // keep the program waiting.
+  static TextWriter createWithoutLinks(const std::string& path);
   // Opens a device or file that must already be there (a serial port),
   // never creating one and never making a terminal the program's own;
   // `name` is how failures name it.
@@ -84,6 +91,9 @@ class TextWriter {
   void closeDurably();
 
   const std::string& path() const { return path_; }
+  // Whether the bytes go into a regular file, not a device, a pipe or the
+  // console.
+  bool writesRegularFile() const;
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;

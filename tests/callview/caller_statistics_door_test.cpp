@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -379,27 +381,33 @@ TEST_F(CallerStatisticsDoorTest, PortNamesHoldingAPathAreRefused) {
 }
 
 // CALLVIEW_COM2 points COM2 at another device: a pseudo-terminal, as a
-// virtual port is, or a file standing in for one.
+// virtual port is, or a file standing in for one. CALLVIEW_COM7 names its
+// port through a link, as /dev/serial/by-id does, which the sysop's word
+// lets the door follow.
 #ifndef _WIN32
-TEST_F(CallerStatisticsDoorTest, AVariablePointsComTwoAtAnotherDevice) {
+TEST_F(CallerStatisticsDoorTest, AVariablePointsAPortAtAnotherDevice) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ready());
   // A device exists before it is written to.
   writeBytes(file("capture"), "");
+  std::filesystem::create_symlink(line.devicePath(), file("usb-FTDI_FT232R-if00-port0"));
   struct Case {
     const char* name;
+    const char* variable;
     const char* doorSys;
     std::string device;
     std::function<std::string()> received;
   };
   const Case cases[] = {
-      {"pseudo-terminal", "COM2:", line.devicePath(), [&] { return line.received(); }},
-      {"file, port named in small letters", "com2", file("capture").string(),
+      {"pseudo-terminal", "CALLVIEW_COM2", "COM2:", line.devicePath(), [&] { return line.received(); }},
+      {"file, port named in small letters", "CALLVIEW_COM2", "com2", file("capture").string(),
        [&] { return readBytes(file("capture")); }},
+      {"a link to the pseudo-terminal", "CALLVIEW_COM7", "COM7:", file("usb-FTDI_FT232R-if00-port0").string(),
+       [&] { return line.received(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedVariable com2("CALLVIEW_COM2", c.device);
+    ScopedVariable variable(c.variable, c.device);
     writeBytes(file("DOOR.SYS"), crlf({c.doorSys}));
     DoorSettings door;  // the host's ports, as the program takes them
     door.pause = milliseconds(0);
@@ -407,7 +415,8 @@ TEST_F(CallerStatisticsDoorTest, AVariablePointsComTwoAtAnotherDevice) {
     runCallerStatisticsDoor(door);
     EXPECT_EQ(c.received(), kJohnDoeStatistics);
     EXPECT_EQ(console.output(), "");
-    EXPECT_FALSE(std::filesystem::exists(file("COM2")));
+    EXPECT_EQ(console.localScreen(), kProgressLines);
+    EXPECT_FALSE(std::filesystem::exists(file(std::string(c.doorSys).substr(0, 4))));
   }
 }
 #endif
@@ -497,6 +506,72 @@ TEST_F(CallerStatisticsDoorTest, ProgramEndsWithTheRunTimeError) {
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
 }
+// Where the caller's screen goes, by the first line of DOOR.SYS, through the
+// program. A port past COM4 is a port, whose device its variable names, and
+// never a file; any other name is a file, and the sysop is told; a link at
+// that name is never written through. Each case runs in a board of its own:
+// the drop folder "door" and, beside it, what a variable or a link may point
+// at. Nothing in the board is created or changed but the one file that gets
+// the caller's screen. The two cases that run to the end wait ten seconds
+// each.
+TEST_F(CallerStatisticsDoorTest, ProgramSendsTheScreenWhereThePortNameSays) {
+  struct Case {
+    const char* name;
+    const char* port;      // the first line of DOOR.SYS
+    const char* variable;  // set to the stand-in device "ttyUSB0"; nullptr: none
+    const char* link;      // what a link at "door/LINK" points to; nullptr: no link
+    int exitStatus;
+    std::string errAfterReading;  // standard error after "reading statistics..."
+    const char* screen;           // the file that gets the caller's screen; nullptr: none
+  };
+  const std::string refusedLink =
+      "callview: cannot create LINK: the name is a link, which is never written through\n"
+      "Runtime error 5 at create LINK.\n";
+  std::vector<Case> cases = {
+      {"a port past COM4, its device named by its variable", "COM5:", "CALLVIEW_COM5", nullptr, 0,
+       "reading uploads and downloads...\n", "ttyUSB0"},
+      {"a mistyped port: a file, and a line that says so", "MODEM:", nullptr, nullptr, 0,
+       "callview: port MODE is not a serial port; the caller's screen goes to the file MODE\n"
+       "reading uploads and downloads...\n",
+       "door/MODE"},
+  };
+#ifndef _WIN32
+  // Windows has a device of its own for COM9; POSIX only: symbolic links.
+  cases.push_back({"a port past COM4 without its variable", "COM9:", nullptr, nullptr, 2,
+                   "callview: cannot open COM9: the port has no device; set CALLVIEW_COM9 to the device of COM9\n"
+                   "Runtime error 2 at open COM9.\n",
+                   nullptr});
+  cases.push_back({"a link at the port's name", "LINK", nullptr, "../victim.txt", 5, refusedLink, nullptr});
+  cases.push_back({"a link that points nowhere yet", "LINK", nullptr, "../nowhere.txt", 5, refusedLink, nullptr});
+#endif
+  // As a sysop who set no variable for the ports past COM4.
+  std::vector<std::unique_ptr<ScopedVariable>> unset;
+  for (std::size_t i = 4; i < kSerialPortCount; ++i)
+    unset.push_back(std::make_unique<ScopedVariable>(serialPortVariable(i).c_str(), nullptr));
+  const std::filesystem::path board = dir() / "board";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(board);
+    std::filesystem::create_directories(board / "door");
+    writeDatabase(board / "door", kJohnDoeDatabase);
+    writeBytes(board / "door" / "USERINFO.DAT", crlf({"JOHN DOE"}));
+    writeBytes(board / "door" / "DOOR.SYS", crlf({c.port, "19200"}));
+    writeBytes(board / "ttyUSB0", "");
+    writeBytes(board / "victim.txt", "not ours");
+    if (c.link) std::filesystem::create_symlink(c.link, board / "door" / "LINK");
+    std::optional<ScopedVariable> variable;
+    if (c.variable) variable.emplace(c.variable, (board / "ttyUSB0").string());
+    std::map<std::string, std::string> expected = test::filesUnder(board);
+    if (c.screen) expected[c.screen] = kJohnDoeStatistics;
+
+    const auto result = test::runProgram(CALLVIEW_PROGRAM, {}, board / "door");
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "preparing individual caller display file...\nreading statistics...\n" + c.errAfterReading);
+    EXPECT_EQ(test::treeDifference(expected, test::filesUnder(board)), "");
+  }
+}
+
 TEST_F(CallerStatisticsDoorTest, ProgramRefusesAPortNameHoldingAPath) {
   const std::filesystem::path doorDir = dir() / "door";
   std::filesystem::create_directory(doorDir);
