@@ -1,5 +1,12 @@
 #include "platform/console.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -34,6 +41,14 @@ std::string consoleReadLine() {
   if (!std::getline(*consoleStreams().in, line)) endQuietly();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
+}
+
+bool standardOutputIsTerminal() {
+#ifdef _WIN32
+  return ::_isatty(::_fileno(stdout)) != 0;
+#else
+  return ::isatty(STDOUT_FILENO) != 0;
+#endif
 }
 
 }  // namespace tallix

@@ -32,4 +32,9 @@ void localScreenWriteLine(const std::string& text);
 // with status 0: an exhausted input must not leave a dialogue looping.
 std::string consoleReadLine();
 
+// Whether the program's standard output is a terminal, where escape
+// sequences show as colours, rather than a file or a pipe, where they would
+// stand as bytes in the text.
+bool standardOutputIsTerminal();
+
 }  // namespace tallix
