@@ -20,11 +20,18 @@ namespace fs = std::filesystem;
 std::string describe(const ParsedArguments& parsed) {
   if (!parsed.request) return "refused";
   const ViewRequest& r = *parsed.request;
-  std::string shown = r.mode == ViewRequest::Mode::kHelp      ? "help"
-                      : r.mode == ViewRequest::Mode::kVersion ? "version"
-                      : r.mode == ViewRequest::Mode::kWebPage ? "page"
-                                                              : (r.plain ? "plain" : "terminal");
+  using Mode = ViewRequest::Mode;
+  using Colours = ViewRequest::Colours;
+  std::string shown = r.mode == Mode::kHelp        ? "help"
+                      : r.mode == Mode::kVersion   ? "version"
+                      : r.mode == Mode::kWebPage   ? "page"
+                      : r.mode == Mode::kDashboard ? "dashboard"
+                      : r.mode == Mode::kJson      ? "json"
+                      : r.colours == Colours::kNever  ? "plain"
+                      : r.colours == Colours::kAlways ? "colour"
+                                                      : "terminal";
   if (!r.configFile.empty()) shown += " config=" + r.configFile;
+  if (!r.outputFile.empty()) shown += " output=" + r.outputFile;
   for (const std::string& file : r.files) shown += " " + file;
   return shown;
 }
