@@ -1,8 +1,11 @@
 #include "view/board_history.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/text_file.h"
@@ -23,6 +26,7 @@ constexpr std::size_t endOf(Column column) { return column.first + column.width 
 struct RecordDay {
   bool counts = false;  // a real date, not after today
   FullDate date;
+  int key = 0;    // year, month and day as one number, in their order
   int month = 0;  // historyMonth(date)
   int weekday = 0;
 };
@@ -41,7 +45,8 @@ class DayReader {
       day_ = RecordDay{};
       if (const std::optional<FullDate> date = readStoredDate(takeField(line, kDateColumn));
           date && *date <= today_)
-        day_ = RecordDay{true, *date, historyMonth(*date), weekdayOf(*date)};
+        day_ = RecordDay{true, *date, (date->year * 100 + date->month) * 100 + date->day, historyMonth(*date),
+                         weekdayOf(*date)};
     }
     return day_;
   }
@@ -62,18 +67,69 @@ struct CallerEntry {
   int lastMonth = -1;               // of the call counted last
 };
 
+// Two 4-byte words, as a large file base has an entry for every file: no
+// file is fetched 2^32 times in one download file (of 300 GB), and the
+// count refuses to wrap if one were.
 struct FileEntry {
-  std::int64_t downloads = 0;
-  // The callers who fetched it: the first one is kept here, the others in
-  // a set of pairs, so that a file fetched by one caller alone (most files
-  // of a large file base) costs nothing more.
-  std::uint32_t firstCaller = 0;
-  std::uint32_t callers = 0;
+  std::uint32_t downloads = 0;
+  std::uint32_t firstCaller = 0;  // who fetched it first
+};
+
+// A download of a file by another caller than its first. The distinct
+// callers of a file are needed for the top files alone, which are known
+// only at the end: the downloads that may add one are noted down as they
+// come (8 bytes each, a tenth of the download file at most), and only
+// those of the top files are sorted out at the end. A file fetched by one
+// caller alone (most files of a large file base) notes nothing.
+struct LaterFetch {
+  std::uint32_t file;
+  std::uint32_t caller;
 };
 
 using CallerTable = NameTable<callColumns::callerName.width, CallerEntry>;
 using FileTable = NameTable<downloadColumns::fileName.width, FileEntry>;
 static_assert(downloadColumns::callerName.width == callColumns::callerName.width);
+
+// The months each caller has called in, to count every month's distinct
+// callers. The calls file holds the log's order, so its months mostly only
+// grow: while they do, a call in another month than the caller's call
+// before it is his first of that month, and the pair is only noted down. A
+// call dated in a month before one read earlier turns the notes into a set
+// of pairs, which answers from then on.
+class CallerMonths {
+ public:
+  // Whether the call is the caller's first counted in `month`; `last` is
+  // the month of his call counted before it (-1 for none), moved on here.
+  bool firstInMonth(std::uint32_t caller, int& last, int month) {
+    if (month == last) return false;
+    last = month;
+    const auto m = static_cast<std::uint32_t>(month);
+    if (inOrder_) {
+      // His calls so far are all in months up to the latest; a later month
+      // is new to him, and so is the latest one when his last call was not
+      // in it.
+      if (month >= latest_) {
+        latest_ = month;
+        noted_.push_back({caller, m});
+        return true;
+      }
+      inOrder_ = false;
+      for (const Noted& n : noted_) seen_.insert(n.caller, n.month);
+      std::vector<Noted>().swap(noted_);
+    }
+    return seen_.insert(caller, m);
+  }
+
+ private:
+  struct Noted {
+    std::uint32_t caller;
+    std::uint32_t month;
+  };
+  bool inOrder_ = true;
+  int latest_ = -1;
+  std::vector<Noted> noted_;  // while in order: every caller and month counted
+  IdPairSet seen_;            // after: the same as a set
+};
 
 // Everything the pass keeps while it reads.
 struct Tally {
@@ -83,10 +139,13 @@ struct Tally {
   int firstMonth = kHistoryMonths;
   int lastMonth = -1;
   BoardFigures figures;
+  int firstCallKey = INT_MAX;  // the RecordDay keys of figures.firstCall and lastCall
+  int lastCallKey = INT_MIN;
   CallerTable callers;
   FileTable files;
-  IdPairSet callerMonths;  // (caller, month) counted in the month's callers
-  IdPairSet fileCallers;   // (file, caller) counted in the file's callers, but its first
+  CallerMonths callerMonths;
+  std::vector<LaterFetch> laterFetches;
+  std::optional<std::uint32_t> lastDownloader;  // the caller of the download counted last
 };
 
 // Hands every record of the file that counts to `count`, with its day and
@@ -105,14 +164,14 @@ void readRecords(Tally& tally, const Configuration& configuration, DatabaseFileK
       continue;
     }
     const RecordDay& day = tally.days.dayOf(line);
-    const std::optional<int> hour = readClockHour(takeField(line, kTimeColumn));
-    if (!day.counts || !hour) {
+    const int hour = readClockHour(takeField(line, kTimeColumn));
+    if (!day.counts || hour < 0) {
       ++skipped;
       continue;
     }
     tally.firstMonth = std::min(tally.firstMonth, day.month);
     tally.lastMonth = std::max(tally.lastMonth, day.month);
-    count(line, day, *hour, tally.months[static_cast<std::size_t>(day.month)]);
+    count(line, day, hour, tally.months[static_cast<std::size_t>(day.month)]);
   }
   file.close();
 }
@@ -126,35 +185,80 @@ void countCall(Tally& tally, std::string_view line, const RecordDay& day, int ho
   month.minutes += minutes;
   ++figures.hours[static_cast<std::size_t>(hour)];
   ++figures.week[static_cast<std::size_t>(day.weekday)][static_cast<std::size_t>(hour)];
-  if (!figures.firstCall || day.date < *figures.firstCall) figures.firstCall = day.date;
-  if (!figures.lastCall || day.date > *figures.lastCall) figures.lastCall = day.date;
+  if (day.key < tally.firstCallKey) {
+    tally.firstCallKey = day.key;
+    figures.firstCall = day.date;
+  }
+  if (day.key > tally.lastCallKey) {
+    tally.lastCallKey = day.key;
+    figures.lastCall = day.date;
+  }
 
   const std::uint32_t id = tally.callers.idOf(takeField(line, callColumns::callerName));
   CallerEntry& caller = tally.callers.entry(id);
   if (caller.calls++ == 0) ++figures.callers;
   caller.minutes += minutes;
   caller.firstMonth = std::min(caller.firstMonth, day.month);
-  // A caller's calls of one month mostly follow each other: the set is
-  // asked only when his month changes.
-  if (day.month != caller.lastMonth) {
-    if (tally.callerMonths.insert(id, static_cast<std::uint32_t>(day.month))) ++month.callers;
-    caller.lastMonth = day.month;
-  }
+  if (tally.callerMonths.firstInMonth(id, caller.lastMonth, day.month)) ++month.callers;
 }
 
-void countDownload(Tally& tally, std::string_view line, MonthFigures& month) {
-  ++month.downloads;
-  const std::uint32_t callerId = tally.callers.idOf(takeField(line, downloadColumns::callerName));
-  ++tally.callers.entry(callerId).downloads;
-  const std::uint32_t fileId = tally.files.idOf(takeField(line, downloadColumns::fileName));
-  FileEntry& file = tally.files.entry(fileId);
-  if (file.downloads++ == 0) {
-    file.firstCaller = callerId;
-    file.callers = 1;
-  } else if (callerId != file.firstCaller && tally.fileCallers.insert(fileId, callerId)) {
-    ++file.callers;
+// Downloads are counted a few at a time: first the hash of each one's file
+// name and a hint to fetch the memory of its slot, for all of them, so that
+// the misses in a large table of files overlap rather than follow each
+// other; then the counts. A download waits with its two names, copied out
+// of the reader's buffer (a whole record holds both).
+class DownloadBatch {
+ public:
+  explicit DownloadBatch(Tally& tally) : tally_(tally) {}
+
+  void add(std::string_view line) {
+    Pending& download = pending_[size_++];
+    std::memcpy(download.caller, takeField(line, downloadColumns::callerName).data(), sizeof download.caller);
+    std::memcpy(download.file, takeField(line, downloadColumns::fileName).data(), sizeof download.file);
+    if (size_ == kSize) count();
   }
-}
+
+  // Counts the downloads waiting.
+  void count() {
+    for (std::size_t i = 0; i < size_; ++i) {
+      pending_[i].fileHash = FileTable::hashOf(fileOf(pending_[i]));
+      tally_.files.prefetch(pending_[i].fileHash);
+    }
+    for (std::size_t i = 0; i < size_; ++i) countDownload(pending_[i]);
+    size_ = 0;
+  }
+
+ private:
+  struct Pending {
+    char caller[downloadColumns::callerName.width];
+    char file[downloadColumns::fileName.width];
+    std::uint64_t fileHash;
+  };
+  static constexpr std::size_t kSize = 32;
+
+  static std::string_view fileOf(const Pending& download) { return {download.file, sizeof download.file}; }
+
+  void countDownload(const Pending& download) {
+    Tally& tally = tally_;
+    // The downloads of one call follow each other, under one name.
+    const std::string_view caller(download.caller, sizeof download.caller);
+    if (!tally.lastDownloader || !sameText(caller, tally.callers.name(*tally.lastDownloader)))
+      tally.lastDownloader = tally.callers.idOf(caller);
+    const std::uint32_t callerId = *tally.lastDownloader;
+    ++tally.callers.entry(callerId).downloads;
+    const std::uint32_t fileId = tally.files.idOf(fileOf(download), download.fileHash);
+    FileEntry& file = tally.files.entry(fileId);
+    if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
+    if (file.downloads++ == 0)
+      file.firstCaller = callerId;
+    else if (callerId != file.firstCaller)
+      tally.laterFetches.push_back({fileId, callerId});
+  }
+
+  Tally& tally_;
+  std::array<Pending, kSize> pending_{};
+  std::size_t size_ = 0;
+};
 
 // The ids of the `places` best entries: `before` orders two ids.
 template <class Before>
@@ -183,12 +287,24 @@ void makeTopTables(Tally& tally) {
   const FileTable& files = tally.files;
   std::vector<std::uint32_t> fetched(files.size());
   for (std::uint32_t id = 0; id < files.size(); ++id) fetched[id] = id;
-  for (const std::uint32_t id : best(std::move(fetched), kTopPlaces, [&](std::uint32_t a, std::uint32_t b) {
-         const std::int64_t x = files.entry(a).downloads, y = files.entry(b).downloads;
-         return x != y ? x > y : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
-       })) {
-    const FileEntry& f = files.entry(id);
-    tally.figures.topFiles.push_back({shownName(files.name(id)), f.downloads, f.callers});
+  const std::vector<std::uint32_t> top =
+      best(std::move(fetched), kTopPlaces, [&](std::uint32_t a, std::uint32_t b) {
+        const std::int64_t x = files.entry(a).downloads, y = files.entry(b).downloads;
+        return x != y ? x > y : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
+      });
+  // The callers of each top file besides its first, from the downloads
+  // noted down.
+  std::vector<std::int8_t> place(files.size(), -1);
+  for (std::size_t i = 0; i < top.size(); ++i) place[top[i]] = static_cast<std::int8_t>(i);
+  std::vector<std::vector<std::uint32_t>> others(top.size());
+  for (const LaterFetch& fetch : tally.laterFetches)
+    if (place[fetch.file] >= 0) others[static_cast<std::size_t>(place[fetch.file])].push_back(fetch.caller);
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    std::vector<std::uint32_t>& callers = others[i];
+    std::sort(callers.begin(), callers.end());
+    const auto distinct = std::unique(callers.begin(), callers.end()) - callers.begin();
+    tally.figures.topFiles.push_back(
+        {shownName(files.name(top[i])), files.entry(top[i]).downloads, 1 + static_cast<std::int64_t>(distinct)});
   }
 }
 
@@ -201,10 +317,13 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
               [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
                 countCall(tally, line, day, hour, month);
               });
+  DownloadBatch downloads(tally);
   readRecords(tally, configuration, Kind::downloads, endOf(downloadColumns::securityLevel),
               [&](std::string_view line, const RecordDay&, int, MonthFigures& month) {
-                countDownload(tally, line, month);
+                ++month.downloads;
+                downloads.add(line);
               });
+  downloads.count();
   readRecords(tally, configuration, Kind::uploads, endOf(uploadColumns::securityLevel),
               [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
   readRecords(tally, configuration, Kind::messages, endOf(messageColumns::securityLevel),

@@ -3,11 +3,12 @@
 // entry, so a name is kept packed at the width of its field beside its
 // entry (not as a string of its own with its allocation), the entries stand
 // in blocks that never move, and a name is found by open addressing in a
-// table of 4-byte ids. The plain twin of all this is a std::map from the
-// name to its entry; the history's test holds the two against each other.
+// table of 4-byte slots, each an id with a byte of its name's hash, so that
+// a probe that passes over another name rarely reads that name. The
+// plain twin of all this is a std::map from the name to its entry; the
+// history's test holds the two against each other on random boards.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,7 +19,7 @@
 namespace tallix {
 
 namespace name_hashing {
-// A word of 8 bytes; the bytes of `at` in host order.
+// 8 bytes at `at`, in host order.
 inline std::uint64_t word(const char* at) {
   std::uint64_t w;
   std::memcpy(&w, at, sizeof w);
@@ -33,90 +34,152 @@ inline std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   return h;
 }
+// Whether a table of `slots` holds one more entry than `count`: at most
+// seven in ten slots are taken, which keeps the runs that a probe walks
+// short.
+inline bool roomFor(std::size_t count, std::size_t slots) { return 10 * (count + 1) <= 7 * slots; }
 }  // namespace name_hashing
 
 // Names of exactly Width bytes (at least 8), each with an Entry. Ids count
 // from 0 in the order the names first came and stay valid, as do
-// references to entries, while the table grows.
+// references to entries, while the table grows. A slot holds an id in its
+// low 24 bits and a byte of its name's hash above them, so that a probe
+// reads one word: the table takes up to 2^24 - 1 names (a single-line
+// board makes some 2.6 million downloads in a century), and one more is
+// refused with std::length_error rather than counted wrong.
 template <std::size_t Width, class Entry>
 class NameTable {
   static_assert(Width >= 8);
 
  public:
-  using Name = std::array<char, Width>;
+  static constexpr std::uint32_t kMostNames = (1u << 24) - 1;
 
   // The id of `name`, added with a fresh Entry when it is new. A name
-  // shorter than Width is padded with NULs, which no field holds.
+  // shorter than Width is padded with NULs.
   std::uint32_t idOf(std::string_view text) {
-    Name name{};
-    std::memcpy(name.data(), text.data(), text.size() < Width ? text.size() : Width);
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
-      const std::uint32_t slot = slots_[at];
-      if (slot == 0) {
-        slots_[at] = add(name) + 1;
-        return count_ - 1;
-      }
-      if (item(slot - 1).name == name) return slot - 1;
-    }
+    char name[Width];
+    padded(text, name);
+    return idOf(name, hashOf(name));
+  }
+
+  // The same in two steps, for a reader that looks up many names at once:
+  // the hash of each name and a hint to fetch the memory of its slot first,
+  // for all of them, so that the misses of a large table overlap; then the
+  // lookups.
+  static std::uint64_t hashOf(std::string_view text) {
+    char name[Width];
+    padded(text, name);
+    return hashOf(name);
+  }
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(slots_.data() + slotOf(hash));
+  }
+  std::uint32_t idOf(std::string_view text, std::uint64_t hash) {
+    char name[Width];
+    padded(text, name);
+    return idOf(name, hash);
   }
 
   Entry& entry(std::uint32_t id) { return item(id).entry; }
   const Entry& entry(std::uint32_t id) const { return item(id).entry; }
-  std::string_view name(std::uint32_t id) const { return {item(id).name.data(), Width}; }
+  std::string_view name(std::uint32_t id) const { return {item(id).name, Width}; }
   std::uint32_t size() const { return count_; }
 
  private:
+  static void padded(std::string_view text, char* name) {
+    if (text.size() >= Width) {
+      std::memcpy(name, text.data(), Width);
+    } else {
+      std::memset(name, 0, Width);
+      std::memcpy(name, text.data(), text.size());
+    }
+  }
+
+  std::uint32_t idOf(const char* name, std::uint64_t hash) {
+    if (!name_hashing::roomFor(count_, slots_.size())) grow();
+    const std::uint32_t tag = tagOf(hash);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slotOf(hash);; at = (at + 1) & mask) {
+      const std::uint32_t slot = slots_[at];
+      if (slot == kFree) {
+        const std::uint32_t id = add(name);
+        slots_[at] = tag | id;
+        return id;
+      }
+      if ((slot & kTagBits) == tag && sameName(item(slot & kIdBits).name, name)) return slot & kIdBits;
+    }
+  }
+
   struct Item {
-    Name name;
+    char name[Width];
     Entry entry;
   };
   static constexpr std::size_t kBlockItems = 4096;
+  static constexpr int kFirstSlotBits = 10;
+  static constexpr std::size_t kFirstSlots = std::size_t{1} << kFirstSlotBits;
+  static constexpr std::uint32_t kIdBits = kMostNames;
+  static constexpr std::uint32_t kTagBits = ~kIdBits;
+  static constexpr std::uint32_t kFree = 0;  // no tag is 0
 
-  static std::size_t hashOf(const Name& name) {
-    // Whole words, the last one overlapping the one before it.
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::size_t at = 0; at + 8 < Width; at += 8) h = (h ^ name_hashing::word(name.data() + at)) * 0x100000001B3ull;
-    h ^= name_hashing::word(name.data() + Width - 8);
-    return static_cast<std::size_t>(name_hashing::mix(h));
+  // Whole words, the last one overlapping the one before it, each times a
+  // constant of its own (the products do not wait on each other), summed
+  // and multiplied once more: the top bits of the result depend on every
+  // byte of the name.
+  static std::uint64_t hashOf(const char* name) {
+    std::uint64_t h = name_hashing::word(name + Width - 8) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t factor = 0xC2B2AE3D27D4EB4Full;
+    for (std::size_t at = 0; at + 8 < Width; at += 8, factor += 0x165667B19E3779F8ull)
+      h += name_hashing::word(name + at) * factor;
+    return (h ^ h >> 32) * 0xD6E8FEB86659FD93ull;
+  }
+  // The slot from the top bits of the hash, the tag from the byte below
+  // them (in the top byte of a slot, and never 0).
+  std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+  static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32 | 1) << 24; }
+
+  static bool sameName(const char* a, const char* b) {
+    for (std::size_t at = 0; at + 8 < Width; at += 8)
+      if (name_hashing::word(a + at) != name_hashing::word(b + at)) return false;
+    return name_hashing::word(a + Width - 8) == name_hashing::word(b + Width - 8);
   }
 
   Item& item(std::uint32_t id) { return blocks_[id / kBlockItems][id % kBlockItems]; }
   const Item& item(std::uint32_t id) const { return blocks_[id / kBlockItems][id % kBlockItems]; }
 
-  std::uint32_t add(const Name& name) {
-    if (count_ == UINT32_MAX - 1) throw std::length_error("too many names for the table");
-    if (count_ % kBlockItems == 0) blocks_.push_back(std::make_unique<Item[]>(kBlockItems));
-    Item& added = item(count_);
-    added.name = name;
+  std::uint32_t add(const char* name) {
+    if (count_ == kMostNames) throw std::length_error("more distinct names than the table can count");
+    if (count_ % kBlockItems == 0) blocks_.push_back(std::unique_ptr<Item[]>(new Item[kBlockItems]));
+    std::memcpy(item(count_).name, name, Width);
     return count_++;
   }
 
   void grow() {
-    std::vector<std::uint32_t> slots(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+    std::vector<std::uint32_t> slots(slots_.empty() ? kFirstSlots : 2 * slots_.size(), kFree);
+    shift_ = slots_.empty() ? 64 - kFirstSlotBits : shift_ - 1;
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t id = 0; id < count_; ++id) {
-      std::size_t at = hashOf(item(id).name) & mask;
-      while (slots[at] != 0) at = (at + 1) & mask;
-      slots[at] = id + 1;
+      const std::uint64_t hash = hashOf(item(id).name);
+      std::size_t at = slotOf(hash);
+      while (slots[at] != kFree) at = (at + 1) & mask;
+      slots[at] = tagOf(hash) | id;
     }
     slots_.swap(slots);
   }
 
   std::vector<std::unique_ptr<Item[]>> blocks_;
-  std::vector<std::uint32_t> slots_;  // id + 1, or 0 for a free slot
+  std::vector<std::uint32_t> slots_;  // kFree, or a tag and an id
+  int shift_ = 64;                    // 64 less the bits of a slot's number
   std::uint32_t count_ = 0;
 };
 
-// A set of pairs of ids (a file and a caller who fetched it, a caller and a
-// month he called in), by open addressing.
+// A set of pairs of ids (a caller and a month he called in), by open
+// addressing.
 class IdPairSet {
  public:
   // True when the pair was not in the set before.
   bool insert(std::uint32_t first, std::uint32_t second) {
-    const std::uint64_t key = std::uint64_t{first} << 32 | second;
-    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::uint64_t key = keyOf(first, second);
+    if (!name_hashing::roomFor(count_, slots_.size())) grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(name_hashing::mix(key)) & mask;; at = (at + 1) & mask) {
       if (slots_[at] == key) return false;
@@ -130,7 +193,8 @@ class IdPairSet {
   std::size_t size() const { return count_; }
 
  private:
-  // No pair is this key: an id is below UINT32_MAX.
+  static std::uint64_t keyOf(std::uint32_t first, std::uint32_t second) { return std::uint64_t{first} << 32 | second; }
+  // No pair is this key: ids stay below UINT32_MAX.
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
 
   void grow() {
