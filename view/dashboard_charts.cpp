@@ -261,7 +261,7 @@ std::string hoursChart(const std::array<std::int64_t, kHoursOfDay>& hours) {
     const double y = yOf(plot, scale, n);
     out += rect("hour", x + slot * 0.1, y, slot * 0.8, plot.bottom() - y);
     out += "</g>\n";
-    if (h % 3 == 0) out += text("month", x + slot / 2, plot.bottom() + 16, "middle", twoDigits(h)) + "\n";
+    if (h % 3 == 0) out += text("label", x + slot / 2, plot.bottom() + 16, "middle", twoDigits(h)) + "\n";
   }
   out += text("legend", plot.left + plot.width / 2, plot.bottom() + 34, "middle", "hour of the connect time") + "\n";
   return out + "</svg>\n";
@@ -282,10 +282,10 @@ std::string weekChart(const std::array<std::array<std::int64_t, kHoursOfDay>, kD
     return 0.15 + 0.85 * static_cast<double>(n) / static_cast<double>(std::max<std::int64_t>(most, 1));
   };
   for (int h = 0; h < kHoursOfDay; h += 3)
-    out += text("month", plot.left + cellWidth * (h + 0.5), plot.top - 8, "middle", twoDigits(h)) + "\n";
+    out += text("label", plot.left + cellWidth * (h + 0.5), plot.top - 8, "middle", twoDigits(h)) + "\n";
   for (int d = 0; d < kDaysOfWeek; ++d) {
     const double y = plot.top + cellHeight * d;
-    out += text("month", plot.left - 6, y + cellHeight / 2 + 4, "end", std::string(kDayNames[d]).substr(0, 3)) + "\n";
+    out += text("label", plot.left - 6, y + cellHeight / 2 + 4, "end", std::string(kDayNames[d]).substr(0, 3)) + "\n";
     for (int h = 0; h < kHoursOfDay; ++h) {
       const std::int64_t n = week[static_cast<std::size_t>(d)][static_cast<std::size_t>(h)];
       const double x = plot.left + cellWidth * h;
