@@ -1,5 +1,8 @@
 #include "view/dashboard_page.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "view/board_json.h"
 #include "view/cp437.h"
 #include "view/dashboard_charts.h"
@@ -75,33 +78,41 @@ std::string figuresRow(const BoardFigures& f) {
   return out + "</dl>\n";
 }
 
-std::string topCallersTable(const BoardFigures& f) {
-  std::string out =
-      "<table class=\"top\" id=\"top-callers-table\">\n<thead><tr><th>#</th><th class=\"name\">caller</th>"
-      "<th>calls</th><th>minutes</th><th>downloads</th></tr></thead>\n<tbody>\n";
-  for (std::size_t i = 0; i < f.topCallers.size(); ++i) {
-    const TopCaller& c = f.topCallers[i];
-    out += "<tr><td>" + std::to_string(i + 1) + "</td><td class=\"name\">" + nameHtml(c.name) + "</td><td>" +
-           groupedNumber(c.calls) + "</td><td>" + groupedNumber(c.minutes) + "</td><td>" +
-           groupedNumber(c.downloads) + "</td></tr>\n";
+// A top table: the place, the name, then the counts, one row an entry.
+struct TopRow {
+  std::string name;  // CP437
+  std::vector<std::int64_t> counts;
+};
+
+std::string topTable(const char* id, std::initializer_list<const char*> headings, const std::vector<TopRow>& rows,
+                     const char* noRows) {
+  std::string out = std::string("<table class=\"top\" id=\"") + id + "\">\n<thead><tr><th>#</th>";
+  bool first = true;
+  for (const char* heading : headings) {
+    out += std::string(first ? "<th class=\"name\">" : "<th>") + heading + "</th>";
+    first = false;
+  }
+  out += "</tr></thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    out += "<tr><td>" + std::to_string(i + 1) + "</td><td class=\"name\">" + nameHtml(rows[i].name) + "</td>";
+    for (const std::int64_t count : rows[i].counts) out += "<td>" + groupedNumber(count) + "</td>";
+    out += "</tr>\n";
   }
   out += "</tbody>\n</table>\n";
-  if (f.topCallers.empty()) out += "<p class=\"empty\">No call recorded.</p>\n";
+  if (rows.empty()) out += std::string("<p class=\"empty\">") + noRows + "</p>\n";
   return out;
 }
 
+std::string topCallersTable(const BoardFigures& f) {
+  std::vector<TopRow> rows;
+  for (const TopCaller& c : f.topCallers) rows.push_back({c.name, {c.calls, c.minutes, c.downloads}});
+  return topTable("top-callers-table", {"caller", "calls", "minutes", "downloads"}, rows, "No call recorded.");
+}
+
 std::string topFilesTable(const BoardFigures& f) {
-  std::string out =
-      "<table class=\"top\" id=\"top-files-table\">\n<thead><tr><th>#</th><th class=\"name\">file</th>"
-      "<th>downloads</th><th>callers</th></tr></thead>\n<tbody>\n";
-  for (std::size_t i = 0; i < f.topFiles.size(); ++i) {
-    const TopFile& t = f.topFiles[i];
-    out += "<tr><td>" + std::to_string(i + 1) + "</td><td class=\"name\">" + nameHtml(t.name) + "</td><td>" +
-           groupedNumber(t.downloads) + "</td><td>" + groupedNumber(t.callers) + "</td></tr>\n";
-  }
-  out += "</tbody>\n</table>\n";
-  if (f.topFiles.empty()) out += "<p class=\"empty\">No download recorded.</p>\n";
-  return out;
+  std::vector<TopRow> rows;
+  for (const TopFile& t : f.topFiles) rows.push_back({t.name, {t.downloads, t.callers}});
+  return topTable("top-files-table", {"file", "downloads", "callers"}, rows, "No download recorded.");
 }
 
 std::string monthCharts(const BoardFigures& f) {

@@ -147,7 +147,7 @@ TEST_F(BoardHistoryTest, ABoardWithoutADatabaseFileHasNoDaysAndEveryCountZero) {
       "}\n";
   EXPECT_EQ(json({2000, 1, 1}), expected);
   // Files that are there but empty, or hold only lines passed over, are the same board.
-  write({.calls = {"00/01/01"}});
+  write({.calls = {"00/01/01"}, .messages = {}, .doors = {}, .uploads = {}, .downloads = {}});
   EXPECT_EQ(json({2000, 1, 1}), std::regex_replace(expected, std::regex("\"skipped\": \\{\"calls\": 0"),
                                                    "\"skipped\": {\"calls\": 1"));
 }
@@ -184,7 +184,9 @@ TEST_F(BoardHistoryTest, ADatabaseFileThatCannotBeReadIsTheRunTimeError) {
 }
 
 TEST_F(BoardHistoryTest, NamesAreUtf8WithTheirControlCharactersEscaped) {
-  write({.calls = {callLine("99/01/02", "<b>&\""), callLine("99/01/02", "TAB\tBACK\\SLASH")}});
+  DatabaseFiles files;
+  files.calls = {callLine("99/01/02", "<b>&\""), callLine("99/01/02", "TAB\tBACK\\SLASH")};
+  write(files);
   const std::string text = json({1999, 12, 31});
   EXPECT_NE(text.find("{\"name\": \"<b>&\\\"\", \"calls\": 1"), std::string::npos) << text;
   EXPECT_NE(text.find("{\"name\": \"TAB\\u0009BACK\\\\SLASH\", \"calls\": 1"), std::string::npos) << text;
@@ -323,7 +325,9 @@ BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
     const std::string name = line.substr(22, 20);
     const std::int64_t minutes = readWholeNumber(line.substr(13, 3), INT32_MIN, INT32_MAX);
     ++m.calls;
+    ++figures.calls;
     m.minutes += minutes;
+    figures.minutes += minutes;
     ++figures.hours[static_cast<std::size_t>(s.hour)];
     const unsigned weekday = std::chrono::weekday(sys_days(s.day)).iso_encoding() - 1;
     ++figures.week[weekday][static_cast<std::size_t>(s.hour)];
@@ -339,14 +343,24 @@ BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
   });
   each(files.downloads, 78, DatabaseFileKind::downloads, [&](const std::string& line, const Stamp&, MonthFigures& m) {
     ++m.downloads;
+    ++figures.downloads;
     const std::string name = line.substr(48, 20), fileName = line.substr(23, 12);
     ++callers[name].downloads;
     ++fileDownloads[fileName];
     fileCallers[fileName].insert(name);
   });
-  each(files.uploads, 74, DatabaseFileKind::uploads, [](const std::string&, const Stamp&, MonthFigures& m) { ++m.uploads; });
-  each(files.messages, 47, DatabaseFileKind::messages, [](const std::string&, const Stamp&, MonthFigures& m) { ++m.messages; });
-  each(files.doors, 48, DatabaseFileKind::doors, [](const std::string&, const Stamp&, MonthFigures& m) { ++m.doorRuns; });
+  each(files.uploads, 74, DatabaseFileKind::uploads, [&](const std::string&, const Stamp&, MonthFigures& m) {
+    ++m.uploads;
+    ++figures.uploads;
+  });
+  each(files.messages, 47, DatabaseFileKind::messages, [&](const std::string&, const Stamp&, MonthFigures& m) {
+    ++m.messages;
+    ++figures.messages;
+  });
+  each(files.doors, 48, DatabaseFileKind::doors, [&](const std::string&, const Stamp&, MonthFigures& m) {
+    ++m.doorRuns;
+    ++figures.doorRuns;
+  });
 
   for (const auto& [name, c] : callers) {
     if (c.calls == 0) continue;
@@ -355,16 +369,9 @@ BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
   }
   if (!months.empty())
     for (int m = months.begin()->first; m <= months.rbegin()->first; ++m) {
-      MonthFigures month = months[m];
-      month.year = 1980 + m / 12;
-      month.month = m % 12 + 1;
-      figures.calls += month.calls;
-      figures.minutes += month.minutes;
-      figures.downloads += month.downloads;
-      figures.uploads += month.uploads;
-      figures.messages += month.messages;
-      figures.doorRuns += month.doorRuns;
-      figures.months.push_back(month);
+      figures.months.push_back(months[m]);
+      figures.months.back().year = 1980 + m / 12;
+      figures.months.back().month = m % 12 + 1;
     }
   std::vector<TopCaller> topCallers;
   for (const auto& [name, c] : callers)

@@ -19,6 +19,7 @@
 #include "support/database_lines.h"
 #include "support/test_support.h"
 #include "view/cp437.h"
+#include "view/page_text.h"
 #include "view/headless_chromium.h"
 #include "view/viewer.h"
 
@@ -133,6 +134,24 @@ class BrowserTest : public ScratchDirTest {
   }
 
   std::string pageUrl() const { return "file://" + file("bulletins.html").string(); }
+
+  // A screenshot of the page at `url` in a window of `size` ("800,3400"),
+  // saved as `name` in the build folder.
+  void screenshot(const std::string& url, const std::string& name, const std::string& size) {
+    const fs::path browser = chromium();
+    ASSERT_FALSE(browser.empty());
+    const fs::path shot = kScreenshotFolder / name;
+    fs::remove(shot);
+    const ChromiumRun run =
+        runChromium(browser, dir() / ("profile-shot-" + name),
+                    {"--hide-scrollbars", "--window-size=" + size, "--screenshot=" + shot.string(), url},
+                    kBrowserTimeLimit);
+    ASSERT_TRUE(run.finished) << "chromium did not finish within " << kBrowserTimeLimit.count() << " s";
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string png = readBytes(shot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  }
 };
 
 TEST_F(BrowserTest, EveryPreBlockHoldsItsDisplaysText) {
@@ -153,27 +172,7 @@ TEST_F(BrowserTest, EveryPreBlockHoldsItsDisplaysText) {
   EXPECT_NE(blocks[8].find("<span class=\"f11\">Top callers for the period"), std::string::npos) << blocks[8];
 }
 
-TEST_F(BrowserTest, ScreenshotOfTheExamplePage) {
-  const fs::path browser = chromium();
-  ASSERT_FALSE(browser.empty());
-  const fs::path shot = kScreenshotFolder / "bulletins.png";
-  fs::remove(shot);
-  const ChromiumRun run =
-      runChromium(browser, dir() / "profile-shot",
-                  {"--hide-scrollbars", "--window-size=800,3400", "--screenshot=" + shot.string(), pageUrl()},
-                  kBrowserTimeLimit);
-  ASSERT_TRUE(run.finished) << "chromium did not finish within " << kBrowserTimeLimit.count() << " s";
-  ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const std::string png = readBytes(shot);
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
-}
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+TEST_F(BrowserTest, ScreenshotOfTheExamplePage) { screenshot(pageUrl(), "bulletins.png", "800,3400"); }
 
 // The example board as the example workflow leaves it: its database (the
 // hand-written expected files), its configuration and display files, with
@@ -208,20 +207,6 @@ class DashboardBrowserTest : public BrowserTest {
     return run.out;
   }
 
-  void screenshot(const std::string& page, const std::string& name, const std::string& size) {
-    const fs::path browser = chromium();
-    ASSERT_FALSE(browser.empty());
-    const fs::path shot = kScreenshotFolder / name;
-    fs::remove(shot);
-    const ChromiumRun run =
-        runChromium(browser, dir() / ("profile-" + std::to_string(++profiles_)),
-                    {"--hide-scrollbars", "--window-size=" + size, "--screenshot=" + shot.string(), url(page)},
-                    kBrowserTimeLimit);
-    ASSERT_TRUE(run.finished) << "chromium did not finish within " << kBrowserTimeLimit.count() << " s";
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(readBytes(shot).substr(0, 8), "\x89PNG\r\n\x1A\n") << name;
-  }
-
  private:
   int profiles_ = 0;
 };
@@ -235,8 +220,8 @@ TEST_F(DashboardBrowserTest, TheExampleBoardsPageHoldsItsMonthAndItsTopTables) {
   for (const char* name : {"JOHN DOE", "JANE SMITHERS", "BOB JONES", "SYSOP", "DOOM.ZIP", "TETRIS.ZIP", "PKZ204G.EXE"})
     EXPECT_NE(document.find(std::string("<td class=\"name\">") + name + "</td>"), std::string::npos) << name;
   EXPECT_NE(document.find("<a href=\"bulletins.html\">"), std::string::npos);
-  screenshot("display/dashboard.html", "dashboard.png", "1200,1800");
-  screenshot("display/dashboard.html", "dashboard-narrow.png", "400,2600");
+  screenshot(url("display/dashboard.html"), "dashboard.png", "1200,1800");
+  screenshot(url("display/dashboard.html"), "dashboard-narrow.png", "400,2600");
 }
 
 TEST_F(DashboardBrowserTest, ABarStandsForEveryMonthOfALongerHistory) {

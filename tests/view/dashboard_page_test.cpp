@@ -8,14 +8,10 @@
 
 #include <regex>
 
+#include "view/page_text.h"
+
 namespace tallix::test {
 namespace {
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // The texts of the elements <text class="CLASS" ...>TEXT</text>, in order.
 std::vector<std::string> textsOf(const std::string& page, const std::string& classes) {

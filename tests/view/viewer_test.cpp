@@ -325,7 +325,9 @@ TEST_P(ViewerCommandLineTest, StatusOutputAndErrors) {
   EXPECT_EQ(run.out, c.out == kUsage ? viewUsage() : std::string(c.out));
   EXPECT_EQ(run.err, std::string(c.err).empty() ? "" : tryHelp(c.err));
   // A refused command line creates nothing.
-  if (c.status == kUsageError) EXPECT_FALSE(fs::exists(file("one.html")));
+  if (c.status == kUsageError) {
+    EXPECT_FALSE(fs::exists(file("one.html")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLineTest, ::testing::ValuesIn(kCommandLineCases),
@@ -342,7 +344,9 @@ class ViewerOutputFileTest : public ScratchDirTest {
     fs::create_directories(dir() / "data");
     fs::create_directories(dir() / "display");
     ConfigLines().set(1, "data\\").set(31, "display\\topcall.txt").write(file("tallix.cfg"));
-    writeDatabase(dir() / "data", {.calls = {callLine("26/12/01", "<b>&\"")}});
+    DatabaseFiles files;
+    files.calls = {callLine("26/12/01", "<b>&\"")};
+    writeDatabase(dir() / "data", files);
     writeBytes(file("display/topcall.txt"), crlf({"Top callers"}));
     surroundings_.outputIsTerminal = false;
     surroundings_.today = {2026, 12, 31};
