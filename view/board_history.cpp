@@ -300,9 +300,9 @@ void makeTopTables(Tally& tally) {
   for (const LaterFetch& fetch : tally.laterFetches)
     if (place[fetch.file] >= 0) others[static_cast<std::size_t>(place[fetch.file])].push_back(fetch.caller);
   for (std::size_t i = 0; i < top.size(); ++i) {
-    std::vector<std::uint32_t>& callers = others[i];
-    std::sort(callers.begin(), callers.end());
-    const auto distinct = std::unique(callers.begin(), callers.end()) - callers.begin();
+    std::vector<std::uint32_t>& later = others[i];
+    std::sort(later.begin(), later.end());
+    const auto distinct = std::unique(later.begin(), later.end()) - later.begin();
     tally.figures.topFiles.push_back(
         {shownName(files.name(top[i])), files.entry(top[i]).downloads, 1 + static_cast<std::int64_t>(distinct)});
   }

@@ -9,11 +9,21 @@ namespace {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+// "YYYY-MM", quoted; with a day, "YYYY-MM-DD".
+std::string monthText(int year, int month, int day = 0) {
+  std::string text = "\"";
+  text += std::to_string(year);
+  text += '-';
+  text += twoDigitText(month);
+  if (day > 0) {
+    text += '-';
+    text += twoDigitText(day);
+  }
+  return text += '"';
+}
 
 std::string dateText(const std::optional<FullDate>& date) {
-  if (!date) return "null";
-  return "\"" + std::to_string(date->year) + "-" + twoDigits(date->month) + "-" + twoDigits(date->day) + "\"";
+  return date ? monthText(date->year, date->month, date->day) : "null";
 }
 
 // "key": value, the pairs of one object joined by ", ".
@@ -81,7 +91,7 @@ std::string boardJson(const BoardFigures& f) {
   std::vector<std::string> months;
   for (const MonthFigures& m : f.months)
     months.push_back(Members()
-                         .add("month", "\"" + std::to_string(m.year) + "-" + twoDigits(m.month) + "\"")
+                         .add("month", monthText(m.year, m.month))
                          .add("calls", m.calls)
                          .add("callers", m.callers)
                          .add("newCallers", m.newCallers)

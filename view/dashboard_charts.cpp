@@ -24,8 +24,6 @@ std::string at(double value) {
   return s == "-0" ? "0" : s;
 }
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 // The rectangle a chart plots in, in the units of its viewBox.
 struct Box {
   double left;
@@ -255,13 +253,13 @@ std::string hoursChart(const std::array<std::int64_t, kHoursOfDay>& hours) {
   for (int h = 0; h < kHoursOfDay; ++h) {
     const double x = plot.left + slot * h;
     const std::int64_t n = hours[static_cast<std::size_t>(h)];
-    out += "<g><title>" + twoDigits(h) + ":00 to " + twoDigits(h) + ":59: " + counted(n, "call", "calls") +
+    out += "<g><title>" + twoDigitText(h) + ":00 to " + twoDigitText(h) + ":59: " + counted(n, "call", "calls") +
            "</title>";
     out += rect("hit", x, plot.top, slot, plot.height);
     const double y = yOf(plot, scale, n);
     out += rect("hour", x + slot * 0.1, y, slot * 0.8, plot.bottom() - y);
     out += "</g>\n";
-    if (h % 3 == 0) out += text("label", x + slot / 2, plot.bottom() + 16, "middle", twoDigits(h)) + "\n";
+    if (h % 3 == 0) out += text("label", x + slot / 2, plot.bottom() + 16, "middle", twoDigitText(h)) + "\n";
   }
   out += text("legend", plot.left + plot.width / 2, plot.bottom() + 34, "middle", "hour of the connect time") + "\n";
   return out + "</svg>\n";
@@ -282,7 +280,7 @@ std::string weekChart(const std::array<std::array<std::int64_t, kHoursOfDay>, kD
     return 0.15 + 0.85 * static_cast<double>(n) / static_cast<double>(std::max<std::int64_t>(most, 1));
   };
   for (int h = 0; h < kHoursOfDay; h += 3)
-    out += text("label", plot.left + cellWidth * (h + 0.5), plot.top - 8, "middle", twoDigits(h)) + "\n";
+    out += text("label", plot.left + cellWidth * (h + 0.5), plot.top - 8, "middle", twoDigitText(h)) + "\n";
   for (int d = 0; d < kDaysOfWeek; ++d) {
     const double y = plot.top + cellHeight * d;
     out += text("label", plot.left - 6, y + cellHeight / 2 + 4, "end", std::string(kDayNames[d]).substr(0, 3)) + "\n";
@@ -292,7 +290,7 @@ std::string weekChart(const std::array<std::array<std::int64_t, kHoursOfDay>, kD
       out += "<rect class=\"" + std::string(n > 0 ? "cell" : "cell none") + "\" x=\"" + at(x + 1) + "\" y=\"" +
              at(y + 1) + "\" width=\"" + at(cellWidth - 2) + "\" height=\"" + at(cellHeight - 2) + "\"";
       if (n > 0) out += " fill-opacity=\"" + at(brightness(n)) + "\"";
-      out += "><title>" + std::string(kDayNames[d]) + ", " + twoDigits(h) + ":00 to " + twoDigits(h) +
+      out += "><title>" + std::string(kDayNames[d]) + ", " + twoDigitText(h) + ":00 to " + twoDigitText(h) +
              ":59: " + counted(n, "call", "calls") + "</title></rect>\n";
     }
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tallix {
@@ -60,5 +61,10 @@ inline int historyMonth(const FullDate& date) { return (date.year - kFirstHistor
 
 // The day of the week, 0 for Monday to 6 for Sunday.
 int weekdayOf(const FullDate& date);
+
+// A month, a day or an hour (0 to 99) in two digits: 5 gives "05".
+inline std::string twoDigitText(int value) {
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
 
 }  // namespace tallix

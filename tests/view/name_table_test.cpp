@@ -69,12 +69,15 @@ TEST(NameTable, AShortNameIsPaddedNotMixedUpWithALongerOne) {
 
 TEST(IdPairSet, HoldsThePairsASetHolds) {
   std::mt19937 random(7);
+  auto draw = [&](std::uint32_t small) {
+    return static_cast<std::uint32_t>(random() % 3 ? random() % small : UINT32_MAX - 1 - random() % 3);
+  };
   IdPairSet set;
   std::set<std::pair<std::uint32_t, std::uint32_t>> twin;
   for (int i = 0; i < 100000; ++i) {
     // Small ids and ones near the top of their range.
-    const std::uint32_t first = random() % 3 ? random() % 500 : UINT32_MAX - 1 - random() % 3;
-    const std::uint32_t second = random() % 3 ? random() % 300 : UINT32_MAX - 1 - random() % 3;
+    const std::uint32_t first = draw(500);
+    const std::uint32_t second = draw(300);
     ASSERT_EQ(set.insert(first, second), twin.insert({first, second}).second) << first << " " << second;
   }
   EXPECT_EQ(set.size(), twin.size());

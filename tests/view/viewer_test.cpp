@@ -331,8 +331,8 @@ TEST_P(ViewerCommandLineTest, StatusOutputAndErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLineTest, ::testing::ValuesIn(kCommandLineCases),
-                         [](const ::testing::TestParamInfo<CommandLineCase>& info) {
-                           return caseName(info.index, joinedWords(info.param.arguments));
+                         [](const ::testing::TestParamInfo<CommandLineCase>& test) {
+                           return caseName(test.index, joinedWords(test.param.arguments));
                          });
 
 // A board in data/ with a configuration that names it and the displays'
