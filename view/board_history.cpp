@@ -260,52 +260,59 @@ class DownloadBatch {
   std::size_t size_ = 0;
 };
 
-// The ids of the `places` best entries: `before` orders two ids.
-template <class Before>
-std::vector<std::uint32_t> best(std::vector<std::uint32_t> ids, std::size_t places, Before before) {
-  const std::size_t kept = std::min(places, ids.size());
-  std::partial_sort(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(kept), ids.end(), before);
-  ids.resize(kept);
-  return ids;
+// The ids of the kTopPlaces best of `count` entries, best first, in one
+// pass that keeps the places found so far in order: `inTheRunning` says
+// whether an entry may have a place at all, `before` orders two.
+template <class InTheRunning, class Before>
+std::vector<std::uint32_t> best(std::uint32_t count, InTheRunning inTheRunning, Before before) {
+  std::vector<std::uint32_t> places;
+  for (std::uint32_t id = 0; id < count; ++id) {
+    if (!inTheRunning(id) || (places.size() == kTopPlaces && !before(id, places.back()))) continue;
+    places.insert(std::upper_bound(places.begin(), places.end(), id, before), id);
+    if (places.size() > kTopPlaces) places.pop_back();
+  }
+  return places;
 }
 
 std::string shownName(std::string_view stored) { return std::string(withoutLeadingBlanks(stored)); }
 
 void makeTopTables(Tally& tally) {
   const CallerTable& callers = tally.callers;
-  std::vector<std::uint32_t> called;
-  for (std::uint32_t id = 0; id < callers.size(); ++id)
-    if (callers.entry(id).calls > 0) called.push_back(id);
-  for (const std::uint32_t id : best(std::move(called), kTopPlaces, [&](std::uint32_t a, std::uint32_t b) {
-         const std::int64_t x = callers.entry(a).calls, y = callers.entry(b).calls;
-         return x != y ? x > y : withoutLeadingBlanks(callers.name(a)) < withoutLeadingBlanks(callers.name(b));
-       })) {
+  const auto caller = [&](std::uint32_t id) -> const CallerEntry& { return callers.entry(id); };
+  for (const std::uint32_t id : best(
+           callers.size(), [&](std::uint32_t id) { return caller(id).calls > 0; },
+           [&](std::uint32_t a, std::uint32_t b) {
+             return caller(a).calls != caller(b).calls
+                        ? caller(a).calls > caller(b).calls
+                        : withoutLeadingBlanks(callers.name(a)) < withoutLeadingBlanks(callers.name(b));
+           })) {
     const CallerEntry& c = callers.entry(id);
     tally.figures.topCallers.push_back({shownName(callers.name(id)), c.calls, c.minutes, c.downloads});
   }
 
   const FileTable& files = tally.files;
-  std::vector<std::uint32_t> fetched(files.size());
-  for (std::uint32_t id = 0; id < files.size(); ++id) fetched[id] = id;
+  const auto downloads = [&](std::uint32_t id) { return files.entry(id).downloads; };
   const std::vector<std::uint32_t> top =
-      best(std::move(fetched), kTopPlaces, [&](std::uint32_t a, std::uint32_t b) {
-        const std::int64_t x = files.entry(a).downloads, y = files.entry(b).downloads;
-        return x != y ? x > y : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
+      best(files.size(), [](std::uint32_t) { return true; }, [&](std::uint32_t a, std::uint32_t b) {
+        return downloads(a) != downloads(b) ? downloads(a) > downloads(b)
+                                            : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
       });
   // The callers of each top file besides its first, from the downloads
-  // noted down.
+  // noted down: one bit a caller for each file.
   std::vector<std::int8_t> place(files.size(), -1);
   for (std::size_t i = 0; i < top.size(); ++i) place[top[i]] = static_cast<std::int8_t>(i);
-  std::vector<std::vector<std::uint32_t>> others(top.size());
-  for (const LaterFetch& fetch : tally.laterFetches)
-    if (place[fetch.file] >= 0) others[static_cast<std::size_t>(place[fetch.file])].push_back(fetch.caller);
-  for (std::size_t i = 0; i < top.size(); ++i) {
-    std::vector<std::uint32_t>& later = others[i];
-    std::sort(later.begin(), later.end());
-    const auto distinct = std::unique(later.begin(), later.end()) - later.begin();
-    tally.figures.topFiles.push_back(
-        {shownName(files.name(top[i])), files.entry(top[i]).downloads, 1 + static_cast<std::int64_t>(distinct)});
+  std::vector<std::vector<bool>> seen(top.size(), std::vector<bool>(callers.size()));
+  std::vector<std::int64_t> fetchers(top.size(), 1);
+  for (const LaterFetch& fetch : tally.laterFetches) {
+    if (place[fetch.file] < 0) continue;
+    const auto i = static_cast<std::size_t>(place[fetch.file]);
+    if (!seen[i][fetch.caller]) {
+      seen[i][fetch.caller] = true;
+      ++fetchers[i];
+    }
   }
+  for (std::size_t i = 0; i < top.size(); ++i)
+    tally.figures.topFiles.push_back({shownName(files.name(top[i])), downloads(top[i]), fetchers[i]});
 }
 
 }  // namespace

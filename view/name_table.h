@@ -55,18 +55,17 @@ class NameTable {
   static constexpr std::uint32_t kMostNames = (1u << 24) - 1;
 
   // The id of `name`, added with a fresh Entry when it is new. A name
-  // shorter than Width is padded with NULs.
-  std::uint32_t idOf(std::string_view text) {
-    char name[Width];
-    padded(text, name);
-    return idOf(name, hashOf(name));
-  }
+  // shorter than Width is padded with NULs. A whole name is read where it
+  // stands: a copy of it, read back at once a word at a time across the
+  // copy's own pieces, would wait on each of them.
+  std::uint32_t idOf(std::string_view text) { return idOf(text, hashOf(text)); }
 
   // The same in two steps, for a reader that looks up many names at once:
   // the hash of each name and a hint to fetch the memory of its slot first,
   // for all of them, so that the misses of a large table overlap; then the
   // lookups.
   static std::uint64_t hashOf(std::string_view text) {
+    if (text.size() == Width) return hashOf(text.data());
     char name[Width];
     padded(text, name);
     return hashOf(name);
@@ -75,6 +74,7 @@ class NameTable {
     if (!slots_.empty()) __builtin_prefetch(slots_.data() + slotOf(hash));
   }
   std::uint32_t idOf(std::string_view text, std::uint64_t hash) {
+    if (text.size() == Width) return idOf(text.data(), hash);
     char name[Width];
     padded(text, name);
     return idOf(name, hash);
@@ -87,12 +87,8 @@ class NameTable {
 
  private:
   static void padded(std::string_view text, char* name) {
-    if (text.size() >= Width) {
-      std::memcpy(name, text.data(), Width);
-    } else {
-      std::memset(name, 0, Width);
-      std::memcpy(name, text.data(), text.size());
-    }
+    std::memset(name, 0, Width);
+    std::memcpy(name, text.data(), text.size() < Width ? text.size() : Width);
   }
 
   std::uint32_t idOf(const char* name, std::uint64_t hash) {
