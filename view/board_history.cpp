@@ -202,28 +202,27 @@ void countCall(Tally& tally, std::string_view line, const RecordDay& day, int ho
   if (tally.callerMonths.firstInMonth(id, caller.lastMonth, day.month)) ++month.callers;
 }
 
-// Downloads are counted a few at a time: first the hash of each one's file
-// name and a hint to fetch the memory of its slot, for all of them, so that
-// the misses in a large table of files overlap rather than follow each
-// other; then the counts. A download waits with its two names, copied out
-// of the reader's buffer (a whole record holds both).
+// Downloads are counted a few at a time: as each one is read, the hash of
+// its file name and a hint to fetch the memory of its slot; then, for all
+// of them, the counts, so that the misses in a large table of files overlap
+// rather than follow each other. A download waits with its two names,
+// copied out of the reader's buffer (a whole record holds both).
 class DownloadBatch {
  public:
   explicit DownloadBatch(Tally& tally) : tally_(tally) {}
 
   void add(std::string_view line) {
     Pending& download = pending_[size_++];
+    const std::string_view file = takeField(line, downloadColumns::fileName);
+    download.fileHash = FileTable::hashOf(file);
+    tally_.files.prefetch(download.fileHash);
     std::memcpy(download.caller, takeField(line, downloadColumns::callerName).data(), sizeof download.caller);
-    std::memcpy(download.file, takeField(line, downloadColumns::fileName).data(), sizeof download.file);
+    std::memcpy(download.file, file.data(), sizeof download.file);
     if (size_ == kSize) count();
   }
 
   // Counts the downloads waiting.
   void count() {
-    for (std::size_t i = 0; i < size_; ++i) {
-      pending_[i].fileHash = FileTable::hashOf(fileOf(pending_[i]));
-      tally_.files.prefetch(pending_[i].fileHash);
-    }
     for (std::size_t i = 0; i < size_; ++i) countDownload(pending_[i]);
     size_ = 0;
   }
