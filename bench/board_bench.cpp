@@ -1,8 +1,9 @@
 // The board benchmark: makes the database of a busy board and an activity
-// log, runs every job of tallix and dlsort on them several times, and sets
-// the best time of each beside the best time of `wc -l` over the files that
-// job reads, with the job's peak memory. It is a measuring tool, not a test:
-// it checks only that every job ends with status 0.
+// log, runs every job of tallix and dlsort on them several times (and, when
+// given tallix-view, its dashboard and JSON of the board's history), and
+// sets the best time of each beside the best time of `wc -l` over the files
+// that job reads, with the job's peak memory. It is a measuring tool, not a
+// test: it checks only that every job ends with status 0.
 //
 // The board: `years` years of `callsPerDay` calls a day by some 2,500 callers
 // of whom a few call most; per call about 1.2 downloads, 0.4 uploads, 0.8
