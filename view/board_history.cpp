@@ -68,8 +68,8 @@ struct CallerEntry {
 };
 
 // Two 4-byte words, as a large file base has an entry for every file: no
-// file is fetched 2^32 times in one download file (of 300 GB), and the
-// count refuses to wrap if one were.
+// file is fetched 2^32 times in one download file (of some 340 GB), and
+// the count refuses to wrap if one were.
 struct FileEntry {
   std::uint32_t downloads = 0;
   std::uint32_t firstCaller = 0;  // who fetched it first
@@ -79,7 +79,7 @@ struct FileEntry {
 // callers of a file are needed for the top files alone, which are known
 // only at the end: the downloads that may add one are noted down as they
 // come (8 bytes each, a tenth of the download file at most), and only
-// those of the top files are sorted out at the end. A file fetched by one
+// those of the top files are told apart at the end. A file fetched by one
 // caller alone (most files of a large file base) notes nothing.
 struct LaterFetch {
   std::uint32_t file;

@@ -4,9 +4,10 @@
 // entry (not as a string of its own with its allocation), the entries stand
 // in blocks that never move, and a name is found by open addressing in a
 // table of 4-byte slots, each an id with a byte of its name's hash, so that
-// a probe that passes over another name rarely reads that name. The
-// plain twin of all this is a std::map from the name to its entry; the
-// history's test holds the two against each other on random boards.
+// a probe that passes over another name rarely reads that name. The plain
+// twin of a table is a std::map from the name to its entry, and of the set
+// of pairs a std::set: their tests hold each against its twin on random
+// names, and the history's test the whole count against a plain one.
 #pragma once
 
 #include <cstdint>
@@ -128,8 +129,8 @@ class NameTable {
       h += name_hashing::word(name + at) * factor;
     return (h ^ h >> 32) * 0xD6E8FEB86659FD93ull;
   }
-  // The slot from the top bits of the hash, the tag from the byte below
-  // them (in the top byte of a slot, and never 0).
+  // The slot from the top bits of the hash (24 at the most), the tag from
+  // bits 32 to 39, below them (in the top byte of a slot, and never 0).
   std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
   static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32 | 1) << 24; }
 
