@@ -1,8 +1,9 @@
 // The board benchmark: makes the database of a busy board and an activity
-// log, runs every job of tallix and dlsort on them several times, and sets
-// the best time of each beside the best time of `wc -l` over the files that
-// job reads, with the job's peak memory. It is a measuring tool, not a test:
-// it checks only that every job ends with status 0.
+// log, runs every job of tallix and dlsort on them several times (and, when
+// given tallix-view, its dashboard and JSON of the board's history), and
+// sets the best time of each beside the best time of `wc -l` over the files
+// that job reads, with the job's peak memory. It is a measuring tool, not a
+// test: it checks only that every job ends with status 0.
 //
 // The board: `years` years of `callsPerDay` calls a day by some 2,500 callers
 // of whom a few call most; per call about 1.2 downloads, 0.4 uploads, 0.8
@@ -43,6 +44,7 @@ struct Options {
   fs::path work = "bench-work";
   std::string tallix;
   std::string dlsort;
+  std::string view;  // tallix-view; its jobs are left out without it
 };
 
 // A small generator of our own, so that the board is the same on every
@@ -400,7 +402,7 @@ void clearImport(const fs::path& work) {
 }
 
 int usage() {
-  std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--work DIR] [--years N]\n"
+  std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--view PATH] [--work DIR] [--years N]\n"
                "       [--calls-per-day N] [--log-lines N] [--runs N] [--only LABEL-START]\n";
   return 2;
 }
@@ -415,6 +417,7 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (arg == "--tallix") options.tallix = fs::absolute(value).string();
     else if (arg == "--dlsort") options.dlsort = fs::absolute(value).string();
+    else if (arg == "--view") options.view = fs::absolute(value).string();
     else if (arg == "--work") options.work = value;
     else if (arg == "--years") options.years = std::atoi(value.c_str());
     else if (arg == "--calls-per-day") options.callsPerDay = std::atoi(value.c_str());
@@ -457,7 +460,7 @@ int main(int argc, char** argv) {
   const std::string cfg = "board.cfg";
   const std::string c = "data/calls.tlx", m = "data/messages.tlx", dl = "data/download.tlx",
                     ul = "data/upload.tlx", dr = "data/doors.tlx";
-  const std::vector<Job> jobs = {
+  std::vector<Job> jobs = {
       {"-tc", {options.tallix, cfg, "-tc"}, work, {c, m, ul}},
       {"-td", {options.tallix, cfg, "-td"}, work, {dl}},
       {"-a", {options.tallix, cfg, "-a"}, work, {m, dl}},
@@ -474,6 +477,14 @@ int main(int argc, char** argv) {
        Job::Start::alreadyImported},
       {"dlsort", {options.dlsort}, work / "data", {"download.tlx"}},
   };
+  if (!options.view.empty()) {
+    // The board's history reads all five files once each and replaces its
+    // output file, as the nightly batch runs it.
+    const std::vector<std::string> all = {c, dl, ul, m, dr};
+    jobs.push_back({"view --dashboard",
+                    {options.view, "--dashboard", "--config", cfg, "--output", "display/dashboard.html"}, work, all});
+    jobs.push_back({"view --json", {options.view, "--json", "--config", cfg, "--output", "display/board.json"}, work, all});
+  }
 
   std::printf("\n%-22s %10s %10s %7s %9s\n", "job", "time ms", "wc -l ms", "ratio", "peak MB");
   const fs::path outPath = work / "job.out";

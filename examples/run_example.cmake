@@ -1,7 +1,8 @@
 # Runs tallix on the bundled example board in a fresh work folder: imports
 # the 3.55 and the 2.55 activity log, builds every display file, shows the
 # top callers display in the terminal and writes display/bulletins.html, the
-# web page of every display the configuration names.
+# web page of every display the configuration names, and beside it
+# display/dashboard.html, the page of the board's history.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/data" "${WORK}/display")
 file(COPY "${EXAMPLES}/tallix.cfg" "${EXAMPLES}/bbs255.cfg" "${EXAMPLES}/activity.355"
@@ -29,9 +30,20 @@ function(check_view status what)
 endfunction()
 
 message(STATUS "display/topcall.txt as the BBS shows it:")
-execute_process(COMMAND "${VIEW}" display/topcall.txt WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status)
+# The output goes through CMake, not straight to the terminal: the colours
+# are asked for.
+execute_process(COMMAND "${VIEW}" --color=always display/topcall.txt WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE status)
 check_view("${status}" "display/topcall.txt")
-execute_process(COMMAND "${VIEW}" --html --config tallix.cfg WORKING_DIRECTORY "${WORK}"
-                OUTPUT_FILE "${WORK}/display/bulletins.html" RESULT_VARIABLE status)
+execute_process(COMMAND "${VIEW}" --html --config tallix.cfg --output display/bulletins.html
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status)
 check_view("${status}" "--html --config tallix.cfg")
 message(STATUS "the web page of every display: ${WORK}/display/bulletins.html")
+execute_process(COMMAND "${VIEW}" --dashboard --config tallix.cfg --output display/dashboard.html
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status)
+check_view("${status}" "--dashboard --config tallix.cfg")
+file(READ "${WORK}/display/dashboard.html" dashboard)
+if(NOT dashboard MATCHES "<rect class=\"calls\"" OR NOT dashboard MATCHES "href=\"bulletins.html\"")
+  message(FATAL_ERROR "display/dashboard.html holds no month of calls or no link to the bulletins")
+endif()
+message(STATUS "the board's history: ${WORK}/display/dashboard.html")

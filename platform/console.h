@@ -27,8 +27,9 @@ void consoleWriteLine(const std::string& text);
 // Writes a line on the local screen (standard error).
 void localScreenWriteLine(const std::string& text);
 
-// Whether the program's standard output is a terminal (not a file or a
-// pipe), as the host says.
+// Whether the program's standard output is a terminal, where escape
+// sequences show as colours, rather than a file or a pipe, where they would
+// stand as bytes in the text.
 bool standardOutputIsTerminal();
 
 // Reads one whole input line, without its line end (a CR before the LF is

@@ -3,6 +3,7 @@
 #include "view/cp437.h"
 #include "view/escape_sequences.h"
 #include "view/text_attributes.h"
+#include "view/web_page.h"
 
 namespace tallix {
 namespace {
@@ -21,21 +22,6 @@ constexpr const char* kPageStyle =
     "pre { margin: 0; width: 80ch; font: inherit; line-height: 1; white-space: pre; }\n";
 
 }  // namespace
-
-std::string escapeHtml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string displayHtml(const DisplayLines& lines) {
   std::string out;
@@ -65,23 +51,8 @@ std::string displayHtml(const DisplayLines& lines) {
 }
 
 std::string bulletinsPage(const std::vector<PageDisplay>& displays) {
-  std::string page =
-      "<!DOCTYPE html>\n"
-      "<html lang=\"en\">\n"
-      "<head>\n"
-      "<meta charset=\"utf-8\">\n"
-      // The page stands alone: nothing is fetched and nothing runs.
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-      "style-src 'unsafe-inline'\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>Bulletins</title>\n"
-      "<style>\n";
-  page += kPageStyle;
-  page += colourStyleSheet();
+  std::string page = webPageStart("Bulletins", kPageStyle + colourStyleSheet());
   page +=
-      "</style>\n"
-      "</head>\n"
-      "<body>\n"
       "<h1>Bulletins</h1>\n"
       "<ul>\n";
   for (const PageDisplay& d : displays) {
@@ -102,9 +73,7 @@ std::string bulletinsPage(const std::vector<PageDisplay>& displays) {
     // that a display whose first line is empty keeps it.
     page += "</h2>\n<pre>\n" + displayHtml(d.lines) + "</pre>\n</section>\n";
   }
-  page +=
-      "</body>\n"
-      "</html>\n";
+  page += webPageEnd();
   return page;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "view/display_lines.h"
+#include "view/web_page.h"
 
 namespace tallix {
 
@@ -28,8 +29,5 @@ std::string displayHtml(const DisplayLines& lines);
 
 // The whole page.
 std::string bulletinsPage(const std::vector<PageDisplay>& displays);
-
-// Text with &, <, > and " as character references.
-std::string escapeHtml(const std::string& text);
 
 }  // namespace tallix

@@ -1,6 +1,8 @@
-// tallix-view: shows display files in a UTF-8 terminal or writes one web
-// page of them.
-#include <iostream>
+// tallix-view: shows display files in a UTF-8 terminal, writes one web page
+// of them, or shows the board's history as a page of charts or as JSON.
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/run_error.h"
@@ -8,17 +10,11 @@
 
 int main(int argc, char** argv) {
   tallix::setProgramName("tallix-view");
-  const tallix::ParsedArguments parsed =
-      tallix::parseViewArguments(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.request) {
-    std::cerr << "tallix-view: " << parsed.error << "\n" << tallix::viewUsage();
-    return 1;
-  }
-  return tallix::runGuarded([&] {
-    const std::string output = tallix::viewOutput(*parsed.request);
-    std::ostream& out = *tallix::consoleStreams().out;
-    out << output;
-    out.flush();
-    if (!out) tallix::failRun(tallix::kDiskWriteError, "write", "standard output", "the output could not be written");
-  });
+  tallix::ViewSurroundings surroundings;
+  surroundings.outputIsTerminal = tallix::standardOutputIsTerminal();
+  // The NO_COLOR convention: set to anything but the empty text, it turns
+  // colours off unless the command line asks for them.
+  const char* noColour = std::getenv("NO_COLOR");
+  surroundings.noColour = noColour != nullptr && *noColour != '\0';
+  return tallix::runViewer(std::vector<std::string>(argv + 1, argv + argc), surroundings);
 }

@@ -1,19 +1,26 @@
 // tallix-view's command line and what it writes: display files shown in a
-// UTF-8 terminal, or one web page of them.
+// UTF-8 terminal, one web page of them, or the board's history (the
+// dashboard page, or its figures as JSON).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "view/record_stamp.h"
+
 namespace tallix {
 
 struct ViewRequest {
-  enum class Mode { kTerminal, kWebPage, kHelp, kVersion };
+  enum class Mode { kTerminal, kWebPage, kDashboard, kJson, kHelp, kVersion };
+  // Whether the terminal text keeps its colour sequences: by default only
+  // when standard output is a terminal and NO_COLOR is not set.
+  enum class Colours { kAuto, kAlways, kNever };
   Mode mode = Mode::kTerminal;
-  bool plain = false;              // terminal: leave the colour sequences out
+  Colours colours = Colours::kAuto;
   std::vector<std::string> files;  // the display files, in order
-  std::string configFile;          // web page: every display it names, when not empty
+  std::string configFile;          // web page: every display it names; dashboard, JSON: its database
+  std::string outputFile;          // web page, dashboard, JSON: replaced whole; empty for standard output
 };
 
 struct ParsedArguments {
@@ -27,12 +34,33 @@ ParsedArguments parseViewArguments(const std::vector<std::string>& arguments);
 // Usage text, each line ended by LF.
 std::string viewUsage();
 
-// Everything the request writes to standard output. The files are read
-// first and the output is made whole, so a file that cannot be read (the
-// run-time error) leaves nothing half-written. With a configuration, the
-// configuration file must exist, and a display whose path is empty or
-// whose file does not exist is listed as not written; its paths are read
-// from the current directory, as tallix reads them.
-std::string viewOutput(const ViewRequest& request);
+// Today as the host's calendar has it.
+FullDate hostTodayDate();
+
+// What the program finds around it that the request depends on.
+struct ViewSurroundings {
+  bool outputIsTerminal = true;
+  bool noColour = false;  // the NO_COLOR environment variable is set, and not empty
+  // The history passes over records dated after it.
+  FullDate today = hostTodayDate();
+};
+
+// Whether the terminal text keeps its colours.
+bool showsColours(const ViewRequest& request, const ViewSurroundings& surroundings);
+
+// Everything the request writes. The files are read first and the output
+// is made whole, so a file that cannot be read (the run-time error) leaves
+// nothing half-written. With a configuration, the configuration file must
+// exist; for the web page a display whose path is empty or whose file does
+// not exist is listed as not written, its paths read from the current
+// directory as tallix reads them.
+std::string viewOutput(const ViewRequest& request, const ViewSurroundings& surroundings = {});
+
+// The whole run of tallix-view on its arguments: a command line it cannot
+// take is the usage error (one line naming the problem and a pointer to
+// --help on standard error, status 64); otherwise the output goes to
+// standard output or, with --output, replaces its file, and the status is
+// 0 or the run-time error's number.
+int runViewer(const std::vector<std::string>& arguments, const ViewSurroundings& surroundings);
 
 }  // namespace tallix

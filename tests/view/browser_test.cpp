@@ -5,13 +5,21 @@
 // ones of the end-to-end tests, laid out as the example tallix.cfg names
 // them. A screenshot of the page is saved in the build folder for people
 // to look at (build/tests/bulletins.png, beside the test program).
+//
+// The dashboard of the example board, and of a board of thirty months,
+// loaded the same way: the document holds one bar for each month and the
+// names of the top tables, and screenshots at the two widths the page is
+// made for are saved beside the other (dashboard.png, dashboard-narrow.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 #include "view/cp437.h"
+#include "view/page_text.h"
 #include "view/headless_chromium.h"
 #include "view/viewer.h"
 
@@ -126,6 +134,24 @@ class BrowserTest : public ScratchDirTest {
   }
 
   std::string pageUrl() const { return "file://" + file("bulletins.html").string(); }
+
+  // A screenshot of the page at `url` in a window of `size` ("800,3400"),
+  // saved as `name` in the build folder.
+  void screenshot(const std::string& url, const std::string& name, const std::string& size) {
+    const fs::path browser = chromium();
+    ASSERT_FALSE(browser.empty());
+    const fs::path shot = kScreenshotFolder / name;
+    fs::remove(shot);
+    const ChromiumRun run =
+        runChromium(browser, dir() / ("profile-shot-" + name),
+                    {"--hide-scrollbars", "--window-size=" + size, "--screenshot=" + shot.string(), url},
+                    kBrowserTimeLimit);
+    ASSERT_TRUE(run.finished) << "chromium did not finish within " << kBrowserTimeLimit.count() << " s";
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string png = readBytes(shot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  }
 };
 
 TEST_F(BrowserTest, EveryPreBlockHoldsItsDisplaysText) {
@@ -146,20 +172,77 @@ TEST_F(BrowserTest, EveryPreBlockHoldsItsDisplaysText) {
   EXPECT_NE(blocks[8].find("<span class=\"f11\">Top callers for the period"), std::string::npos) << blocks[8];
 }
 
-TEST_F(BrowserTest, ScreenshotOfTheExamplePage) {
-  const fs::path browser = chromium();
-  ASSERT_FALSE(browser.empty());
-  const fs::path shot = kScreenshotFolder / "bulletins.png";
-  fs::remove(shot);
-  const ChromiumRun run =
-      runChromium(browser, dir() / "profile-shot",
-                  {"--hide-scrollbars", "--window-size=800,3400", "--screenshot=" + shot.string(), pageUrl()},
-                  kBrowserTimeLimit);
-  ASSERT_TRUE(run.finished) << "chromium did not finish within " << kBrowserTimeLimit.count() << " s";
-  ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const std::string png = readBytes(shot);
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+TEST_F(BrowserTest, ScreenshotOfTheExamplePage) { screenshot(pageUrl(), "bulletins.png", "800,3400"); }
+
+// The example board as the example workflow leaves it: its database (the
+// hand-written expected files), its configuration and display files, with
+// the bulletins page and the dashboard written beside the displays.
+class DashboardBrowserTest : public BrowserTest {
+ protected:
+  void SetUp() override {
+    BrowserTest::SetUp();
+    fs::create_directories(dir() / "data");
+    for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+      fs::copy_file(fs::path(TALLIX_SOURCE_DIR) / "tests/end_to_end/golden/example/data" / name, dir() / "data" / name);
+    fs::rename(file("bulletins.html"), file("display/bulletins.html"));
+    writePage("tallix.cfg", "display/dashboard.html");
+  }
+
+  void writePage(const std::string& config, const std::string& output) {
+    ViewSurroundings surroundings;
+    surroundings.outputIsTerminal = false;
+    surroundings.today = {2026, 12, 31};
+    ASSERT_EQ(runViewer({"--dashboard", "--config", config, "--output", output}, surroundings), 0);
+  }
+
+  std::string url(const std::string& page) const { return "file://" + file(page).string(); }
+
+  std::string dom(const std::string& page) {
+    const fs::path browser = chromium();
+    if (browser.empty()) return {};
+    const ChromiumRun run = runChromium(browser, dir() / ("profile-" + std::to_string(++profiles_)),
+                                        {"--dump-dom", url(page)}, kBrowserTimeLimit);
+    EXPECT_TRUE(run.finished) << "chromium did not finish within " << kBrowserTimeLimit.count() << " s";
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return run.out;
+  }
+
+ private:
+  int profiles_ = 0;
+};
+
+TEST_F(DashboardBrowserTest, TheExampleBoardsPageHoldsItsMonthAndItsTopTables) {
+  const std::string document = dom("display/dashboard.html");
+  ASSERT_NE(document.find("<h1>Board history</h1>"), std::string::npos) << "no page in the dump:\n" << document;
+  // Every call of the example board is of December 2026.
+  EXPECT_EQ(countOf(document, "<rect class=\"calls\""), 1u);
+  EXPECT_NE(document.find("<title>December 2026: 7 calls, 4 callers, 4 new callers</title>"), std::string::npos);
+  for (const char* name : {"JOHN DOE", "JANE SMITHERS", "BOB JONES", "SYSOP", "DOOM.ZIP", "TETRIS.ZIP", "PKZ204G.EXE"})
+    EXPECT_NE(document.find(std::string("<td class=\"name\">") + name + "</td>"), std::string::npos) << name;
+  EXPECT_NE(document.find("<a href=\"bulletins.html\">"), std::string::npos);
+  screenshot(url("display/dashboard.html"), "dashboard.png", "1200,1800");
+  screenshot(url("display/dashboard.html"), "dashboard-narrow.png", "400,2600");
+}
+
+TEST_F(DashboardBrowserTest, ABarStandsForEveryMonthOfALongerHistory) {
+  // One call in every third month from October 1998 to March 2001: thirty
+  // months, twenty of them empty.
+  fs::create_directories(dir() / "long");
+  DatabaseFiles files;
+  for (int m = 0; m < 30; m += 3) {
+    const int month = (9 + m) % 12 + 1, year = (1998 + (9 + m) / 12) % 100;
+    files.calls.push_back(callLine((year < 10 ? "0" : "") + std::to_string(year) + "/" + (month < 10 ? "0" : "") +
+                                       std::to_string(month) + "/15",
+                                   "LONG CALLER"));
+  }
+  files.doors.push_back(doorLine("01/03/31", "LONG CALLER"));
+  writeDatabase(dir() / "long", files);
+  ConfigLines().set(1, "long\\").write(file("long.cfg"));
+  writePage("long.cfg", "long.html");
+  const std::string document = dom("long.html");
+  EXPECT_EQ(countOf(document, "<rect class=\"calls\""), 30u) << document;
+  EXPECT_NE(document.find("<title>October 1998: 1 call, 1 caller, 1 new caller</title>"), std::string::npos);
+  EXPECT_NE(document.find("<title>March 2001: 0 calls, 0 callers, 0 new callers</title>"), std::string::npos);
 }
 
 }  // namespace

@@ -4,11 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <sstream>
 
+#include "platform/console.h"
 #include "platform/run_error.h"
+#include "support/case_names.h"
 #include "support/configuration_file.h"
+#include "support/database_lines.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -20,11 +32,18 @@ namespace fs = std::filesystem;
 std::string describe(const ParsedArguments& parsed) {
   if (!parsed.request) return "refused";
   const ViewRequest& r = *parsed.request;
-  std::string shown = r.mode == ViewRequest::Mode::kHelp      ? "help"
-                      : r.mode == ViewRequest::Mode::kVersion ? "version"
-                      : r.mode == ViewRequest::Mode::kWebPage ? "page"
-                                                              : (r.plain ? "plain" : "terminal");
+  using Mode = ViewRequest::Mode;
+  using Colours = ViewRequest::Colours;
+  std::string shown = r.mode == Mode::kHelp        ? "help"
+                      : r.mode == Mode::kVersion   ? "version"
+                      : r.mode == Mode::kWebPage   ? "page"
+                      : r.mode == Mode::kDashboard ? "dashboard"
+                      : r.mode == Mode::kJson      ? "json"
+                      : r.colours == Colours::kNever  ? "plain"
+                      : r.colours == Colours::kAlways ? "colour"
+                                                      : "terminal";
   if (!r.configFile.empty()) shown += " config=" + r.configFile;
+  if (!r.outputFile.empty()) shown += " output=" + r.outputFile;
   for (const std::string& file : r.files) shown += " " + file;
   return shown;
 }
@@ -57,6 +76,26 @@ const ArgumentsCase kArgumentsCases[] = {
     {{"--html", "--config"}, "refused"},
     {{"--html", "--config="}, "refused"},
     {{"--html", "--config", "tallix.cfg", "a.txt"}, "refused"},
+    // The board's history, and where the pages go.
+    {{"--dashboard", "--config", "tallix.cfg"}, "dashboard config=tallix.cfg"},
+    {{"--json", "--config=board.cfg", "--output", "board.json"}, "json config=board.cfg output=board.json"},
+    {{"--html", "--output=bulletins.html", "a.txt"}, "page output=bulletins.html a.txt"},
+    {{"--dashboard", "--dashboard", "--config", "c"}, "dashboard config=c"},
+    {{"--dashboard"}, "refused"},
+    {{"--json", "--config", "c", "a.txt"}, "refused"},
+    {{"--html", "--json", "--config", "c"}, "refused"},
+    {{"--json", "--dashboard", "--config", "c"}, "refused"},
+    {{"--output", "x.html", "a.txt"}, "refused"},
+    {{"--html", "--output", "a.txt"}, "refused"},
+    {{"--html", "--output="}, "refused"},
+    // Colours: the last word says.
+    {{"--color=always", "a.txt"}, "colour a.txt"},
+    {{"--color", "a.txt"}, "colour a.txt"},
+    {{"--color=never", "a.txt"}, "plain a.txt"},
+    {{"--plain", "--color=auto", "a.txt"}, "terminal a.txt"},
+    {{"--color=always", "--plain", "a.txt"}, "plain a.txt"},
+    {{"--color=yes", "a.txt"}, "refused"},
+    {{"--dashboard", "--color=always", "--config", "c"}, "refused"},
 };
 
 TEST(ViewArguments, Cases) {
@@ -72,7 +111,8 @@ TEST(ViewArguments, Cases) {
 TEST(ViewArguments, HelpNamesEveryOption) {
   const std::string usage = viewOutput(*parseViewArguments({"--help"}).request);
   EXPECT_EQ(usage, viewUsage());
-  for (const char* option : {"--plain", "--html", "--config", "--help"})
+  for (const char* option : {"--plain", "--color", "--html", "--dashboard", "--json", "--config", "--output", "--help",
+                             "--version", "NO_COLOR"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -203,6 +243,199 @@ TEST_F(ViewOutputTest, AConfigurationWithNoDisplayPathsListsTenNotWritten) {
   EXPECT_EQ(notWritten, 10u);
   EXPECT_EQ(page.find("<section"), std::string::npos);
 }
+
+// ---- The whole run: exit status, standard output and standard error ----
+
+struct ViewerRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// runViewer as main runs it, with its standard output and standard error
+// (the console's local screen, and std::cerr where a run-time error goes)
+// caught.
+ViewerRun runWith(const std::vector<std::string>& arguments, const ViewSurroundings& surroundings) {
+  setProgramName("tallix-view");
+  ConsoleCapture console;
+  std::ostringstream errors;
+  std::streambuf* const savedErrors = std::cerr.rdbuf(errors.rdbuf());
+  ViewerRun run;
+  run.status = runViewer(arguments, surroundings);
+  std::cerr.rdbuf(savedErrors);
+  run.out = console.output();
+  run.err = console.localScreen() + errors.str();
+  return run;
+}
+
+constexpr const char* kColoured = "\x1B[1;33mOne\n\x1B[0m";
+constexpr const char* kPlain = "One\n";
+constexpr const char* kUsage = "(the usage text)";
+
+struct CommandLineCase {
+  std::vector<std::string> arguments;
+  bool terminal;  // standard output is a terminal
+  bool noColour;  // NO_COLOR is set
+  int status;
+  const char* out;
+  const char* err;
+};
+
+std::string tryHelp(const std::string& problem) { return "tallix-view: " + problem + "\nTry 'tallix-view --help'.\n"; }
+
+const CommandLineCase kCommandLineCases[] = {
+    // Colours go to a terminal alone, unless --color=always.
+    {{"one.txt"}, true, false, 0, kColoured, ""},
+    {{"one.txt"}, false, false, 0, kPlain, ""},
+    {{"one.txt"}, true, true, 0, kPlain, ""},
+    {{"--color=auto", "one.txt"}, true, false, 0, kColoured, ""},
+    {{"--color=always", "one.txt"}, false, false, 0, kColoured, ""},
+    {{"--color=always", "one.txt"}, false, true, 0, kColoured, ""},
+    {{"--color", "one.txt"}, false, true, 0, kColoured, ""},
+    {{"--color=never", "one.txt"}, true, false, 0, kPlain, ""},
+    {{"--plain", "one.txt"}, true, false, 0, kPlain, ""},
+    {{"--help"}, false, false, 0, kUsage, ""},
+    // Usage errors: one line, a pointer to --help, status 64, nothing written.
+    {{}, true, false, 64, "", "no display file given"},
+    {{"--bogus", "one.txt"}, true, false, 64, "", "unknown option --bogus"},
+    {{"-p", "one.txt"}, true, false, 64, "", "unknown option -p"},
+    {{"--color=sometimes", "one.txt"}, true, false, 64, "", "--color takes always, never or auto, not 'sometimes'"},
+    {{"--html", "--plain", "one.txt"}, false, false, 64, "",
+     "--plain and --color are for the terminal; --html writes no escape sequences"},
+    {{"--dashboard"}, false, false, 64, "", "--dashboard needs --config and the configuration file name"},
+    {{"--json", "--config", "tallix.cfg", "one.txt"}, false, false, 64, "",
+     "--json reads the database that --config names, not display files"},
+    {{"--html", "--dashboard", "--config", "tallix.cfg"}, false, false, 64, "",
+     "give one of --html, --dashboard and --json, not --html and --dashboard"},
+    {{"--output", "one.html", "one.txt"}, false, false, 64, "", "--output is for --html, --dashboard and --json"},
+    {{"--json", "--config", "tallix.cfg", "--output"}, false, false, 64, "", "--output needs the name of the file to write"},
+    {{"--config", "tallix.cfg"}, false, false, 64, "", "--config makes a web page: give --html, --dashboard or --json too"},
+};
+
+class ViewerCommandLineTest : public ScratchDirTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(ViewerCommandLineTest, StatusOutputAndErrors) {
+  const CommandLineCase& c = GetParam();
+  writeBytes(file("one.txt"), crlf({"\x1B[1;33mOne"}));
+  ViewSurroundings surroundings;
+  surroundings.outputIsTerminal = c.terminal;
+  surroundings.noColour = c.noColour;
+  const ViewerRun run = runWith(c.arguments, surroundings);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out == kUsage ? viewUsage() : std::string(c.out));
+  EXPECT_EQ(run.err, std::string(c.err).empty() ? "" : tryHelp(c.err));
+  // A refused command line creates nothing.
+  if (c.status == kUsageError) {
+    EXPECT_FALSE(fs::exists(file("one.html")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLineTest, ::testing::ValuesIn(kCommandLineCases),
+                         [](const ::testing::TestParamInfo<CommandLineCase>& test) {
+                           return caseName(test.index, joinedWords(test.param.arguments));
+                         });
+
+// A board in data/ with a configuration that names it and the displays'
+// folder display/.
+class ViewerOutputFileTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    fs::create_directories(dir() / "data");
+    fs::create_directories(dir() / "display");
+    ConfigLines().set(1, "data\\").set(31, "display\\topcall.txt").write(file("tallix.cfg"));
+    DatabaseFiles files;
+    files.calls = {callLine("26/12/01", "<b>&\"")};
+    writeDatabase(dir() / "data", files);
+    writeBytes(file("display/topcall.txt"), crlf({"Top callers"}));
+    surroundings_.outputIsTerminal = false;
+    surroundings_.today = {2026, 12, 31};
+  }
+  ViewerRun run(const std::vector<std::string>& arguments) { return runWith(arguments, surroundings_); }
+
+ private:
+  ViewSurroundings surroundings_;
+};
+
+TEST_F(ViewerOutputFileTest, EachPageGoesToItsFileAndNothingToStandardOutput) {
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--html"}, {"--dashboard"}, {"--json"}}) {
+    const std::vector<std::string> toStandardOutput = {mode[0], "--config", "tallix.cfg"};
+    std::vector<std::string> toFile = toStandardOutput;
+    toFile.insert(toFile.end(), {"--output", "display/out.txt"});
+    const ViewerRun shown = run(toStandardOutput);
+    const ViewerRun written = run(toFile);
+    EXPECT_EQ(written.status, 0) << mode[0] << written.err;
+    EXPECT_EQ(written.out, "") << mode[0];
+    EXPECT_EQ(readBytes(file("display/out.txt")), shown.out) << mode[0];
+    EXPECT_FALSE(fs::exists(file("display/out.txt.new"))) << mode[0];
+  }
+}
+
+TEST_F(ViewerOutputFileTest, ACallerNamedLikeMarkupIsTextInThePageAndInTheJson) {
+  const std::string page = run({"--dashboard", "--config", "tallix.cfg"}).out;
+  EXPECT_NE(page.find("<td class=\"name\">&lt;b&gt;&amp;&quot;</td>"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_NE(run({"--json", "--config", "tallix.cfg"}).out.find("{\"name\": \"<b>&\\\"\", \"calls\": 1,"),
+            std::string::npos);
+}
+
+TEST_F(ViewerOutputFileTest, TheDashboardLinksToTheBulletinsBesideIt) {
+  ASSERT_EQ(run({"--dashboard", "--config", "tallix.cfg", "--output", "display/dashboard.html"}).status, 0);
+  EXPECT_EQ(readBytes(file("display/dashboard.html")).find("bulletins.html"), std::string::npos);
+  ASSERT_EQ(run({"--html", "--config", "tallix.cfg", "--output", "display/bulletins.html"}).status, 0);
+  // The folder as a DOS path finds it too.
+  ASSERT_EQ(run({"--dashboard", "--config", "tallix.cfg", "--output", "DISPLAY\\dashboard.html"}).status, 0);
+  EXPECT_NE(readBytes(file("display/dashboard.html")).find("<a href=\"bulletins.html\">"), std::string::npos);
+  // Standard output has no folder.
+  EXPECT_EQ(run({"--dashboard", "--config", "tallix.cfg"}).out.find("bulletins.html"), std::string::npos);
+}
+
+TEST_F(ViewerOutputFileTest, AnOutputThatCannotBeWrittenIsTheRunTimeErrorAndLeavesTheOldFile) {
+  writeBytes(file("display/board.json"), "old");
+  EXPECT_EQ(run({"--json", "--config", "tallix.cfg", "--output", "no-such-folder/board.json"}).status, kPathNotFound);
+  // A configuration that is not there stops the run before the file is touched.
+  EXPECT_EQ(run({"--json", "--config", "other.cfg", "--output", "display/board.json"}).status, kFileNotFound);
+  EXPECT_EQ(readBytes(file("display/board.json")), "old");
+}
+
+TEST_F(ViewerOutputFileTest, ADataDirectoryWithoutADatabaseFileIsNamedOnStandardError) {
+  ConfigLines().set(1, "nowhere\\").write(file("tallix.cfg"));
+  const ViewerRun json = run({"--json", "--config", "tallix.cfg"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.err,
+            "tallix-view: no database file is in the data directory (line 1 of tallix.cfg), \"nowhere\\\": every "
+            "count is 0\n");
+  EXPECT_NE(json.out.find("\"first\": null"), std::string::npos);
+}
+
+#ifndef _WIN32
+// main asks the host whether standard output is a terminal: a pseudo
+// terminal is one, a pipe and a file are not.
+TEST(StandardOutput, IsATerminalOnlyWhenItIsOne) {
+  std::fflush(stdout);
+  std::cout.flush();
+  const int saved = ::dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  auto answerWith = [&](int fd) {
+    ::dup2(fd, STDOUT_FILENO);
+    const bool answer = standardOutputIsTerminal();
+    ::dup2(saved, STDOUT_FILENO);
+    return answer;
+  };
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int follower = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(follower, 0);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_TRUE(answerWith(follower));
+  EXPECT_FALSE(answerWith(pipeEnds[1]));
+  for (const int fd : {follower, terminal, pipeEnds[0], pipeEnds[1], saved}) ::close(fd);
+}
+#endif
 
 }  // namespace
 }  // namespace tallix::test

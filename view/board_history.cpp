@@ -1,0 +1,363 @@
+#include "view/board_history.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/text_file.h"
+#include "platform/text_reader.h"
+#include "shared/records.h"
+#include "shared/text.h"
+#include "view/name_table.h"
+
+namespace tallix {
+namespace {
+
+// The last column of a record; a line shorter than that is no whole record.
+constexpr std::size_t endOf(Column column) { return column.first + column.width - 1; }
+
+// The day of a record's date, worked out once for a run of records of the
+// same date: the files hold their records in the order of the log, so most
+// records share the date of the one before.
+struct RecordDay {
+  bool counts = false;  // a real date, not after today
+  FullDate date;
+  int key = 0;    // year, month and day as one number, in their order
+  int month = 0;  // historyMonth(date)
+  int weekday = 0;
+};
+
+class DayReader {
+ public:
+  explicit DayReader(const FullDate& today) : today_(today) {}
+
+  // `line` holds at least a whole date.
+  const RecordDay& dayOf(std::string_view line) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data(), sizeof word);
+    if (!known_ || word != word_) {
+      known_ = true;
+      word_ = word;
+      day_ = RecordDay{};
+      if (const std::optional<FullDate> date = readStoredDate(takeField(line, kDateColumn));
+          date && *date <= today_)
+        day_ = RecordDay{true, *date, (date->year * 100 + date->month) * 100 + date->day, historyMonth(*date),
+                         weekdayOf(*date)};
+    }
+    return day_;
+  }
+
+ private:
+  static_assert(kDateColumn.first == 1 && kDateColumn.width == sizeof(std::uint64_t));
+  FullDate today_;
+  bool known_ = false;
+  std::uint64_t word_ = 0;
+  RecordDay day_;
+};
+
+struct CallerEntry {
+  std::int64_t calls = 0;
+  std::int64_t minutes = 0;
+  std::int64_t downloads = 0;
+  int firstMonth = kHistoryMonths;  // of his first call counted
+  int lastMonth = -1;               // of the call counted last
+};
+
+// Two 4-byte words, as a large file base has an entry for every file: no
+// file is fetched 2^32 times in one download file (of some 340 GB), and
+// the count refuses to wrap if one were.
+struct FileEntry {
+  std::uint32_t downloads = 0;
+  std::uint32_t firstCaller = 0;  // who fetched it first
+};
+
+// A download of a file by another caller than its first. The distinct
+// callers of a file are needed for the top files alone, which are known
+// only at the end: the downloads that may add one are noted down as they
+// come (8 bytes each, a tenth of the download file at most), and only
+// those of the top files are told apart at the end. A file fetched by one
+// caller alone (most files of a large file base) notes nothing.
+struct LaterFetch {
+  std::uint32_t file;
+  std::uint32_t caller;
+};
+
+using CallerTable = NameTable<callColumns::callerName.width, CallerEntry>;
+using FileTable = NameTable<downloadColumns::fileName.width, FileEntry>;
+static_assert(downloadColumns::callerName.width == callColumns::callerName.width);
+
+// The months each caller has called in, to count every month's distinct
+// callers. The calls file holds the log's order, so its months mostly only
+// grow: while they do, a call in another month than the caller's call
+// before it is his first of that month, and the pair is only noted down. A
+// call dated in a month before one read earlier turns the notes into a set
+// of pairs, which answers from then on.
+class CallerMonths {
+ public:
+  // Whether the call is the caller's first counted in `month`; `last` is
+  // the month of his call counted before it (-1 for none), moved on here.
+  bool firstInMonth(std::uint32_t caller, int& last, int month) {
+    if (month == last) return false;
+    last = month;
+    const auto m = static_cast<std::uint32_t>(month);
+    if (inOrder_) {
+      // His calls so far are all in months up to the latest; a later month
+      // is new to him, and so is the latest one when his last call was not
+      // in it.
+      if (month >= latest_) {
+        latest_ = month;
+        noted_.push_back({caller, m});
+        return true;
+      }
+      inOrder_ = false;
+      for (const Noted& n : noted_) seen_.insert(n.caller, n.month);
+      std::vector<Noted>().swap(noted_);
+    }
+    return seen_.insert(caller, m);
+  }
+
+ private:
+  struct Noted {
+    std::uint32_t caller;
+    std::uint32_t month;
+  };
+  bool inOrder_ = true;
+  int latest_ = -1;
+  std::vector<Noted> noted_;  // while in order: every caller and month counted
+  IdPairSet seen_;            // after: the same as a set
+};
+
+// Everything the pass keeps while it reads.
+struct Tally {
+  explicit Tally(const FullDate& today) : days(today), months(kHistoryMonths) {}
+  DayReader days;
+  std::vector<MonthFigures> months;  // every month of the history, by historyMonth
+  int firstMonth = kHistoryMonths;
+  int lastMonth = -1;
+  BoardFigures figures;
+  int firstCallKey = INT_MAX;  // the RecordDay keys of figures.firstCall and lastCall
+  int lastCallKey = INT_MIN;
+  CallerTable callers;
+  FileTable files;
+  CallerMonths callerMonths;
+  std::vector<LaterFetch> laterFetches;
+  std::optional<std::uint32_t> lastDownloader;  // the caller of the download counted last
+};
+
+// Hands every record of the file that counts to `count`, with its day and
+// hour; passes over the others.
+template <class Count>
+void readRecords(Tally& tally, const Configuration& configuration, DatabaseFileKind kind, std::size_t shortest,
+                 Count count) {
+  const std::string& path = databasePath(configuration, kind);
+  if (!fileExists(path)) return;
+  std::int64_t& skipped = tally.figures.skipped[indexOf(kind)];
+  TextReader file = TextReader::open(path);
+  std::string_view line;
+  while (file.nextLine(line, kRecordLineWidth)) {
+    if (line.size() < shortest) {
+      ++skipped;
+      continue;
+    }
+    const RecordDay& day = tally.days.dayOf(line);
+    const int hour = readClockHour(takeField(line, kTimeColumn));
+    if (!day.counts || hour < 0) {
+      ++skipped;
+      continue;
+    }
+    tally.firstMonth = std::min(tally.firstMonth, day.month);
+    tally.lastMonth = std::max(tally.lastMonth, day.month);
+    count(line, day, hour, tally.months[static_cast<std::size_t>(day.month)]);
+  }
+  file.close();
+}
+
+void countCall(Tally& tally, std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+  BoardFigures& figures = tally.figures;
+  const std::int64_t minutes = readWholeNumber(takeField(line, callColumns::minutes),
+                                               std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max());
+  ++month.calls;
+  month.minutes += minutes;
+  ++figures.hours[static_cast<std::size_t>(hour)];
+  ++figures.week[static_cast<std::size_t>(day.weekday)][static_cast<std::size_t>(hour)];
+  if (day.key < tally.firstCallKey) {
+    tally.firstCallKey = day.key;
+    figures.firstCall = day.date;
+  }
+  if (day.key > tally.lastCallKey) {
+    tally.lastCallKey = day.key;
+    figures.lastCall = day.date;
+  }
+
+  const std::uint32_t id = tally.callers.idOf(takeField(line, callColumns::callerName));
+  CallerEntry& caller = tally.callers.entry(id);
+  if (caller.calls++ == 0) ++figures.callers;
+  caller.minutes += minutes;
+  caller.firstMonth = std::min(caller.firstMonth, day.month);
+  if (tally.callerMonths.firstInMonth(id, caller.lastMonth, day.month)) ++month.callers;
+}
+
+// Downloads are counted a few at a time: as each one is read, the hash of
+// its file name and a hint to fetch the memory of its slot; then, for all
+// of them, the counts, so that the misses in a large table of files overlap
+// rather than follow each other. A download waits with its two names,
+// copied out of the reader's buffer (a whole record holds both).
+class DownloadBatch {
+ public:
+  explicit DownloadBatch(Tally& tally) : tally_(tally) {}
+
+  void add(std::string_view line) {
+    Pending& download = pending_[size_++];
+    const std::string_view file = takeField(line, downloadColumns::fileName);
+    download.fileHash = FileTable::hashOf(file);
+    tally_.files.prefetch(download.fileHash);
+    std::memcpy(download.caller, takeField(line, downloadColumns::callerName).data(), sizeof download.caller);
+    std::memcpy(download.file, file.data(), sizeof download.file);
+    if (size_ == kSize) count();
+  }
+
+  // Counts the downloads waiting.
+  void count() {
+    for (std::size_t i = 0; i < size_; ++i) countDownload(pending_[i]);
+    size_ = 0;
+  }
+
+ private:
+  struct Pending {
+    char caller[downloadColumns::callerName.width];
+    char file[downloadColumns::fileName.width];
+    std::uint64_t fileHash;
+  };
+  static constexpr std::size_t kSize = 32;
+
+  static std::string_view fileOf(const Pending& download) { return {download.file, sizeof download.file}; }
+
+  void countDownload(const Pending& download) {
+    Tally& tally = tally_;
+    // The downloads of one call follow each other, under one name.
+    const std::string_view caller(download.caller, sizeof download.caller);
+    if (!tally.lastDownloader || !sameText(caller, tally.callers.name(*tally.lastDownloader)))
+      tally.lastDownloader = tally.callers.idOf(caller);
+    const std::uint32_t callerId = *tally.lastDownloader;
+    ++tally.callers.entry(callerId).downloads;
+    const std::uint32_t fileId = tally.files.idOf(fileOf(download), download.fileHash);
+    FileEntry& file = tally.files.entry(fileId);
+    if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
+    if (file.downloads++ == 0)
+      file.firstCaller = callerId;
+    else if (callerId != file.firstCaller)
+      tally.laterFetches.push_back({fileId, callerId});
+  }
+
+  Tally& tally_;
+  std::array<Pending, kSize> pending_{};
+  std::size_t size_ = 0;
+};
+
+// The ids of the kTopPlaces best of `count` entries, best first, in one
+// pass that keeps the places found so far in order: `inTheRunning` says
+// whether an entry may have a place at all, `before` orders two.
+template <class InTheRunning, class Before>
+std::vector<std::uint32_t> best(std::uint32_t count, InTheRunning inTheRunning, Before before) {
+  std::vector<std::uint32_t> places;
+  for (std::uint32_t id = 0; id < count; ++id) {
+    if (!inTheRunning(id) || (places.size() == kTopPlaces && !before(id, places.back()))) continue;
+    places.insert(std::upper_bound(places.begin(), places.end(), id, before), id);
+    if (places.size() > kTopPlaces) places.pop_back();
+  }
+  return places;
+}
+
+std::string shownName(std::string_view stored) { return std::string(withoutLeadingBlanks(stored)); }
+
+void makeTopTables(Tally& tally) {
+  const CallerTable& callers = tally.callers;
+  const auto caller = [&](std::uint32_t id) -> const CallerEntry& { return callers.entry(id); };
+  for (const std::uint32_t id : best(
+           callers.size(), [&](std::uint32_t id) { return caller(id).calls > 0; },
+           [&](std::uint32_t a, std::uint32_t b) {
+             return caller(a).calls != caller(b).calls
+                        ? caller(a).calls > caller(b).calls
+                        : withoutLeadingBlanks(callers.name(a)) < withoutLeadingBlanks(callers.name(b));
+           })) {
+    const CallerEntry& c = callers.entry(id);
+    tally.figures.topCallers.push_back({shownName(callers.name(id)), c.calls, c.minutes, c.downloads});
+  }
+
+  const FileTable& files = tally.files;
+  const auto downloads = [&](std::uint32_t id) { return files.entry(id).downloads; };
+  const std::vector<std::uint32_t> top =
+      best(files.size(), [](std::uint32_t) { return true; }, [&](std::uint32_t a, std::uint32_t b) {
+        return downloads(a) != downloads(b) ? downloads(a) > downloads(b)
+                                            : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
+      });
+  // The callers of each top file besides its first, from the downloads
+  // noted down: one bit a caller for each file.
+  std::vector<std::int8_t> place(files.size(), -1);
+  for (std::size_t i = 0; i < top.size(); ++i) place[top[i]] = static_cast<std::int8_t>(i);
+  std::vector<std::vector<bool>> seen(top.size(), std::vector<bool>(callers.size()));
+  std::vector<std::int64_t> fetchers(top.size(), 1);
+  for (const LaterFetch& fetch : tally.laterFetches) {
+    if (place[fetch.file] < 0) continue;
+    const auto i = static_cast<std::size_t>(place[fetch.file]);
+    if (!seen[i][fetch.caller]) {
+      seen[i][fetch.caller] = true;
+      ++fetchers[i];
+    }
+  }
+  for (std::size_t i = 0; i < top.size(); ++i)
+    tally.figures.topFiles.push_back({shownName(files.name(top[i])), downloads(top[i]), fetchers[i]});
+}
+
+}  // namespace
+
+BoardFigures readBoardFigures(const Configuration& configuration, const FullDate& today) {
+  Tally tally(today);
+  using Kind = DatabaseFileKind;
+  readRecords(tally, configuration, Kind::calls, endOf(callColumns::securityLevel),
+              [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+                countCall(tally, line, day, hour, month);
+              });
+  DownloadBatch downloads(tally);
+  readRecords(tally, configuration, Kind::downloads, endOf(downloadColumns::securityLevel),
+              [&](std::string_view line, const RecordDay&, int, MonthFigures& month) {
+                ++month.downloads;
+                downloads.add(line);
+              });
+  downloads.count();
+  readRecords(tally, configuration, Kind::uploads, endOf(uploadColumns::securityLevel),
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
+  readRecords(tally, configuration, Kind::messages, endOf(messageColumns::securityLevel),
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
+  readRecords(tally, configuration, Kind::doors, endOf(doorColumns::securityLevel),
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+
+  const CallerTable& callers = tally.callers;
+  for (std::uint32_t id = 0; id < callers.size(); ++id) {
+    const CallerEntry& caller = callers.entry(id);
+    if (caller.calls > 0) ++tally.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
+  }
+  makeTopTables(tally);
+
+  BoardFigures& figures = tally.figures;
+  for (int m = tally.firstMonth; m <= tally.lastMonth; ++m) {
+    MonthFigures month = tally.months[static_cast<std::size_t>(m)];
+    month.year = kFirstHistoryYear + m / 12;
+    month.month = m % 12 + 1;
+    figures.calls += month.calls;
+    figures.minutes += month.minutes;
+    figures.downloads += month.downloads;
+    figures.uploads += month.uploads;
+    figures.messages += month.messages;
+    figures.doorRuns += month.doorRuns;
+    figures.months.push_back(month);
+  }
+  return std::move(figures);
+}
+
+}  // namespace tallix

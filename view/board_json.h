@@ -1,0 +1,36 @@
+// The board's history as JSON, for other tools (a board's web site, a chat
+// bot, a spreadsheet). One object whose keys stand in this order:
+//   board       first, last ("YYYY-MM-DD", or null on a board without a
+//               call), calls, callers, minutes, downloads, uploads,
+//               messages, doorRuns
+//   months      a list of {month ("YYYY-MM"), calls, callers, newCallers,
+//               minutes, downloads, uploads, messages, doorRuns}
+//   hours       24 numbers: calls by the hour of the connect time
+//   week        7 lists (Monday first) of 24 numbers
+//   topCallers  a list of {name, calls, minutes, downloads}
+//   topFiles    a list of {name, downloads, callers}
+//   skipped     {calls, download, upload, messages, doors}
+// Names are UTF-8, turned from CP437 as the viewer turns display text,
+// with the control characters left in them written \u00XX. Each month,
+// each row of the week and each entry of a top table stands on a line of
+// its own; lines end in LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "view/board_history.h"
+
+namespace tallix {
+
+std::string boardJson(const BoardFigures& figures);
+
+// A JSON string of CP437 text, quotes included.
+std::string jsonString(std::string_view cp437);
+
+// The files of `skipped` in the order the JSON and the page name them.
+inline constexpr DatabaseFileKind kSkippedOrder[] = {DatabaseFileKind::calls, DatabaseFileKind::downloads,
+                                                     DatabaseFileKind::uploads, DatabaseFileKind::messages,
+                                                     DatabaseFileKind::doors};
+
+}  // namespace tallix
