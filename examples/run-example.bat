@@ -2,7 +2,8 @@
 rem Runs tallix on this example board in a fresh folder: imports the 3.55
 rem and the 2.55 activity log, builds every display file, shows the top
 rem callers display and writes display\bulletins.html, the web page of every
-rem display the configuration names. What run-example.sh does on Linux.
+rem display the configuration names, and display\dashboard.html, the page of
+rem the board's history. What run-example.sh does on Linux.
 rem
 rem   run-example.bat [programs folder] [work folder]
 rem
@@ -57,9 +58,12 @@ set "status=%ERRORLEVEL%"
 if defined codepage chcp %codepage% >nul 2>&1
 if not "%status%"=="0" goto failed_with_status
 
-"%bin%\tallix-view.exe" --html --config tallix.cfg > display\bulletins.html
+"%bin%\tallix-view.exe" --html --config tallix.cfg --output display\bulletins.html
 if errorlevel 1 goto failed
 echo the web page of every display: %CD%\display\bulletins.html
+"%bin%\tallix-view.exe" --dashboard --config tallix.cfg --output display\dashboard.html
+if errorlevel 1 goto failed
+echo the board's history: %CD%\display\dashboard.html
 popd
 exit /b 0
 

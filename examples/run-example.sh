@@ -3,7 +3,8 @@
 # ./tallix-example): imports the 3.55 and the 2.55 activity log, builds every
 # display file, shows the top callers display in the terminal and writes
 # display/bulletins.html, the web page of every display the configuration
-# names. The programs are taken from PATH, or from the folder named by
+# names, and display/dashboard.html, the page of the board's history. The
+# programs are taken from PATH, or from the folder named by
 # TALLIX_BIN.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,5 +28,7 @@ cd "$work"
 echo "display files written in $(pwd)/display:"
 ls display
 "${bin}tallix-view" display/topcall.txt
-"${bin}tallix-view" --html --config tallix.cfg > display/bulletins.html
+"${bin}tallix-view" --html --config tallix.cfg --output display/bulletins.html
 echo "the web page of every display: $(pwd)/display/bulletins.html"
+"${bin}tallix-view" --dashboard --config tallix.cfg --output display/dashboard.html
+echo "the board's history: $(pwd)/display/dashboard.html"

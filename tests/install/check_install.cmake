@@ -1,6 +1,7 @@
 # Installs the build into a fresh root and checks the layout: the programs
 # in bin/ and answering --version, the manual pages in share/man/, the
-# README, the licence and the example board in share/doc/tallix/.
+# README, the licence and the example board in share/doc/tallix/, the bash
+# completion in share/bash-completion/completions/.
 # -DBUILD=<build folder> -DROOT=<scratch root> -DVERSION=<project version>
 include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
 install_fresh("${BUILD}" "${ROOT}")
@@ -12,7 +13,9 @@ expect_layout("${ROOT}"
     share/doc/tallix/README.md share/doc/tallix/LICENSE
     share/doc/tallix/examples/tallix.cfg share/doc/tallix/examples/bbs255.cfg
     share/doc/tallix/examples/activity.355 share/doc/tallix/examples/activity.255
-    share/doc/tallix/examples/data/display.clr share/doc/tallix/examples/run-example.sh)
+    share/doc/tallix/examples/data/display.clr share/doc/tallix/examples/run-example.sh
+    share/bash-completion/completions/tallix share/bash-completion/completions/callview
+    share/bash-completion/completions/dlsort share/bash-completion/completions/tallix-view)
 
 # The version, then LICENSE's copyright line and the licence line, as GNU
 # programs write them.

@@ -1,7 +1,8 @@
 # What run-example.sh and run-example.bat must leave in their work folder,
 # byte for byte: the hand-written expected files of the bundled example
-# board (the database, the last-line files and every display), and the web
-# page of every display, none of them missing.
+# board (the database, the last-line files and every display), the web
+# page of every display, none of them missing, and the page of the board's
+# history, with its months and its link to the bulletins.
 # check_example_board(<work folder> <the example board's expected files>)
 function(check_example_board work golden)
   file(GLOB_RECURSE expected RELATIVE "${golden}" "${golden}/data/*" "${golden}/display/*" "${golden}/lastline.*")
@@ -25,5 +26,13 @@ function(check_example_board work golden)
   file(READ "${page}" html)
   if(NOT html MATCHES "^<!DOCTYPE html>" OR html MATCHES "not written")
     message(FATAL_ERROR "display/bulletins.html is not the page of every display:\n${html}")
+  endif()
+  set(page "${work}/display/dashboard.html")
+  if(NOT EXISTS "${page}")
+    message(FATAL_ERROR "the example wrote no display/dashboard.html")
+  endif()
+  file(READ "${page}" html)
+  if(NOT html MATCHES "<rect class=\"calls\"" OR NOT html MATCHES "href=\"bulletins.html\"")
+    message(FATAL_ERROR "display/dashboard.html holds no month of calls or no link to the bulletins")
   endif()
 endfunction()

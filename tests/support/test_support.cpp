@@ -520,4 +520,22 @@ std::string treeDifference(const std::map<std::string, std::string>& expected,
   return "";
 }
 
+std::vector<std::string> completionWords(const std::string& name) {
+  const std::string script = readBytes(std::filesystem::path(TALLIX_SOURCE_DIR) / "completion" / "tallix");
+  const std::string opening = "\n" + name + "=(";
+  const std::size_t start = script.find(opening);
+  const std::size_t end = start == std::string::npos ? start : script.find(')', start);
+  if (end == std::string::npos) {
+    ADD_FAILURE() << "completion/tallix assigns no array " << name;
+    return {};
+  }
+  std::istringstream list(script.substr(start + opening.size(), end - start - opening.size()));
+  std::vector<std::string> words;
+  for (std::string word; list >> word;) {
+    if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') word = word.substr(1, word.size() - 2);
+    words.push_back(word);
+  }
+  return words;
+}
+
 }  // namespace tallix::test

@@ -105,4 +105,9 @@ std::map<std::string, std::string> filesUnder(const std::filesystem::path& root)
 std::string treeDifference(const std::map<std::string, std::string>& expected,
                            const std::map<std::string, std::string>& actual);
 
+// The words of the bash array assignment `name=(...)` in the bash
+// completion script (completion/tallix), single quotes taken off; the test
+// fails when the script holds no such assignment.
+std::vector<std::string> completionWords(const std::string& name);
+
 }  // namespace tallix::test

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <cctype>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "platform/console.h"
@@ -439,3 +441,28 @@ TEST(StandardOutput, IsATerminalOnlyWhenItIsOne) {
 
 }  // namespace
 }  // namespace tallix::test
+
+namespace tallix {
+namespace {
+
+// The bash completion offers each option that the usage text names, and
+// no other; --color also with each of its three values.
+TEST(ViewCompletion, OffersEveryOptionOfTheUsageAndNoOther) {
+  std::set<std::string> usage;
+  const std::string text = viewUsage();
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) != 0)) ++end;
+    if (end > at + 2) usage.insert(text.substr(at, end - at));
+  }
+  std::set<std::string> offered;
+  for (const std::string& word : test::completionWords("_tallix_view_options")) {
+    const std::size_t value = word.find('=');
+    offered.insert(word.substr(0, value));
+    if (value != std::string::npos) EXPECT_NE(text.find(word.substr(value + 1)), std::string::npos) << word;
+  }
+  EXPECT_EQ(offered, usage);
+}
+
+}  // namespace
+}  // namespace tallix
