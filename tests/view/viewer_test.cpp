@@ -459,7 +459,9 @@ TEST(ViewCompletion, OffersEveryOptionOfTheUsageAndNoOther) {
   for (const std::string& word : test::completionWords("_tallix_view_options")) {
     const std::size_t value = word.find('=');
     offered.insert(word.substr(0, value));
-    if (value != std::string::npos) EXPECT_NE(text.find(word.substr(value + 1)), std::string::npos) << word;
+    if (value != std::string::npos) {
+      EXPECT_NE(text.find(word.substr(value + 1)), std::string::npos) << word;
+    }
   }
   EXPECT_EQ(offered, usage);
 }
