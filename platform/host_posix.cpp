@@ -61,6 +61,10 @@ int flagsOf(OpenKind kind) {
       return O_WRONLY | O_NOCTTY;
     case OpenKind::kLock:
       return O_RDWR | O_CREAT | O_NOFOLLOW;
+    case OpenKind::kLockExisting:
+      return O_RDONLY | O_NOFOLLOW;
+    case OpenKind::kFolder:
+      return O_RDONLY | O_DIRECTORY;
   }
   return O_RDONLY;
 }
@@ -242,6 +246,9 @@ class PosixHost final : public Host {
     }
     return LockResult::kLocked;
   }
+
+  // A name can be unlinked or renamed over whoever holds the file open.
+  bool canRemoveHeldFiles() override { return true; }
 
   bool close(FileHandle::Native native, std::error_code& error) override {
     if (::close(static_cast<int>(native)) == 0) return true;
