@@ -478,7 +478,9 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersWaiting) {
     std::this_thread::sleep_for(milliseconds(1000));
     int status = 0;
     EXPECT_EQ(::waitpid(second, &status, WNOHANG), 0) << "a second import ran beside the first";
-    if (display > 0) EXPECT_EQ(::waitpid(display, &status, WNOHANG), 0) << "a display read beside the import";
+    if (display > 0) {
+      EXPECT_EQ(::waitpid(display, &status, WNOHANG), 0) << "a display read beside the import";
+    }
     EXPECT_EQ(treeDifference(whileStopped, boardFiles(run())), "");
 
     ::kill(pid, SIGCONT);

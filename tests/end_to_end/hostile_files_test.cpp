@@ -274,8 +274,11 @@ TEST_F(HostileFilesTest, LinksAtTheJournalAndTheLockAreRefused) {
         // business.
         if (std::string(name) != "data/tallix.lck") after.erase("data/tallix.lck");
         EXPECT_EQ(treeDifference(before, after), "");
-        if (dangling) EXPECT_TRUE(fs::is_empty(file("outside")));
-        else EXPECT_EQ(readBytes(fs::read_symlink(board() / name)), "sentinel for " + std::string(name) + "\r\n");
+        if (dangling) {
+          EXPECT_TRUE(fs::is_empty(file("outside")));
+        } else {
+          EXPECT_EQ(readBytes(fs::read_symlink(board() / name)), "sentinel for " + std::string(name) + "\r\n");
+        }
         fs::remove(board() / name);
         fs::remove_all(file("outside"));
         fs::create_directories(file("outside"));
