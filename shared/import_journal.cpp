@@ -278,6 +278,20 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   if (!journal) return {};
   bool changed = false;
   if (journal->unfinished) {
+    // The import of the same log knows one thing more: its last-line file
+    // holds the stamp the unfinished import started from, as nothing moves
+    // it before a commit. Another stamp there means a journal older than
+    // the last import (brought back from a backup), or the folder of
+    // another import.
+    const UnfinishedImport& unfinished = *journal->unfinished;
+    if (importing != nullptr && !unfinished.log.firstCall.empty() &&
+        unfinished.log.firstCall == importing->log.firstCall && fileExists(importing->lastLinePath)) {
+      const std::string stamp = readStampFile(importing->lastLinePath);
+      if (stamp != unfinished.oldStamp)
+        refuse(path, "it records an import of " + shownLog(unfinished.log) + " that started after the stamp \"" +
+                         unfinished.oldStamp + "\", but " + importing->lastLinePath + " holds \"" + stamp +
+                         "\": the journal is older than the last import, or this is not that import's folder");
+    }
     cutBack(path, *journal->unfinished, databasePaths);
     changed = true;
   }

@@ -112,7 +112,10 @@ struct ImportingLog {
 };
 
 // Clears up what a crash left, before a job writes the database: cuts an
-// unfinished import back, saying on the local screen what it cut; completes
+// unfinished import back, saying on the local screen what it cut (the
+// import of the same log first checks that its last-line file still holds
+// the stamp that import started from, and refuses the journal when not);
+// completes
 // the committed import of `importing`'s log (when the job is an import: a
 // null `importing` for any other job); names each other committed import in
 // one line and leaves it. Returns the committed imports that still wait,

@@ -111,22 +111,30 @@ TEST_F(ImportJournalTest, AJournalOfAnImportThatWroteNothingIsCleared) {
 }
 
 // The board moved (mv P1 P2) after the crash, and the job runs from another
-// folder, where no last-line file or another one stands: the unfinished
-// import is cut back all the same, as nothing in the journal names a path.
+// folder: its last-line file came along, or there is none there. The
+// unfinished import is cut back all the same, as nothing in the journal
+// names a path.
 TEST_F(ImportJournalTest, AnUnfinishedImportIsCutBackWhereverTheBoardWasMoved) {
-  writeImportJournal("data\\", unfinishedNow());
-  appendHalfAnImport();
-  fs::create_directory(file("elsewhere"));
-  fs::rename(file("data"), file("elsewhere/moved"));
-  fs::remove(file("lastline.355"));
-  fs::current_path(file("elsewhere"));
-  writeBytes(file("elsewhere/lastline.355"), crlf({"99/12/3123:59"}));
-  configuration = boardIn("moved/");
-  const ImportingLog importing{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355"};
-  recover(&importing);
-  for (const char* name : kNames) EXPECT_EQ(readBytes(file("elsewhere/moved") / name), before(name)) << name;
-  EXPECT_FALSE(fs::exists(file("elsewhere/moved/tallix.jnl")));
-  EXPECT_EQ(readBytes(file("elsewhere/lastline.355")), crlf({"99/12/3123:59"}));
+  for (bool lastLineMoved : {true, false}) {
+    SCOPED_TRACE(lastLineMoved ? "last-line file moved along" : "no last-line file");
+    fs::current_path(dir());
+    fs::remove_all(file("elsewhere"));
+    fs::create_directories(file("data"));
+    for (const char* name : kNames) writeBytes(file("data") / name, before(name));
+    configuration = boardIn("data\\");
+    writeImportJournal("data\\", unfinishedNow());
+    appendHalfAnImport();
+    fs::create_directory(file("elsewhere"));
+    fs::rename(file("data"), file("elsewhere/moved"));
+    if (lastLineMoved) writeBytes(file("elsewhere/lastline.355"), crlf({"93/01/1514:02"}));
+    fs::current_path(file("elsewhere"));
+    configuration = boardIn("moved/");
+    const ImportingLog importing{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355"};
+    recover(&importing);
+    for (const char* name : kNames) EXPECT_EQ(readBytes(file("elsewhere/moved") / name), before(name)) << name;
+    EXPECT_FALSE(fs::exists(file("elsewhere/moved/tallix.jnl")));
+    fs::rename(file("elsewhere/moved"), file("data"));
+  }
 }
 
 // A committed import left its records whole; only its stamp waits. The
@@ -227,6 +235,33 @@ TEST_F(ImportJournalTest, AJournalThatProvesNothingIsRefusedAndNothingIsCut) {
     EXPECT_EQ(test::treeDifference(grown, database()), "");
     EXPECT_EQ(readBytes(file("data/tallix.jnl")), c.text);
   }
+}
+
+// The import of the same log finds its last-line file moved on past the
+// stamp the unfinished import started from: the journal is older than the
+// last import (brought back with a backup), and cutting to its lengths
+// would take the later imports away.
+TEST_F(ImportJournalTest, AnImportOfTheSameLogRefusesAJournalOlderThanItsLastLineFile) {
+  writeImportJournal("data\\", unfinishedNow());
+  appendHalfAnImport();
+  const Files grown = database();
+  const ImportingLog importing{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355"};
+  writeBytes(file("lastline.355"), crlf({"93/02/0100:00"}));
+  try {
+    recover(&importing);
+    ADD_FAILURE() << "the journal was taken";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kDiskReadError);
+    EXPECT_NE(error.message.find("it records an import of the log ACTIVITY.355 that started after the stamp "
+                                 "\"93/01/1514:02\", but lastline.355 holds \"93/02/0100:00\""),
+              std::string::npos)
+        << error.message;
+  }
+  EXPECT_EQ(test::treeDifference(grown, database()), "");
+  // The import of another log cannot tell, and cuts back as any job does.
+  const ImportingLog another{{"94/01/0100:00", "OTHER.355"}, "lastline.355"};
+  recover(&another);
+  for (const char* name : kNames) EXPECT_EQ(readBytes(file("data") / name), before(name)) << name;
 }
 
 // A journal cut at any byte has lost its end mark, or the sum no longer
