@@ -200,8 +200,9 @@ std::optional<ImportJournal> parseJournalText(std::string_view text, std::string
   // The end mark stands alone on the last line: a journal cut anywhere has
   // none, or the wrong sum.
   const std::size_t end = text.rfind(kEndKey);
-  if (end == std::string_view::npos || (end != 0 && text.substr(0, end).ends_with(kLineEnd) == false) ||
-      text.substr(end) != std::string(kEndKey) + checksumOf(text.substr(0, end)) + std::string(kLineEnd)) {
+  const bool marked = end != std::string_view::npos && (end == 0 || text.substr(0, end).ends_with(kLineEnd)) &&
+                      text.substr(end) == std::string(kEndKey) + checksumOf(text.substr(0, end)) + std::string(kLineEnd);
+  if (!marked) {
     problem = "it has no end mark or its checksum does not match: it was cut short or changed";
     return std::nullopt;
   }
