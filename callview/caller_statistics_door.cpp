@@ -44,14 +44,17 @@ void runCallerStatisticsDoor(const DoorSettings& settings) {
 
   // Every record counts, whatever its date.
   PeriodReading reading;
+  reading.database = beginDatabaseReading(configuration);
   countCallerCalls(configuration, reading, name, totals);
   countCallerRecords(configuration, name, totals, reading);
 
   writeDoorStatistics(out, name, totals);
 
   localScreenWriteLine("reading uploads and downloads...");
-  writeCallerListings(out, configuration, name);
+  writeCallerListings(out, configuration, reading.database, name);
   out.close();
+  // Writers need not wait out the caller's pause.
+  endDatabaseReading(reading.database);
 
   currentHost().pause(settings.pause);
 }

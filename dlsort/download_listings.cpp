@@ -1,6 +1,7 @@
 #include "dlsort/download_listings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -9,6 +10,8 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
+#include "shared/database_files.h"
+#include "shared/database_reading.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -213,10 +216,16 @@ void runDownloadListings(const std::string& fileNameListing, const std::string& 
   auto ring = std::make_unique<DownloadLineRing>();
   progressLine("preparing topfiles display...");
   progressLine("reading database...");
-  TextReader downloads = TextReader::open("download.tlx");
+  // The database of the current folder: its lock and journal stand beside
+  // download.tlx, when it is a board's data folder.
+  std::array<std::string, kDatabaseFiles> bareNames;
+  for (DatabaseFileKind file : kAllDatabaseFiles) bareNames[indexOf(file)] = databaseFileName(file);
+  DatabaseReading database = beginDatabaseReading("", bareNames);
+  TextReader downloads = openDatabaseFile(database, databaseFileName(DatabaseFileKind::downloads));
   std::string_view line;
   while (downloads.nextLine(line, kRecordLineWidth)) keepDownloadLine(*ring, line);
   downloads.close();
+  endDatabaseReading(database);
   fillFromRing(table, *ring);
   ring.reset();  // given back before the sorts take theirs, to keep the peak low
 

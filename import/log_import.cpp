@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "import/exclude_list.h"
 #include "import/log_lines.h"
@@ -13,8 +14,10 @@
 #include "platform/console.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
+#include "shared/board_id.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
+#include "shared/database_lock.h"
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
@@ -392,20 +395,13 @@ std::string importSummary(const Database& database, std::uint64_t passedOver, co
   return line + "; passed over " + counted(passedOver, "call") + " imported before; last call " + lastCall;
 }
 
-// Written beside the old file and renamed over it, so the last-line file is
-// always either the old stamp or the new one.
-void writeLastStamp(const std::string& path, const std::string& stamp) {
-  TextWriter file = TextWriter::replace(path, path + ".new");
-  file.writeLine(stamp);
-  file.close();
-}
-
 // Cuts every database file back to its length at the start of the import.
 // The writers go first: dropping one still writes its buffer, which the cut
-// then takes away. A cut that fails is added to the error being reported,
-// and the journal stays for the next run to finish the rollback.
-void rollBack(const Configuration& configuration, Database& database, bool journalWritten,
-              RunError* error) {
+// then takes away. The journal is then left with the committed imports of
+// other logs that it carried, or removed. A cut that fails is added to the
+// error being reported, and the journal stays for the next run to finish
+// the rollback.
+void rollBack(const std::string& dataPath, Database& database, const ImportJournal* journal, RunError* error) {
   for (AppendedFile& file : database.files) file.writer.reset();
   bool complete = true;
   for (AppendedFile& file : database.files) {
@@ -419,11 +415,41 @@ void rollBack(const Configuration& configuration, Database& database, bool journ
       if (error != nullptr) error->message += "; and " + cutError.message;
     }
   }
-  if (!journalWritten || !complete) return;
+  if (journal == nullptr || !complete) return;
   try {
-    removeImportJournal(configuration);
+    settleImportJournal(dataPath, journal->boardId, journal->committed);
   } catch (const RunError&) {
     // The next run finds the journal and has nothing left to cut.
+  }
+}
+
+// Puts the journal of the import before its commit back in place: true
+// when it stands again.
+bool undoCommit(const std::string& dataPath, const ImportJournal& unfinished) {
+  try {
+    writeImportJournal(dataPath, unfinished);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+// The stamp of the log's first call: which log this is, for a journal that
+// must tell an import of the same log from the import of another.
+LogOfImport logOfImport(const Configuration& configuration) {
+  const std::optional<std::string> first = firstConnectLine(configuration.logPath);
+  return LogOfImport{first ? std::string(Stamp(*first).text()) : std::string(), configuration.logPath};
+}
+
+// Every database file's folder keeps the names of the files the import
+// created, before the commit says that their records are there.
+void syncDatabaseFolders(const Database& database) {
+  std::vector<std::string> folders;
+  for (const AppendedFile& file : database.files) {
+    const std::string folder = file.path.substr(0, file.path.find_last_of("\\/") + 1);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    syncFolderOf(file.path);
   }
 }
 
@@ -443,7 +469,9 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   const std::string lastLinePath = lastLineFileName(configuration.logPath);
   TextReader log = TextReader::open(configuration.logPath);
   const FileLock lock = lockDatabase(configuration);
-  recoverInterruptedImport(configuration);
+  const ImportingLog importing{logOfImport(configuration), lastLinePath};
+  ImportJournal journal;
+  journal.committed = recoverInterruptedImport(configuration, &importing);
   // A missing last-line file may mean an import started from the wrong
   // folder: refused when the log was imported before, while nothing is
   // appended or written yet.
@@ -454,11 +482,10 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   Database database;
   const auto paths = databaseFilePaths(configuration);
   bool journalWritten = false;
+  bool committed = false;
   std::uint64_t passedOver = 0;
   try {
-    ImportJournal journal;
-    journal.lastLineFile = absoluteHostPath(lastLinePath);
-    journal.oldStamp = oldStamp;
+    UnfinishedImport unfinished{importing.log, oldStamp, {}};
     for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
       // A file that does not exist yet is created empty, and a failed import
       // leaves it so.
@@ -467,27 +494,45 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
       file.writer = TextWriter::append(file.path);
       file.opened = true;
       file.lengthBefore = fileSize(file.path).value_or(0);
-      journal.lengths[i] = file.lengthBefore;
+      unfinished.lengths[i] = file.lengthBefore;
     }
-    writeImportJournal(configuration, journal);
+    // Only now, with every database file open: a refused file leaves no id.
+    journal.boardId = boardIdOrNew(configuration.dataPath);
+    journal.unfinished = unfinished;
+    writeImportJournal(configuration.dataPath, journal);
     journalWritten = true;
     const ExcludeList excludes = readExcludeList(configuration.dataPath, "exclude.net");
     consoleWrite("reading datafiles....");
     passedOver = scanLog(log, format, excludes, lastStamp, database);
     consoleWriteLine("closing....");
-    // Every record must be on the disk before the stamp moves past its call.
+    // Every record must be on the disk before the journal says that the
+    // import is complete, and that before the stamp moves past its calls.
     for (AppendedFile& file : database.files) file.writer->closeDurably();
+    syncDatabaseFolders(database);
     log.close();
-    writeLastStamp(lastLinePath, lastStamp);
+    // The commit: the journal, replaced whole, now says that every record
+    // is there and which stamp the last-line file is to hold.
+    std::vector<CommittedImport> withOurs = journal.committed;
+    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, lastLinePath, lastStamp});
+    settleImportJournal(configuration.dataPath, journal.boardId, withOurs);
+    committed = true;
+    writeStampFile(lastLinePath, lastStamp);
   } catch (RunError& error) {
-    rollBack(configuration, database, journalWritten, &error);
+    // A stamp that cannot be stored undoes the commit first, so that the
+    // cut below is never one of records that a journal calls complete.
+    // Where even that fails every record stays, and the next import of this
+    // log stores the stamp.
+    if (committed) committed = !undoCommit(configuration.dataPath, journal);
+    if (committed) error.message += "; the import is complete, and the next import of this log stores its stamp";
+    else rollBack(configuration.dataPath, database, journalWritten ? &journal : nullptr, &error);
     throw;
   } catch (...) {
-    rollBack(configuration, database, journalWritten, nullptr);
+    if (committed) committed = !undoCommit(configuration.dataPath, journal);
+    if (!committed) rollBack(configuration.dataPath, database, journalWritten ? &journal : nullptr, nullptr);
     throw;
   }
-  // The import is complete: the journal has nothing left to undo.
-  removeImportJournal(configuration);
+  // The stamp is stored: the journal keeps only what other logs wait for.
+  settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);
   consoleWriteLine(importSummary(database, passedOver, lastStamp));
 }
 

@@ -11,7 +11,9 @@
 //
 // An import that fails part-way cuts every database file back to its length
 // at the start and leaves the last-line file as it was, so the next run
-// starts from a consistent database and imports those calls once.
+// starts from a consistent database and imports those calls once; one that
+// is killed leaves its journal for the next run to act on
+// (shared/import_journal.h).
 //
 // A missing last-line file with a log the database already holds is an
 // import started from the wrong folder, and is refused (repeated_import.h).

@@ -21,18 +21,14 @@ struct LoggedCall {
   std::string callerName;  // as the record holds it, without the blanks that align it
 };
 
-// The first connect line of the log: with no stamp to resume after, the
-// import takes it first. Lines are cut as the import cuts them.
+// The first call of the log: with no stamp to resume after, the import
+// takes it first.
 std::optional<LoggedCall> firstCallOf(const std::string& logPath, LogFormat format) {
-  TextReader log = TextReader::open(logPath);
-  std::string_view line;
-  while (log.nextLine(line, kLogLineWidth)) {
-    if (!isConnectLine(line)) continue;
-    const ConnectFields connect = cutConnectLine(line, format);
-    return LoggedCall{std::string(connect.date), toStoredDate(connect.date), std::string(connect.time),
-                      std::string(withoutLeadingBlanks(connect.callerName))};
-  }
-  return std::nullopt;
+  const std::optional<std::string> line = firstConnectLine(logPath);
+  if (!line) return std::nullopt;
+  const ConnectFields connect = cutConnectLine(*line, format);
+  return LoggedCall{std::string(connect.date), toStoredDate(connect.date), std::string(connect.time),
+                    std::string(withoutLeadingBlanks(connect.callerName))};
 }
 
 // Whether a record of calls.tlx has the call's date, time and caller name,
@@ -50,6 +46,14 @@ bool holdsCall(const std::string& callsPath, const LoggedCall& call) {
 }
 
 }  // namespace
+
+std::optional<std::string> firstConnectLine(const std::string& logPath) {
+  TextReader log = TextReader::open(logPath);
+  std::string_view line;
+  while (log.nextLine(line, kLogLineWidth))
+    if (isConnectLine(line)) return std::string(line);
+  return std::nullopt;
+}
 
 void refuseRepeatedImport(const Configuration& configuration, const std::string& lastLinePath,
                           LogFormat format) {

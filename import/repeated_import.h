@@ -11,12 +11,17 @@
 // first call and calls.tlx up to the first record of that call.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "import/log_lines.h"
 #include "shared/configuration.h"
 
 namespace tallix {
+
+// The log's first connect line, read as the import reads its lines; nullopt
+// when it has none.
+std::optional<std::string> firstConnectLine(const std::string& logPath);
 
 // Ends the program with error 5, naming the missing last-line file
 // `lastLinePath`, the folder it was looked for in and the call, when

@@ -8,6 +8,7 @@
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
+#include "shared/database_lock.h"
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
@@ -91,7 +92,7 @@ void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& p
   const FileLock lock = lockDatabase(configuration);
   // A half import must be cut away before the files are rewritten: the
   // journal's lengths would mean nothing afterwards.
-  recoverInterruptedImport(configuration);
+  recoverInterruptedImport(configuration, nullptr);
   // What the job did, in one line after its last file, for the sysop's
   // log of the nightly run.
   std::string summary = "kept";

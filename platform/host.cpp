@@ -43,14 +43,13 @@ bool FileHandle::close(std::error_code& error) {
 
 LockResult Host::lock(const FileHandle& file, LockKind kind, std::chrono::milliseconds wait,
                       std::error_code& error) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + wait;
+  std::chrono::milliseconds waited{0};
   for (;;) {
     const LockResult result = tryLock(file, kind, error);
-    if (result != LockResult::kBusy) return result;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left <= std::chrono::milliseconds::zero()) return LockResult::kBusy;
-    pause(std::min(kLockRetry, left));
+    if (result != LockResult::kBusy || waited >= wait) return result;
+    const std::chrono::milliseconds step = std::min(kLockRetry, wait - waited);
+    pause(step);
+    waited += step;
   }
 }
 
@@ -140,6 +139,7 @@ void HostWrapper::startWriteBack(const FileHandle& file) { target_.startWriteBac
 LockResult HostWrapper::tryLock(const FileHandle& file, LockKind kind, std::error_code& error) {
   return target_.tryLock(file, kind, error);
 }
+bool HostWrapper::canRemoveHeldFiles() { return target_.canRemoveHeldFiles(); }
 bool HostWrapper::close(FileHandle::Native native, std::error_code& error) {
   return target_.close(native, error);
 }

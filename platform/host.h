@@ -72,10 +72,13 @@ enum class OpenKind {
   kDevice,     // to write an existing device (a serial port); never created, never
                // made our terminal; on Windows one program's at a time
   kLock,       // to read and write a lock file; created when missing, never through
-               // a link (POSIX refuses the link, Windows opens the link itself)
+               // a link (POSIX refuses the link, Windows opens the link itself); on
+               // Windows no other program may remove it or rename over it while open
   kWriteHere,  // to write the file at this very name; created when missing, not emptied
                // (a device or a pipe cannot be), never made our terminal, never through
                // a link (POSIX refuses the link, Windows opens the link itself)
+  kLockExisting,  // to read a lock file that is there; never created, never through a link
+  kFolder,        // a folder, to lock it
 };
 
 // Whether the open itself may wait: a FIFO without its other end keeps an
@@ -190,9 +193,16 @@ class Host {
   // One try for the lock of the whole file, held until the file is closed
   // or the process ends, however it ends.
   virtual LockResult tryLock(const FileHandle& file, LockKind kind, std::error_code& error) = 0;
-  // Tries for `wait` at most, again and again, before it answers kBusy.
+  // Tries for `wait` at most, again and again, before it answers kBusy. The
+  // time is counted in this host's own pauses, so that a test host whose
+  // pauses pass at once sees the whole wait at once.
   LockResult lock(const FileHandle& file, LockKind kind, std::chrono::milliseconds wait,
                   std::error_code& error);
+  // Whether another program may remove a file that we hold open, or rename
+  // another file over it: so on POSIX, where a lock file removed while held
+  // no longer keeps anyone out; not on Windows, where a lock file is held
+  // open without the share mode that would allow it.
+  virtual bool canRemoveHeldFiles() = 0;
   // Closes a file that a FileHandle let go of.
   virtual bool close(FileHandle::Native native, std::error_code& error) = 0;
 
@@ -275,6 +285,7 @@ class HostWrapper : public Host {
   bool sync(const FileHandle& file, std::error_code& error) override;
   void startWriteBack(const FileHandle& file) override;
   LockResult tryLock(const FileHandle& file, LockKind kind, std::error_code& error) override;
+  bool canRemoveHeldFiles() override;
   bool close(FileHandle::Native native, std::error_code& error) override;
   int dosError(const std::error_code& error, bool writing) override;
   std::string errorWords(const std::error_code& error) override;

@@ -63,6 +63,10 @@ int flagsOf(OpenKind kind) {
       return O_RDWR | O_CREAT | O_NOFOLLOW;
     case OpenKind::kWriteHere:
       return O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY;
+    case OpenKind::kLockExisting:
+      return O_RDONLY | O_NOFOLLOW;
+    case OpenKind::kFolder:
+      return O_RDONLY | O_DIRECTORY;
   }
   return O_RDONLY;
 }
@@ -244,6 +248,9 @@ class PosixHost final : public Host {
     }
     return LockResult::kLocked;
   }
+
+  // A name can be unlinked or renamed over whoever holds the file open.
+  bool canRemoveHeldFiles() override { return true; }
 
   bool close(FileHandle::Native native, std::error_code& error) override {
     if (::close(static_cast<int>(native)) == 0) return true;

@@ -94,10 +94,17 @@ Way wayOf(OpenKind kind) {
       // another program holds is refused at once, never waited for.
       return {GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
     case OpenKind::kLock:
-      return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
+      // No FILE_SHARE_DELETE: while we hold it, nobody removes the lock file
+      // or renames another over it, so the lock keeps everyone out.
+      return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case OpenKind::kWriteHere:
       return {GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case OpenKind::kLockExisting:
+      return {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case OpenKind::kFolder:
+      return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS};
   }
   return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
 }
@@ -367,6 +374,9 @@ class WindowsHost final : public Host {
     error = std::error_code(static_cast<int>(code), std::system_category());
     return LockResult::kFailed;
   }
+
+  // A lock file is held open without FILE_SHARE_DELETE (wayOf).
+  bool canRemoveHeldFiles() override { return false; }
 
   bool close(FileHandle::Native native, std::error_code& error) override {
     if (::CloseHandle(reinterpret_cast<HANDLE>(native))) return true;

@@ -134,11 +134,16 @@ TextWriter TextWriter::append(const std::string& path) {
   return writer;
 }
 
-TextWriter TextWriter::replace(const std::string& path, const std::string& temporaryPath) {
+TextWriter TextWriter::replace(const std::string& path, const std::string& temporaryPath, Links links) {
   Host& host = currentHost();
   const std::string hostFile = hostPath(path);
-  const std::string target = host.followLinks(hostFile);
+  if (links == Links::kNoFollow) refuseLinkAt(path, "write");
+  // The rename replaces whatever stands at the name itself, a link planted
+  // there after the look above included, and never writes through it.
+  const std::string target = links == Links::kFollow ? host.followLinks(hostFile) : hostFile;
   const FileKind kind = host.status(target, Links::kFollow).kind;
+  if (links == Links::kNoFollow && kind != FileKind::kMissing && kind != FileKind::kRegular)
+    failNotRegular("write", path);
   if (isDeviceOrPipe(kind)) return create(path);
   // A folder, or a file we may not write, is refused as a plain create
   // would refuse it, although its folder would let us rename over it.
@@ -247,6 +252,14 @@ bool TextWriter::writesRegularFile() const {
 void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }
 
+void refuseLinkAt(const std::string& path, const std::string& operation) {
+  if (currentHost().status(hostPath(path), Links::kNoFollow).kind == FileKind::kLink)
+    failRun(kAccessDenied, operation, path,
+            "a symbolic link stands at its name, and tallix never follows one there: remove the link");
+}
+
+FileKind fileKind(const std::string& path) { return currentHost().status(hostPath(path), Links::kFollow).kind; }
+
 std::optional<std::uintmax_t> fileSize(const std::string& path) {
   const FileStatus status = currentHost().status(hostPath(path), Links::kFollow);
   if (status.kind == FileKind::kMissing) return std::nullopt;
@@ -255,6 +268,21 @@ std::optional<std::uintmax_t> fileSize(const std::string& path) {
 
 bool fileExists(const std::string& path) {
   return currentHost().status(hostPath(path), Links::kFollow).kind != FileKind::kMissing;
+}
+
+bool endsLineAt(const std::string& path, std::uint64_t length) {
+  if (length == 0) return true;
+  const std::string hostFile = hostPath(path);
+  Host& host = currentHost();
+  std::error_code error;
+  const FileHandle file = host.open(hostFile, OpenKind::kRead, Blocking::kNever, error);
+  if (!file) failRunOnHostFile(error, "open", path, hostFile, false);
+  char last = 0;
+  if (host.readAt(file, &last, 1, length - 1, error) != 1) {
+    if (error) failRunFromHost(error, "read", path, false);
+    return false;
+  }
+  return last == '\r' || last == '\n';
 }
 
 void truncateFile(const std::string& path, std::uintmax_t length) {
@@ -272,6 +300,13 @@ void deleteFile(const std::string& path) {
   const std::string hostFile = hostPath(path);
   std::error_code error;
   if (!currentHost().remove(hostFile, error)) failRunOnHostFile(error, "delete", path, hostFile, true);
+}
+
+void syncFolderOf(const std::string& path) {
+  Host& host = currentHost();
+  std::error_code ignored;
+  // A file system that cannot sync a folder has nothing more to give.
+  host.syncFolder(host.splitPath(hostPath(path)).folder, ignored);
 }
 
 void renameFile(const std::string& from, const std::string& to) {

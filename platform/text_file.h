@@ -56,8 +56,11 @@ class TextWriter {
   // begins, as they would for a plain create. A device or a pipe cannot be
   // replaced and is written directly. On Windows the temporary takes over
   // the file's attributes instead of its mode, and a read-only file is
-  // refused.
-  static TextWriter replace(const std::string& path, const std::string& temporaryPath);
+  // refused. With `links` kNoFollow, for a file that is never reached
+  // through a link (the import journal, the board id), a link at `path` is
+  // refused with error 5 instead, and so is anything but a regular file.
+  static TextWriter replace(const std::string& path, const std::string& temporaryPath,
+                            Links links = Links::kFollow);
   // Writes to the console's standard output instead of a file.
   static TextWriter standardOutput();
 
@@ -117,12 +120,26 @@ class TextWriter {
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
 };
 
+// Ends the program with error 5, naming `path`, when a symbolic link stands
+// at it, dangling or not: the lock file, the import journal and the board
+// id are never reached through a link. `operation` is what the program was
+// about to do ("lock").
+void refuseLinkAt(const std::string& path, const std::string& operation);
+
+// What stands at `path`, a link followed; kMissing when nothing does.
+FileKind fileKind(const std::string& path);
 // The size of a file in bytes, or nullopt when it does not exist.
 std::optional<std::uintmax_t> fileSize(const std::string& path);
 bool fileExists(const std::string& path);
+// Whether the first `length` bytes of the file end a line (their last byte
+// is a CR or an LF), or `length` is 0: where a file may be cut back.
+bool endsLineAt(const std::string& path, std::uint64_t length);
 // Cuts a file back to `length` bytes, synced to the disk.
 void truncateFile(const std::string& path, std::uintmax_t length);
 void deleteFile(const std::string& path);
+// Makes the names in the folder that holds `path` (a file created, renamed
+// or removed there) last through a power cut.
+void syncFolderOf(const std::string& path);
 // Renames `from` to `to`, replacing `to` when it exists (an atomic replace).
 void renameFile(const std::string& from, const std::string& to);
 // The absolute host path of a DOS path, as a later run started from another

@@ -110,7 +110,8 @@ TextReader::TextReader(TextReader&& other) noexcept
       pos_(std::exchange(other.pos_, 0)),
       end_(std::exchange(other.end_, 0)),
       lastBlock_(std::exchange(other.lastBlock_, true)),
-      skipLf_(std::exchange(other.skipLf_, false)) {}
+      skipLf_(std::exchange(other.skipLf_, false)),
+      left_(other.left_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
@@ -123,6 +124,7 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     end_ = std::exchange(other.end_, 0);
     lastBlock_ = std::exchange(other.lastBlock_, true);
     skipLf_ = std::exchange(other.skipLf_, false);
+    left_ = other.left_;
   }
   return *this;
 }
@@ -136,7 +138,10 @@ std::optional<TextReader> TextReader::tryOpen(const std::string& path, std::size
   return TextReader(std::move(file), path, blockSize);
 }
 
-TextReader TextReader::open(const std::string& path, std::size_t blockSize) {
+namespace {
+
+// The file at `path` opened as a file that must be there and be regular.
+FileHandle openRequired(const std::string& path) {
   const std::string hostFile = hostPath(path);
   FileHandle file;
   std::error_code error;
@@ -148,7 +153,29 @@ TextReader TextReader::open(const std::string& path, std::size_t blockSize) {
     case Opened::kNotRegular:
       failRun(kAccessDenied, "open", path, "not a regular file");
   }
-  return TextReader(std::move(file), path, blockSize);
+  return file;
+}
+
+}  // namespace
+
+TextReader TextReader::open(const std::string& path, std::size_t blockSize) {
+  return TextReader(openRequired(path), path, blockSize);
+}
+
+std::optional<std::string> readFileBytes(const std::string& path, std::size_t most) {
+  const FileHandle file = openRequired(path);
+  std::string bytes(most + 1, '\0');
+  std::size_t size = 0;
+  for (;;) {
+    std::error_code error;
+    const std::size_t got = file.host().read(file, bytes.data() + size, bytes.size() - size, error);
+    if (error) failRunFromHost(error, "read", path, false);
+    if (got == 0) break;
+    size += got;
+    if (size > most) return std::nullopt;
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
 // Reads the next block into the buffer at `offset`; the bytes before it are
@@ -162,8 +189,10 @@ void TextReader::readBlock(std::size_t offset) {
   }
   char* const into = buffer_.get() + offset;
   std::error_code error;
-  std::size_t got = file_.host().read(file_, into, blockSize_, error);
+  const std::size_t wanted = left_ < blockSize_ ? static_cast<std::size_t>(left_) : blockSize_;
+  std::size_t got = wanted == 0 ? 0 : file_.host().read(file_, into, wanted, error);
   if (error) failRunFromHost(error, "read", path_, false);
+  left_ -= got;
   if (got == 0) lastBlock_ = true;
   if (const void* mark = std::memchr(into, kCtrlZ, got)) {
     got = static_cast<std::size_t>(static_cast<const char*>(mark) - into);

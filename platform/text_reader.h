@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,11 @@ class TextReader {
   // starts inside the buffer.
   bool atEnd() { return (pos_ >= end_ || skipLf_) && !startLine(); }
 
+  // Reads no byte at or past `length`: the file ends there for this
+  // reader, whatever was written after it. Given before the first line is
+  // read.
+  void limitTo(std::uint64_t length) { left_ = length; }
+
   const std::string& path() const { return path_; }
   void close();
 
@@ -101,6 +107,13 @@ class TextReader {
   std::size_t end_ = 0;
   bool lastBlock_ = false;  // the end of the file or a Ctrl-Z is in the buffer
   bool skipLf_ = false;     // the last line ended in a CR at the end of a block
+  std::uint64_t left_ = UINT64_MAX;  // the bytes this reader may still read
 };
+
+// The bytes of a small regular file that must be there (the import journal,
+// the board id), unchanged: no line rule, no Ctrl-Z rule. nullopt when it
+// holds more than `most` bytes. A failure is the run-time error, and
+// anything but a regular file is error 5.
+std::optional<std::string> readFileBytes(const std::string& path, std::size_t most);
 
 }  // namespace tallix

@@ -83,6 +83,7 @@ void buildAreaStatisticsDisplay(const std::string& configFileName, const ReportP
   const Configuration& configuration = run.configuration;
   tallyDatabaseFile(run, messageAreas, configuration.messagesPath, messageColumns::messageArea);
   tallyDatabaseFile(run, fileAreas, configuration.downloadPath, downloadColumns::area);
+  endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");
   const std::string shownPeriod = run.shownFrom + " to " + shownTo(run);

@@ -35,6 +35,7 @@ void buildCallerDisplay(const std::string& configFileName, const std::string& ca
 
   PeriodReading reading;
   reading.startDate = period.startDate;
+  reading.database = beginDatabaseReading(configuration);
   countCallerCalls(configuration, reading, name, totals);
   countCallerRecords(configuration, name, totals, reading);
 
@@ -43,7 +44,8 @@ void buildCallerDisplay(const std::string& configFileName, const std::string& ca
   writeCallerDisplayStatistics(out, name, reading.shownFrom, shownTo(reading), totals);
 
   consoleWriteLine("reading uploads and downloads...");
-  writeCallerListings(out, configuration, name);
+  writeCallerListings(out, configuration, reading.database, name);
+  endDatabaseReading(reading.database);
   out.close();
 }
 

@@ -27,12 +27,13 @@ void countNamedRecords(const std::string& path, Column nameColumn, const std::st
 // headings, then a line for every record of the caller, in file order.
 void writeListing(TextWriter& out, const std::string& title, const char* columnHeadings,
                   const std::string& path, Column nameColumn,
-                  std::string (*listingLine)(std::string_view), const std::string& name) {
+                  std::string (*listingLine)(std::string_view), const std::string& name,
+                  const DatabaseReading& database) {
   out.writeLine("");
   out.writeLine(title);
   out.writeLine("");
   out.writeLine(columnHeadings);
-  TextReader file = TextReader::open(path);
+  TextReader file = openDatabaseFile(database, path);
   std::string_view line;
   while (file.nextLine(line, kRecordLineWidth))
     if (isCallers(takeField(line, nameColumn), name)) out.writeLine(listingLine(line));
@@ -97,14 +98,14 @@ std::string callerTotalsLine(const CallerTotals& totals, const std::string& time
          field(totals.packetUploads, 7) + field(totals.packetDownloads, 8) + field(timeOnline, 8);
 }
 
-void writeCallerListings(TextWriter& out, const Configuration& configuration,
+void writeCallerListings(TextWriter& out, const Configuration& configuration, const DatabaseReading& database,
                          const std::string& name) {
   writeListing(out, "Uploads for " + name, "  Date    Time  Baud MNP   Protocol      Filename ",
-               configuration.uploadPath, uploadColumns::callerName, uploadListingLine, name);
+               configuration.uploadPath, uploadColumns::callerName, uploadListingLine, name, database);
   writeListing(out, "Downloads for " + name,
                "  Date    Time  Baud MNP CPS   Protocol      Filename ",
                configuration.downloadPath, downloadColumns::callerName, downloadListingLine,
-               name);
+               name, database);
 }
 
 }  // namespace tallix

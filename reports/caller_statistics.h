@@ -53,8 +53,8 @@ std::string callerTotalsHeading();
 std::string callerTotalsLine(const CallerTotals& totals, const std::string& timeOnline);
 
 // The two listings: every upload and every download of the caller, in file
-// order, each under its heading.
-void writeCallerListings(TextWriter& out, const Configuration& configuration,
+// order, each under its heading, read as `database` reads them.
+void writeCallerListings(TextWriter& out, const Configuration& configuration, const DatabaseReading& database,
                          const std::string& name);
 
 }  // namespace tallix

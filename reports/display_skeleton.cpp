@@ -11,6 +11,7 @@ DisplayRun startDisplayRun(const std::string& configFileName, const ReportPeriod
   run.colours = readColourFile(run.configuration.dataPath);
   writeRefusedDateLine(period);
   run.startDate = period.startDate;
+  run.database = beginDatabaseReading(run.configuration);
   return run;
 }
 

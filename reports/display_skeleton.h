@@ -24,7 +24,9 @@ struct DisplayRun : PeriodReading {
 
 // Reads the configuration, then the colour file from its dataPath, then
 // takes the period: a refused date is named on the console, and the start
-// date becomes the run's. No line is read yet and shownFrom is empty.
+// date becomes the run's; then begins the reading of the database
+// (database_reading.h), which the job ends after its last line read. No
+// line is read yet and shownFrom is empty.
 DisplayRun startDisplayRun(const std::string& configFileName, const ReportPeriod& period);
 
 // The usual header: openingText; titleColour, the title (ending in "for the

@@ -131,8 +131,10 @@ void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod
   DoorTable table;
   table.rows.reserve(kDoorRows);
 
-  TextReader doors = TextReader::open(run.configuration.doorsPath);
+  TextReader doors = openDatabaseFile(run.database, run.configuration.doorsPath);
   countDoors(run, doors, table);
+  doors.close();
+  endDatabaseReading(run.database);
   const std::string shownToText = shownTo(run);
 
   consoleWriteLine("sorting...");
@@ -141,7 +143,6 @@ void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod
 
   consoleWriteLine("writing door usage display file...");
   writeDisplay(out, run, shownToText, table);
-  doors.close();
   out.close();
 }
 

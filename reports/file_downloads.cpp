@@ -45,8 +45,9 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
   writeRefusedDateLine(period);
   PeriodReading reading;
   reading.startDate = period.startDate;
+  reading.database = beginDatabaseReading(configuration);
 
-  TextReader downloads = TextReader::open(configuration.downloadPath);
+  TextReader downloads = openDatabaseFile(reading.database, configuration.downloadPath);
   TextWriter out = createDisplayFile(configuration.fileNameDisplayPath);
   // Padded like the stored column, so that the comparison is a plain one.
   const std::string sought = field(bounded(fileName, 255), downloadColumns::fileName.width);
@@ -65,6 +66,7 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
     return true;
   });
   downloads.close();
+  endDatabaseReading(reading.database);
   out.close();
 }
 

@@ -17,7 +17,7 @@ constexpr std::array<std::size_t, 6> kPairWidths{kRankedNameWidth, kRankedCountW
 }  // namespace
 
 void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key) {
-  TextReader file = TextReader::open(path);
+  TextReader file = openDatabaseFile(run.database, path);
   startTallyPass(table);
   forEachRecordInPeriod(run, file, Dating::title,
                         [&](std::string_view record) { countKey(table, takeField(record, key)); });

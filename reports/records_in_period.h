@@ -14,12 +14,16 @@
 #include <type_traits>
 
 #include "platform/text_file.h"
+#include "shared/database_reading.h"
 #include "shared/dates.h"
 #include "shared/records.h"
 
 namespace tallix {
 
 struct PeriodReading {
+  // The lock held while the database files are read, and how far each may
+  // be read (database_reading.h).
+  DatabaseReading database;
   // YY/MM/DD; empty lets every record in.
   std::string startDate;
   // The date field (the first eight characters, fewer of a shorter line)
@@ -94,14 +98,14 @@ void forEachRecordInPeriod(PeriodReading& reading, TextReader& file, Dating dati
 // after its last line.
 template <typename Take>
 void forEachRecord(PeriodReading& reading, const std::string& path, Dating dating, Take take) {
-  TextReader file = TextReader::open(path);
+  TextReader file = openDatabaseFile(reading.database, path);
   forEachRecord(reading, file, dating, take);
   file.close();
 }
 
 template <typename Take>
 void forEachRecordInPeriod(PeriodReading& reading, const std::string& path, Dating dating, Take take) {
-  TextReader file = TextReader::open(path);
+  TextReader file = openDatabaseFile(reading.database, path);
   forEachRecordInPeriod(reading, file, dating, take);
   file.close();
 }

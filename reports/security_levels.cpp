@@ -220,6 +220,7 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const ReportPe
   consoleWriteLine("sorting...");
   sortLevels(table, sortCode);
   for (const SecurityLevelRow& row : table.rows) addCounts(table.totals, row.counts);
+  endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");
   writeDisplay(out, run, shownToText, table);

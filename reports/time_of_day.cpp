@@ -156,17 +156,18 @@ void buildTimeOfDayDisplay(const std::string& configFileName, const ReportPeriod
   const Configuration& config = run.configuration;
 
   std::vector<TextReader> files;
-  for (DatabaseFileKind file : kAllDatabaseFiles) files.push_back(TextReader::open(databasePath(config, file)));
+  for (DatabaseFileKind file : kAllDatabaseFiles) files.push_back(openDatabaseFile(run.database, databasePath(config, file)));
   TextWriter out = createDisplayFile(config.timeOfDayDisplayPath);
 
   for (const HourPass& pass : kPasses) countPass(run, files[indexOf(pass.file)], pass, table);
+  for (TextReader& file : files) file.close();
+  endDatabaseReading(run.database);
 
   for (const HourRow& row : table.hours)
     for (std::size_t column = 0; column < kHourColumns; ++column) table.totals[column] += row[column];
 
   consoleWriteLine("writing output file...");
   writeDisplay(out, run, table);
-  for (TextReader& file : files) file.close();
   out.close();
 }
 

@@ -52,6 +52,7 @@ void buildTopCallersDisplay(const std::string& configFileName, const ReportPerio
   rankings[1] = rankPass(run, table, configuration.messagesPath, messageColumns::callerName);
   consoleWriteLine("reading database...");
   rankings[2] = rankPass(run, table, configuration.uploadPath, uploadColumns::callerName);
+  endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");
   // The three columns are independent: one row may show three callers.

@@ -29,6 +29,7 @@ void buildTopDownloadersDisplay(const std::string& configFileName,
 
   consoleWriteLine("reading database...");
   tallyDatabaseFile(run, table, run.configuration.downloadPath, downloadColumns::callerName);
+  endDatabaseReading(run.database);
 
   // The places run down the first pair of columns, then the second, then
   // the third; the last row is filled up with empty places, so that one or

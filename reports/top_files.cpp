@@ -49,7 +49,7 @@ void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod&
       configuration.dataPath + (excludeFileName.empty() ? "EXCLUDE.FIL" : excludeFileName),
       downloadColumns::area.width, EntryAlignment::right);
 
-  TextReader file = TextReader::open(configuration.downloadPath);
+  TextReader file = openDatabaseFile(run.database, configuration.downloadPath);
   startTallyPass(table);
   forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
     // An excluded download neither counts nor dates the title.
@@ -60,6 +60,7 @@ void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod&
   });
   sortTallyTable(table);
   file.close();
+  endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");
   // Block b, row r shows place (b - 1) * rows + r; places beyond the

@@ -189,17 +189,18 @@ void buildTransferRateDisplay(const std::string& configFileName, const ReportPer
   const Configuration& config = run.configuration;
   const RateLayout layout = layoutOf(config, mnpText);
 
-  TextReader downloads = TextReader::open(config.downloadPath);
+  TextReader downloads = openDatabaseFile(run.database, config.downloadPath);
   TextWriter out = createDisplayFile(config.cpsDisplayPath);
 
   // The first download of the period dates the title even when its rate is
   // not counted.
   forEachRecordInPeriod(run, downloads, Dating::title,
                         [&](std::string_view record) { countDownload(config, layout, record, table); });
+  downloads.close();
+  endDatabaseReading(run.database);
 
   consoleWriteLine("writing download output file");
   writeDisplay(out, run, layout, table);
-  downloads.close();
   out.close();
 }
 

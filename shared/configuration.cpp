@@ -70,8 +70,22 @@ bool configurationFileExists(const std::string& fileName) {
 }
 
 std::string missingConfigurationNotice(const std::string& fileName) {
-  return "configuration file " + nameOrDefault(fileName) +
-         " not found: every setting is empty (tallix -cfg creates it)";
+  const std::string name = nameOrDefault(fileName);
+  // What stands there, if anything, is named: a FIFO or a folder is no
+  // missing file, and "tallix -cfg" would not replace it.
+  switch (fileKind(name)) {
+    case FileKind::kFolder:
+      return "configuration file " + name + " is a folder, not a regular file: every setting is empty";
+    case FileKind::kFifo:
+      return "configuration file " + name + " is a FIFO, not a regular file: every setting is empty";
+    case FileKind::kOther:
+      return "configuration file " + name + " is a device, not a regular file: every setting is empty";
+    case FileKind::kMissing:
+    case FileKind::kRegular:
+    case FileKind::kLink:
+      break;
+  }
+  return "configuration file " + name + " not found: every setting is empty (tallix -cfg creates it)";
 }
 
 std::string settingInFile(std::string Configuration::*member, const std::string& fileName) {

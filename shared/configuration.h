@@ -157,8 +157,9 @@ Configuration readConfiguration(const std::string& fileName);
 // be opened: a missing one leaves every setting empty.
 bool configurationFileExists(const std::string& fileName);
 
-// The line that says the configuration file was not found, that every
-// setting is therefore empty, and how to create the file.
+// The line that says the configuration file was not found (or what stands
+// at its name instead of a regular file: a folder, a FIFO, a device), that
+// every setting is therefore empty, and how to create the file.
 std::string missingConfigurationNotice(const std::string& fileName);
 
 // The setting as a message names it: "the activity log (line 2 of

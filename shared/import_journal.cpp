@@ -1,43 +1,315 @@
 #include "shared/import_journal.h"
 
 #include <charconv>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
+#include "shared/board_id.h"
 
 namespace tallix {
 namespace {
 
-constexpr const char* kJournalName = "tallix.jnl";
-constexpr const char* kLockName = "tallix.lck";
-constexpr const char* kJournalHeading = "tallix import journal";
+constexpr std::string_view kHeading = "tallix import journal";
+constexpr std::string_view kUnfinishedHeading = "unfinished import";
+constexpr std::string_view kCommittedHeading = "committed import";
+constexpr std::string_view kEndKey = "end ";
+constexpr std::string_view kLineEnd = "\r\n";
+// A journal holds a few lines for each log that writes the database; one
+// far longer is no journal tallix wrote.
+constexpr std::size_t kMostJournalBytes = 1 << 16;
 constexpr std::size_t kStampWidth = 20;
-constexpr std::size_t kJournalLineWidth = 4096;
 
-std::string journalPath(const Configuration& configuration) {
-  return dataFilePath(configuration, kJournalName);
+// CRC-32 (the polynomial of zip and PNG): a cut or a changed byte anywhere
+// gives another sum.
+constexpr std::array<std::uint32_t, 256> crcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
 }
 
-[[noreturn]] void failUnreadable(const std::string& path, const std::string& reason) {
-  failRun(kDiskReadError, "recover from the journal", path,
-          reason + "; the database may hold an unfinished import: check it, then remove the journal");
+std::string checksumOf(std::string_view bytes) {
+  static constexpr std::array<std::uint32_t, 256> kTable = crcTable();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char byte : bytes) crc = kTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  crc ^= 0xFFFFFFFFu;
+  std::string text(8, '0');
+  for (std::size_t i = 8; i-- > 0; crc >>= 4) text[i] = "0123456789abcdef"[crc & 0xF];
+  return text;
 }
 
-std::uintmax_t readLength(const std::string& path, const std::string& text) {
-  std::uintmax_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) failUnreadable(path, "\"" + text + "\" is not a length");
-  return value;
+void addLine(std::string& text, std::string_view key, std::string_view value) {
+  text += key;
+  if (!key.empty() && !value.empty()) text += ' ';
+  text += value;
+  text += kLineEnd;
+}
+
+// The journal's lines in order, each taken once by the parser below.
+class JournalLines {
+ public:
+  explicit JournalLines(std::string_view text) : text_(text) {}
+  bool atEnd() const { return text_.empty(); }
+  // The next line, which must be whole (ended by CR LF).
+  std::optional<std::string_view> next() {
+    const std::size_t end = text_.find(kLineEnd);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = text_.substr(0, end);
+    text_.remove_prefix(end + kLineEnd.size());
+    return line;
+  }
+  // The value of the next line when it begins with `key` and a blank (the
+  // value may be empty, and then the blank is missing too).
+  std::optional<std::string> value(std::string_view key) {
+    const std::optional<std::string_view> line = next();
+    if (!line || !line->starts_with(key)) return std::nullopt;
+    std::string_view rest = line->substr(key.size());
+    if (rest.empty()) return std::string();
+    if (rest.front() != ' ') return std::nullopt;
+    return std::string(rest.substr(1));
+  }
+
+ private:
+  std::string_view text_;
+};
+
+std::optional<LogOfImport> parseLog(JournalLines& lines) {
+  std::optional<std::string> firstCall = lines.value("log");
+  std::optional<std::string> path = firstCall ? lines.value("path") : std::nullopt;
+  if (!path) return std::nullopt;
+  return LogOfImport{*firstCall, *path};
+}
+
+std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
+  UnfinishedImport unfinished;
+  std::optional<LogOfImport> log = parseLog(lines);
+  std::optional<std::string> from = log ? lines.value("from") : std::nullopt;
+  if (!from) return std::nullopt;
+  unfinished.log = *log;
+  unfinished.oldStamp = *from;
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::optional<std::string> length = lines.value("length " + databaseFileName(file));
+    if (!length || length->empty()) return std::nullopt;
+    const char* end = length->data() + length->size();
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(length->data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    unfinished.lengths[indexOf(file)] = value;
+  }
+  return unfinished;
+}
+
+std::optional<CommittedImport> parseCommitted(JournalLines& lines) {
+  std::optional<LogOfImport> log = parseLog(lines);
+  std::optional<std::string> lastLine = log ? lines.value("lastline") : std::nullopt;
+  std::optional<std::string> stamp = lastLine ? lines.value("stamp") : std::nullopt;
+  if (!stamp) return std::nullopt;
+  return CommittedImport{*log, *lastLine, *stamp};
+}
+
+// A refusal: nothing is cut or changed, and the line says what to do.
+[[noreturn]] void refuse(const std::string& path, const std::string& reason) {
+  failRun(kDiskReadError, "use the import journal", path,
+          reason + "; nothing was changed: remove the journal if it is not this board's, or else take "
+                   "the unfinished import out of the database files by hand first (README, Reliability)");
+}
+
+std::string lengthsText(std::uint64_t length) { return std::to_string(length) + " bytes"; }
+
+// The checks of an unfinished import's lengths against the files as they
+// are: only appends can have followed them.
+void checkLengths(const std::string& path, const UnfinishedImport& unfinished,
+                  const std::array<std::string, kDatabaseFiles>& databasePaths) {
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::string& databasePath = databasePaths[indexOf(file)];
+    const std::uint64_t recorded = unfinished.lengths[indexOf(file)];
+    const std::uint64_t size = fileSize(databasePath).value_or(0);
+    if (size < recorded)
+      refuse(path, databasePath + " holds " + lengthsText(size) + ", fewer than the " + lengthsText(recorded) +
+                       " recorded: the journal is not this board's, or the file was changed since");
+    if (!endsLineAt(databasePath, recorded))
+      refuse(path, "the " + lengthsText(recorded) + " recorded for " + databasePath +
+                       " end inside a line: the file was changed since");
+  }
+}
+
+// Cuts every file back to its recorded length, each cut synced.
+void cutBack(const std::string& path, const UnfinishedImport& unfinished,
+             const std::array<std::string, kDatabaseFiles>& databasePaths) {
+  bool cut = false;
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::string& databasePath = databasePaths[indexOf(file)];
+    const std::uint64_t recorded = unfinished.lengths[indexOf(file)];
+    const std::optional<std::uintmax_t> size = fileSize(databasePath);
+    if (!size || *size == recorded) continue;
+    truncateFile(databasePath, recorded);
+    warn("an interrupted import was rolled back: " + databasePath + " cut back from " + std::to_string(*size) +
+         " to " + std::to_string(recorded) + " bytes");
+    cut = true;
+  }
+  if (!cut) warn("an interrupted import had written nothing; " + path + " cleared");
+}
+
+std::string shownLog(const LogOfImport& log) { return log.path.empty() ? "a log" : "the log " + log.path; }
+
+// Puts a committed import's stamp into the last-line file of an import of
+// its log. A stamp already newer stays: the last-line file never goes back.
+void complete(const std::string& path, const CommittedImport& committed, const std::string& lastLinePath) {
+  if (readStampFile(lastLinePath) >= committed.stamp) return;
+  writeStampFile(lastLinePath, committed.stamp);
+  warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp: " +
+       committed.stamp + " put into " + lastLinePath);
 }
 
 }  // namespace
 
-FileLock lockDatabase(const Configuration& configuration) {
-  return FileLock::acquire(dataFilePath(configuration, kLockName),
-                           "the database is in use by another import or reorganize");
+std::string journalPath(const std::string& dataPath) { return dataPath + kJournalName; }
+
+std::string journalText(const ImportJournal& journal) {
+  std::string text;
+  addLine(text, kHeading, "");
+  addLine(text, "board", journal.boardId);
+  if (journal.unfinished) {
+    const UnfinishedImport& unfinished = *journal.unfinished;
+    addLine(text, kUnfinishedHeading, "");
+    addLine(text, "log", unfinished.log.firstCall);
+    addLine(text, "path", unfinished.log.path);
+    addLine(text, "from", unfinished.oldStamp);
+    for (DatabaseFileKind file : kAllDatabaseFiles)
+      addLine(text, "length " + databaseFileName(file), std::to_string(unfinished.lengths[indexOf(file)]));
+  }
+  for (const CommittedImport& committed : journal.committed) {
+    addLine(text, kCommittedHeading, "");
+    addLine(text, "log", committed.log.firstCall);
+    addLine(text, "path", committed.log.path);
+    addLine(text, "lastline", committed.lastLineName);
+    addLine(text, "stamp", committed.stamp);
+  }
+  const std::string sum = checksumOf(text);
+  text += kEndKey;
+  text += sum;
+  text += kLineEnd;
+  return text;
+}
+
+std::optional<ImportJournal> parseJournalText(std::string_view text, std::string& problem) {
+  // The end mark stands alone on the last line: a journal cut anywhere has
+  // none, or the wrong sum.
+  const std::size_t end = text.rfind(kEndKey);
+  const bool marked = end != std::string_view::npos && (end == 0 || text.substr(0, end).ends_with(kLineEnd)) &&
+                      text.substr(end) == std::string(kEndKey) + checksumOf(text.substr(0, end)) + std::string(kLineEnd);
+  if (!marked) {
+    problem = "it has no end mark or its checksum does not match: it was cut short or changed";
+    return std::nullopt;
+  }
+  JournalLines lines(text.substr(0, end));
+  ImportJournal journal;
+  const std::optional<std::string_view> heading = lines.next();
+  const std::optional<std::string> board = heading && *heading == kHeading ? lines.value("board") : std::nullopt;
+  problem = "it is not an import journal that tallix writes";
+  if (!board) return std::nullopt;
+  journal.boardId = *board;
+  while (!lines.atEnd()) {
+    const std::optional<std::string_view> section = lines.next();
+    if (section && *section == kUnfinishedHeading && !journal.unfinished && journal.committed.empty()) {
+      journal.unfinished = parseUnfinished(lines);
+      if (!journal.unfinished) return std::nullopt;
+    } else if (section && *section == kCommittedHeading) {
+      std::optional<CommittedImport> committed = parseCommitted(lines);
+      if (!committed) return std::nullopt;
+      journal.committed.push_back(std::move(*committed));
+    } else {
+      return std::nullopt;
+    }
+  }
+  problem.clear();
+  return journal;
+}
+
+std::optional<ImportJournal> readImportJournal(const std::string& dataPath,
+                                               const std::array<std::string, kDatabaseFiles>& databasePaths) {
+  const std::string path = journalPath(dataPath);
+  refuseLinkAt(path, "read the import journal");
+  if (fileKind(path) == FileKind::kMissing) return std::nullopt;
+  const std::optional<std::string> bytes = readFileBytes(path, kMostJournalBytes);
+  if (!bytes) refuse(path, "it is far longer than any journal tallix writes");
+  std::string problem;
+  std::optional<ImportJournal> journal = parseJournalText(*bytes, problem);
+  if (!journal) refuse(path, problem);
+  const std::optional<std::string> board = readBoardId(dataPath);
+  if (!board)
+    refuse(path, "this board has no id (" + std::string(kBoardIdName) +
+                     " beside it): the journal was brought here from another board, or the id was lost");
+  if (*board != journal->boardId)
+    refuse(path, "it is the journal of another board (its id " + journal->boardId + ", this board's " + *board + ")");
+  if (journal->unfinished) checkLengths(path, *journal->unfinished, databasePaths);
+  return journal;
+}
+
+void writeImportJournal(const std::string& dataPath, const ImportJournal& journal) {
+  const std::string path = journalPath(dataPath);
+  TextWriter file = TextWriter::replace(path, path + ".new", Links::kNoFollow);
+  file.write(journalText(journal));
+  file.close();
+}
+
+void settleImportJournal(const std::string& dataPath, const std::string& boardId,
+                         const std::vector<CommittedImport>& waiting) {
+  if (!waiting.empty()) {
+    writeImportJournal(dataPath, ImportJournal{boardId, std::nullopt, waiting});
+    return;
+  }
+  const std::string path = journalPath(dataPath);
+  if (fileKind(path) == FileKind::kMissing) return;
+  deleteFile(path);
+  // Gone for good before anything else changes: a journal that a power
+  // cut brought back would speak of files as they no longer are.
+  syncFolderOf(path);
+}
+
+std::vector<CommittedImport> recoverInterruptedImport(const Configuration& configuration,
+                                                      const ImportingLog* importing) {
+  const std::string path = journalPath(configuration.dataPath);
+  const auto databasePaths = databaseFilePaths(configuration);
+  std::optional<ImportJournal> journal = readImportJournal(configuration.dataPath, databasePaths);
+  if (!journal) return {};
+  bool changed = false;
+  if (journal->unfinished) {
+    // The import of the same log knows one thing more: its last-line file
+    // holds the stamp the unfinished import started from, as nothing moves
+    // it before a commit. Another stamp there means a journal older than
+    // the last import (brought back from a backup), or the folder of
+    // another import.
+    const UnfinishedImport& unfinished = *journal->unfinished;
+    if (importing != nullptr && !unfinished.log.firstCall.empty() &&
+        unfinished.log.firstCall == importing->log.firstCall && fileExists(importing->lastLinePath)) {
+      const std::string stamp = readStampFile(importing->lastLinePath);
+      if (stamp != unfinished.oldStamp)
+        refuse(path, "it records an import of " + shownLog(unfinished.log) + " that started after the stamp \"" +
+                         unfinished.oldStamp + "\", but " + importing->lastLinePath + " holds \"" + stamp +
+                         "\": the journal is older than the last import, or this is not that import's folder");
+    }
+    cutBack(path, *journal->unfinished, databasePaths);
+    changed = true;
+  }
+  std::vector<CommittedImport> waiting;
+  for (const CommittedImport& committed : journal->committed) {
+    if (importing != nullptr && !committed.log.firstCall.empty() &&
+        committed.log.firstCall == importing->log.firstCall) {
+      complete(path, committed, importing->lastLinePath);
+      changed = true;
+      continue;
+    }
+    warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp " +
+         committed.stamp + " in its " + committed.lastLineName + "; left for the next import of that log");
+    waiting.push_back(committed);
+  }
+  if (changed) settleImportJournal(configuration.dataPath, journal->boardId, waiting);
+  return waiting;
 }
 
 std::string readStampFile(const std::string& path) {
@@ -49,58 +321,10 @@ std::string readStampFile(const std::string& path) {
   return stamp;
 }
 
-void writeImportJournal(const Configuration& configuration, const ImportJournal& journal) {
-  const std::string path = journalPath(configuration);
+void writeStampFile(const std::string& path, const std::string& stamp) {
   TextWriter file = TextWriter::replace(path, path + ".new");
-  file.writeLine(kJournalHeading);
-  file.writeLine(journal.oldStamp);
-  file.writeLine(journal.lastLineFile);
-  for (std::uintmax_t length : journal.lengths) file.writeLine(std::to_string(length));
+  file.writeLine(stamp);
   file.close();
-}
-
-void removeImportJournal(const Configuration& configuration) {
-  const std::string path = journalPath(configuration);
-  if (fileExists(path)) deleteFile(path);
-}
-
-void recoverInterruptedImport(const Configuration& configuration) {
-  const std::string path = journalPath(configuration);
-  if (!fileExists(path)) return;
-  std::vector<std::string> lines;
-  {
-    TextReader file = TextReader::open(path);
-    std::string line;
-    while (lines.size() < 3 + kDatabaseFiles && file.readLine(line, kJournalLineWidth)) lines.push_back(line);
-    file.close();
-  }
-  if (lines.size() != 3 + kDatabaseFiles || lines[0] != kJournalHeading)
-    failUnreadable(path, "not a journal of an import");
-  ImportJournal journal;
-  journal.oldStamp = lines[1];
-  journal.lastLineFile = lines[2];
-  for (std::size_t i = 0; i < kDatabaseFiles; ++i) journal.lengths[i] = readLength(path, lines[3 + i]);
-
-  if (readStampFile(journal.lastLineFile) != journal.oldStamp) {
-    // The stamp moved only after every record was on the disk: the import
-    // was complete.
-    warn("an import ended before deleting its journal " + path +
-                         "; its calls are all in the database");
-  } else {
-    const auto paths = databaseFilePaths(configuration);
-    bool cut = false;
-    for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
-      const auto length = fileSize(paths[i]);
-      if (!length || *length <= journal.lengths[i]) continue;
-      truncateFile(paths[i], journal.lengths[i]);
-      warn("an interrupted import was rolled back: " + paths[i] + " cut back from " +
-                           std::to_string(*length) + " to " + std::to_string(journal.lengths[i]) +
-                           " bytes");
-      cut = true;
-    }
-    if (!cut) warn("an interrupted import had written nothing; " + path + " removed");
-  }
-  deleteFile(path);
 }
 
 }  // namespace tallix

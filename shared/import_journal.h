@@ -1,59 +1,133 @@
-// What keeps the database whole across crashes and concurrent runs.
+// What keeps the database whole across crashes: the import's journal,
+// "tallix.jnl" in the data folder.
 //
-// The import appends to five files and moves the stamp in the last-line
+// The import appends to five files and moves the stamp in its last-line
 // file only at its end, so a run killed half-way (kill -9, a power cut)
 // would leave records whose calls the next run imports again. Before its
-// first append it therefore writes a rollback journal, "tallix.jnl" in the
-// data folder, with every database file's length and the stamp the
-// last-line file holds; it syncs the database files, replaces the stamp and
-// only then deletes the journal. A journal found later is the mark of an
-// import that did not finish: when the last-line file still holds the old
-// stamp, the files are cut back to the recorded lengths, and the calls are
-// imported again, once. When the stamp had already moved, the import was
-// complete and only the journal is left to delete.
+// first append it therefore writes the journal, synced: the board's id
+// (board_id.h), which log it reads and every database file's length. Once
+// every record is synced it commits: the journal, replaced whole, then says
+// that the import is complete and which stamp its last-line file is to hold.
+// Only then is the last-line file replaced, and the journal removed.
 //
-// The journal lives beside the database rather than beside the last-line
-// file, so that every job that writes the database finds it, whichever
-// folder it was started from and whichever log it reads.
+// A journal found later is the mark of an import that did not finish:
+// - unfinished (not committed): its records may be half there. Every job
+//   that writes the database cuts the files back to the recorded lengths;
+//   the calls are then imported again, once. A reader reads each file only
+//   up to its recorded length.
+// - committed: every record is there, but the last-line file may still hold
+//   the old stamp. The next import of the same log, wherever it runs, puts
+//   the committed stamp into its own last-line file. The same log is the one
+//   that begins with the same call: the stamp of its first connect line,
+//   which stays while the log grows and goes wherever the log is moved or
+//   renamed. Any other job (a reader, the reorganize job, the import of
+//   another log) leaves the committed import as it is, says so in one line,
+//   and reads the files whole; an import of another log carries it in its
+//   own journal.
 //
-// The import and the reorganize job, the only writers, hold an exclusive
-// lock on "tallix.lck" in the data folder while they run, and look for a
-// journal first.
+// The journal proves what it says: it ends in a checksum of every byte
+// before it (a journal cut or edited anywhere is refused), it names its
+// board by the id, and its lengths must fit the files (no file shorter than
+// recorded, every recorded length at a line end). A journal that fails any
+// of these is refused with the run-time error, naming it, why and what the
+// sysop can do; nothing is cut. When in doubt, nothing is changed.
+//
+// The journal lives beside the database, so that every job that writes or
+// reads the database finds it, whichever folder it was started from. It is
+// never reached through a link.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/file_lock.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
 
 namespace tallix {
 
-// Locks the database of `configuration`; another import or reorganize
-// holding it ends this program at once with error 5.
-FileLock lockDatabase(const Configuration& configuration);
+inline constexpr const char* kJournalName = "tallix.jnl";
 
-struct ImportJournal {
-  std::string lastLineFile;  // absolute host path
-  std::string oldStamp;      // what the last-line file held; empty when it was missing
-  std::array<std::uintmax_t, kDatabaseFiles> lengths{};  // in the order of kAllDatabaseFiles
+// The journal of the database at `dataPath`.
+std::string journalPath(const std::string& dataPath);
+
+// Which log an import reads, and where the sysop finds it.
+struct LogOfImport {
+  std::string firstCall;  // the stamp of the log's first connect line; empty for a log without one
+  std::string path;       // as the configuration names it, for the lines that name the log
 };
 
-// Writes the journal and syncs it before anything is appended.
-void writeImportJournal(const Configuration& configuration, const ImportJournal& journal);
-// Deletes the journal once the import is complete or rolled back.
-void removeImportJournal(const Configuration& configuration);
+// An import that may have appended part of its records.
+struct UnfinishedImport {
+  LogOfImport log;
+  std::string oldStamp;  // the stamp it resumed after
+  std::array<std::uint64_t, kDatabaseFiles> lengths{};  // in the order of kAllDatabaseFiles
+};
 
-// Rolls back the import that a journal left by a crash describes, saying on
-// the local screen what it did, and deletes the journal. Nothing happens
-// when there is none. A journal that cannot be read ends the program: the
-// database may hold a half import, and only the sysop can tell.
-void recoverInterruptedImport(const Configuration& configuration);
+// An import whose records are all synced, and the stamp its last-line file
+// is to hold.
+struct CommittedImport {
+  LogOfImport log;
+  std::string lastLineName;  // "lastline.355", for the lines that name it
+  std::string stamp;
+};
+
+struct ImportJournal {
+  std::string boardId;
+  std::optional<UnfinishedImport> unfinished;
+  std::vector<CommittedImport> committed;
+};
+
+// The journal's bytes, its checksum and end mark included, and back. A text
+// that is not one whole journal gives nullopt and says why in `problem`.
+std::string journalText(const ImportJournal& journal);
+std::optional<ImportJournal> parseJournalText(std::string_view text, std::string& problem);
+
+// The journal beside the database as it stands, checked: its end mark and
+// checksum, its board (tallix.id in the same folder) and, while it is
+// unfinished, the lengths against the files at `databasePaths`. nullopt
+// when there is none. A journal that fails a check ends the program with
+// error 100 (a link at its name: error 5); nothing is changed.
+std::optional<ImportJournal> readImportJournal(const std::string& dataPath,
+                                               const std::array<std::string, kDatabaseFiles>& databasePaths);
+
+// Writes the journal (replaced whole, synced, its folder synced) before an
+// append or a commit.
+void writeImportJournal(const std::string& dataPath, const ImportJournal& journal);
+
+// The journal with no unfinished import left: written with the committed
+// imports that still wait, or removed (and its folder synced) when none
+// does.
+void settleImportJournal(const std::string& dataPath, const std::string& boardId,
+                         const std::vector<CommittedImport>& waiting);
+
+// The import's own log and last-line file, for a committed import of that
+// log to complete.
+struct ImportingLog {
+  LogOfImport log;
+  std::string lastLinePath;
+};
+
+// Clears up what a crash left, before a job writes the database: cuts an
+// unfinished import back, saying on the local screen what it cut (the
+// import of the same log first checks that its last-line file still holds
+// the stamp that import started from, and refuses the journal when not);
+// completes
+// the committed import of `importing`'s log (when the job is an import: a
+// null `importing` for any other job); names each other committed import in
+// one line and leaves it. Returns the committed imports that still wait,
+// which a new journal must carry. Nothing happens when there is no journal.
+std::vector<CommittedImport> recoverInterruptedImport(const Configuration& configuration,
+                                                      const ImportingLog* importing);
 
 // The stamp the last-line file at `path` holds; empty when it is missing.
 // One that is there but cannot be read is the run-time error.
 std::string readStampFile(const std::string& path);
+// Replaces the last-line file with `stamp`: written beside it, synced and
+// renamed over it, so it always holds either the old stamp or the new one.
+void writeStampFile(const std::string& path, const std::string& stamp);
 
 }  // namespace tallix

@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "platform/run_error.h"
+#include "shared/database_lock.h"
 #include "support/case_names.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"
+#include "support/instant_pauses.h"
 #include "support/scoped_variable.h"
 #include "support/test_support.h"
 
@@ -303,6 +305,45 @@ TEST_F(CallerStatisticsDoorTest, PausesBeforeTheNormalEnd) {
   const auto start = std::chrono::steady_clock::now();
   runCallerStatisticsDoor(door);
   EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(300));
+}
+
+// The door reads the database under a shared lock: it waits for an import
+// or reorganize that holds it (here for its whole time, which the test host
+// lets pass at once), and lets go before its pause, so that the nightly
+// import never waits for a caller reading his screen.
+class LockTriedInThePause : public test::InstantPauses {
+ public:
+  void pause(std::chrono::milliseconds length) override {
+    InstantPauses::pause(length);
+    std::error_code error;
+    const FileHandle lock = open("tallix.lck", OpenKind::kLock, Blocking::kNever, error);
+    writerGotIn = lock && tryLock(lock, LockKind::kExclusive, error) == LockResult::kLocked;
+  }
+  bool writerGotIn = false;
+};
+
+TEST_F(CallerStatisticsDoorTest, TheDoorWaitsForAWriterAndLetsGoBeforeItsPause) {
+  writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
+  {
+    const FileLock writer = lockDatabase(Configuration{});
+    test::InstantPauses pauses;
+    ConsoleCapture console;
+    try {
+      runCallerStatisticsDoor(settings());
+      ADD_FAILURE() << "the door read beside a writer";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, kAccessDenied);
+      EXPECT_EQ(error.message,
+                "cannot lock tallix.lck: waited 30 seconds for the import or reorganize that has the database in use");
+    }
+    EXPECT_EQ(pauses.paused, kDatabaseLockWait);
+    EXPECT_EQ(console.output(), "");
+  }
+  LockTriedInThePause host;
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  EXPECT_EQ(console.output(), kJohnDoeStatistics);
+  EXPECT_TRUE(host.writerGotIn);
 }
 
 TEST_F(CallerStatisticsDoorTest, FailuresEndAtOnceWithoutThePause) {

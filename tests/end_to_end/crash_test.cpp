@@ -412,49 +412,89 @@ TEST_F(ImportCrashTest, ReorganizeAfterAKilledImportCutsItsRecordsBackFirst) {
 }
 
 // An import stopped halfway (as by a sysop's Ctrl-S, or a slow disk) holds
-// the database: an import or a reorganize started meanwhile ends with
-// status 5 and touches nothing, not even to clear up after what looks like
-// a crash, and the stopped import then finishes as if alone.
-TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersOut) {
+// the database: an import and a display started meanwhile wait for it,
+// touch nothing, not even to clear up after what looks like a crash, and
+// run when it has finished, which it does as if alone. With tallix.lck
+// removed meanwhile, the second import still waits (the stopped one holds
+// the data folder too), and the display, finding no lock to share, reads
+// the database as it stood before the unfinished import and says so.
+TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersWaiting) {
   copyTree(start(), file("reference"));
   const auto began = Clock::now();
   ASSERT_EQ(runProgramWithin(TALLIX_PROGRAM, {"-r"}, file("reference"), milliseconds(120000)).exitStatus, 0);
   const auto cleanRun = std::chrono::duration_cast<microseconds>(Clock::now() - began);
   const Files reference = boardFiles(file("reference"));
   checkImported(reference);
+  // The top callers before the import and after it, on standard output (the
+  // configuration names no display file).
+  const std::string displayBefore = runProgramWithin(TALLIX_PROGRAM, {"-tc"}, start(), limitFor(cleanRun)).out;
+  const std::string displayAfter = runProgramWithin(TALLIX_PROGRAM, {"-tc"}, file("reference"), limitFor(cleanRun)).out;
+  ASSERT_NE(displayBefore, displayAfter);
 
-  // Stopped at half its length, or earlier when it was already done by
-  // then, it is stopped after taking the lock and before its end.
-  int pid = -1;
-  struct KillAtExit {
-    int& pid;
-    ~KillAtExit() {
-      if (pid > 0) killProgram(pid);
+  for (bool lockRemoved : {false, true}) {
+    SCOPED_TRACE(lockRemoved ? "tallix.lck removed meanwhile" : "tallix.lck in place");
+    // Stopped at half its length, or earlier when it was already done by
+    // then, it is stopped after taking the lock and before its end.
+    int pid = -1;
+    struct KillAtExit {
+      int& pid;
+      ~KillAtExit() {
+        if (pid > 0) killProgram(pid);
+      }
+    } killAtExit{pid};
+    for (microseconds delay = cleanRun / 2; pid < 0 && delay > microseconds(1000); delay /= 2) {
+      copyTree(start(), run());
+      const int started = startProgram(TALLIX_PROGRAM, {"-r"}, run());
+      std::this_thread::sleep_for(delay);
+      ::kill(started, SIGSTOP);
+      int status = 0;
+      ::waitpid(started, &status, WUNTRACED);
+      if (WIFSTOPPED(status) && fs::exists(run() / "data/tallix.jnl"))
+        pid = started;
+      else
+        killProgram(started);
     }
-  } killAtExit{pid};
-  for (microseconds delay = cleanRun / 2; pid < 0 && delay > microseconds(1000); delay /= 2) {
-    copyTree(start(), run());
-    const int started = startProgram(TALLIX_PROGRAM, {"-r"}, run());
-    std::this_thread::sleep_for(delay);
-    ::kill(started, SIGSTOP);
-    int status = 0;
-    ::waitpid(started, &status, WUNTRACED);
-    if (WIFSTOPPED(status)) pid = started;
-  }
-  ASSERT_GT(pid, 0) << "every import ended before it could be stopped";
+    ASSERT_GT(pid, 0) << "every import ended before it could be stopped with its journal written";
+    if (lockRemoved) fs::remove(run() / "data/tallix.lck");
 
-  const Files whileStopped = boardFiles(run());
-  for (const char* job : {"-r", "-o"}) {
-    const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, {job}, run(), limitFor(cleanRun));
-    EXPECT_EQ(result.exitStatus, 5) << "tallix " << job << ": " << result.err;
-    EXPECT_NE(result.err.find("in use"), std::string::npos) << "tallix " << job << ": " << result.err;
-    EXPECT_EQ(treeDifference(whileStopped, boardFiles(run())), "") << "tallix " << job;
+    const Files whileStopped = boardFiles(run());
+    int display = -1;
+    if (lockRemoved) {
+      // Run before the second import, which makes a new tallix.lck and
+      // holds it while it waits.
+      const ProgramResult shown = runProgramWithin(TALLIX_PROGRAM, {"-tc"}, run(), limitFor(cleanRun));
+      EXPECT_EQ(shown.exitStatus, 0);
+      EXPECT_EQ(shown.out, displayBefore);
+      EXPECT_EQ(shown.err,
+                "tallix: data\\tallix.jnl: an import is unfinished; reading the database as it stood before it\n");
+    } else {
+      const int errors = ::open(file("display errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      const int output = ::open(file("display").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      display = startProgram(TALLIX_PROGRAM, {"-tc"}, run(), output, errors);
+      ::close(errors);
+      ::close(output);
+    }
+    const int second = startProgram(TALLIX_PROGRAM, {"-r"}, run());
+    std::this_thread::sleep_for(milliseconds(1000));
+    int status = 0;
+    EXPECT_EQ(::waitpid(second, &status, WNOHANG), 0) << "a second import ran beside the first";
+    if (display > 0) {
+      EXPECT_EQ(::waitpid(display, &status, WNOHANG), 0) << "a display read beside the import";
+    }
+    EXPECT_EQ(treeDifference(whileStopped, boardFiles(run())), "");
+
+    ::kill(pid, SIGCONT);
+    const ProgramEnd end = waitProgram(pid, limitFor(cleanRun));
+    pid = -1;
+    EXPECT_EQ(end.exitStatus, 0);
+    EXPECT_EQ(waitProgram(second, limitFor(cleanRun)).exitStatus, 0);
+    if (display > 0) {
+      EXPECT_EQ(waitProgram(display, limitFor(cleanRun)).exitStatus, 0);
+      EXPECT_EQ(readBytes(file("display")), displayAfter);
+      EXPECT_EQ(readBytes(file("display errors")), "");
+    }
+    EXPECT_EQ(treeDifference(reference, boardFiles(run())), "");
   }
-  ::kill(pid, SIGCONT);
-  const ProgramEnd end = waitProgram(pid, limitFor(cleanRun));
-  pid = -1;
-  EXPECT_EQ(end.exitStatus, 0);
-  EXPECT_EQ(treeDifference(reference, boardFiles(run())), "");
 }
 
 // Standard output a pipe whose reader has gone, as in "tallix -r | head":

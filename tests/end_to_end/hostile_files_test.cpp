@@ -248,5 +248,57 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
   }
 }
 
+// The journal and the lock file are never reached through a link: one at
+// either name, dangling or not, is refused with status 5 by every job that
+// would read or write through it, and nothing is written where it points.
+// A link at the last-line file stays allowed (FileReplacementTest).
+TEST_F(HostileFilesTest, LinksAtTheJournalAndTheLockAreRefused) {
+  for (const char* name : {"data/tallix.jnl", "data/tallix.lck"}) {
+    for (bool dangling : {false, true}) {
+      for (const char* job : {"-r", "-o", "-tc"}) {
+        SCOPED_TRACE(std::string(name) + (dangling ? ", dangling, " : ", ") + "tallix " + job);
+        newBoard();
+        copyGoldenDatabase();
+        plant(name, dangling);
+        const Files before = filesUnder(board());
+        const ProgramResult result = tallix({job});
+        EXPECT_EQ(result.exitStatus, 5) << result.err;
+        std::string dosName = name;
+        dosName.replace(dosName.find('/'), 1, "\\");
+        EXPECT_NE(result.err.find(dosName + ": a symbolic link stands at its name, and tallix never follows one "
+                                            "there: remove the link"),
+                  std::string::npos)
+            << result.err;
+        Files after = filesUnder(board());
+        // A writer's own lock file beside the link at the journal is its
+        // business.
+        if (std::string(name) != "data/tallix.lck") after.erase("data/tallix.lck");
+        EXPECT_EQ(treeDifference(before, after), "");
+        if (dangling) {
+          EXPECT_TRUE(fs::is_empty(file("outside")));
+        } else {
+          EXPECT_EQ(readBytes(fs::read_symlink(board() / name)), "sentinel for " + std::string(name) + "\r\n");
+        }
+        fs::remove(board() / name);
+        fs::remove_all(file("outside"));
+        fs::create_directories(file("outside"));
+      }
+    }
+  }
+}
+
+// A FIFO given as the configuration file is named as what it is, and never
+// waited on: the job runs with every setting empty.
+TEST_F(HostileFilesTest, AConfigurationThatIsAFifoIsNamedAsSuch) {
+  ASSERT_EQ(::mkfifo((board() / "fifo.cfg").c_str(), 0600), 0);
+  const ProgramResult result = tallix({"fifo.cfg", "-tc"});
+  EXPECT_EQ(result.exitStatus, 2) << result.err;  // no calls.tlx in the folder it runs in
+  EXPECT_EQ(result.err.rfind("tallix: configuration file fifo.cfg is a FIFO, not a regular file: every setting "
+                             "is empty\n",
+                             0),
+            0u)
+      << result.err;
+}
+
 }  // namespace
 }  // namespace tallix::test

@@ -9,7 +9,10 @@
 #include "import/import_fixture.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
+#include "shared/board_id.h"
+#include "shared/database_lock.h"
 #include "shared/import_journal.h"
+#include "support/instant_pauses.h"
 #ifndef _WIN32  // a full disk is made with a POSIX file size limit
 #include "support/file_size_limit.h"
 #endif
@@ -287,9 +290,9 @@ TEST_F(LogImportTest, AnImportInterruptedByACrashIsRolledBackAndDoneOnce) {
   writeBytes(file("lastline.LOG"), crlf({"92/12/3123:00"}));
   // What a run killed half-way leaves: its journal, some records and half
   // of one, and the old stamp.
-  writeBytes(file("data/tallix.jnl"),
-             crlf({"tallix import journal", "92/12/3123:00", absoluteHostPath("lastline.LOG"), "0", "0", "0",
-                   std::to_string(crlf({kOldCall}).size()), "0"}));
+  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"93/01/1509:00", "ACTIVITY.LOG"}, "92/12/3123:00", {}}, {}};
+  journal.unfinished->lengths[indexOf(DatabaseFileKind::calls)] = crlf({kOldCall}).size();
+  writeImportJournal("data\\", journal);
   writeBytes(file("data/calls.tlx"), crlf({kOldCall}) + kCalls355.substr(crlf({kOldCall}).size(), 60));
   writeBytes(file("data/download.tlx"), kDownloads355.substr(0, 100));
   test::ConsoleCapture console;
@@ -299,11 +302,12 @@ TEST_F(LogImportTest, AnImportInterruptedByACrashIsRolledBackAndDoneOnce) {
   EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
 }
 
-TEST_F(LogImportTest, ASecondWriterEndsAtOnceAndChangesNothing) {
+TEST_F(LogImportTest, ASecondWriterEndsAfterItsWaitAndChangesNothing) {
   writeLog(kLog355);
   Configuration configuration;
   configuration.dataPath = "data\\";
   const FileLock held = lockDatabase(configuration);
+  test::InstantPauses pauses;
   test::ConsoleCapture console;
   try {
     runLogImport("tallix.cfg", "");

@@ -12,7 +12,10 @@
 #include "support/file_size_limit.h"
 #endif
 #include "shared/dates.h"
+#include "shared/board_id.h"
+#include "shared/database_lock.h"
 #include "shared/import_journal.h"
+#include "support/instant_pauses.h"
 #include "platform/text_file.h"
 #include "support/configuration_file.h"
 #include "support/test_support.h"
@@ -287,15 +290,17 @@ TEST_F(ReorganizeTest, FullDiskLeavesTheDatabaseAlone) {
 }
 #endif
 
-TEST_F(ReorganizeTest, AnotherWriterHoldingTheDatabaseStopsTheJob) {
+TEST_F(ReorganizeTest, AnotherWriterHoldingTheDatabaseStopsTheJobAfterItsWait) {
   const std::string twice = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
   writeBytes(file("data/calls.tlx"), twice);
   Configuration configuration;
   configuration.dataPath = "data\\";
   const FileLock held = lockDatabase(configuration);
+  test::InstantPauses pauses;
   const RunError error = failingReorganize();
   EXPECT_EQ(error.code, kAccessDenied);
   EXPECT_NE(error.message.find("in use"), std::string::npos) << error.message;
+  EXPECT_EQ(pauses.paused, kDatabaseLockWait);
   EXPECT_EQ(database("calls.tlx"), twice);
 }
 
@@ -304,9 +309,9 @@ TEST_F(ReorganizeTest, AnInterruptedImportIsRolledBackFirst) {
   // journal's lengths would then cut real records away.
   const std::string kept = crlf({callOn("93/01/20", "10:00")});
   writeBytes(file("data/calls.tlx"), kept + "93/01/21half a rec");
-  writeBytes(file("data/tallix.jnl"),
-             crlf({"tallix import journal", "", absoluteHostPath("lastline.LOG"), "0", "0", "0",
-                   std::to_string(kept.size()), "0"}));
+  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"93/01/2010:00", "ACTIVITY.LOG"}, "", {}}, {}};
+  journal.unfinished->lengths[indexOf(DatabaseFileKind::calls)] = kept.size();
+  writeImportJournal("data\\", journal);
   reorganize("");
   EXPECT_EQ(database("calls.tlx"), kept);
   EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));

@@ -154,6 +154,35 @@ TEST_F(TextReaderTest, AgreesWithTheByteReaderOnRandomText) {
   }
 }
 
+// A reader limited to a length reads the file as if it ended there, however
+// the blocks fall: as the byte reader reads the bytes before the limit.
+TEST_F(TextReaderTest, ALimitedReaderReadsTheFileAsIfItEndedThere) {
+  const std::size_t blockSizes[] = {1, 2, 7, 64, TextReader::kBlockSize};
+  std::mt19937 random(2026);
+  for (int fileNumber = 0; fileNumber < 40; ++fileNumber) {
+    const std::string bytes = randomText(random);
+    writeBytes(file("in.txt"), bytes);
+    std::uniform_int_distribution<std::size_t> at(0, bytes.size());
+    for (const std::size_t limit : {std::size_t{0}, at(random), at(random), bytes.size(), bytes.size() + 10}) {
+      for (std::size_t blockSize : blockSizes) {
+        const std::string where = "file " + std::to_string(fileNumber) + ", limit " + std::to_string(limit) +
+                                  ", block size " + std::to_string(blockSize);
+        ByteReader twin(bytes.substr(0, limit));
+        TextReader reader = TextReader::open("in.txt", blockSize);
+        reader.limitTo(limit);
+        std::string expected;
+        std::string_view line;
+        for (int step = 0;; ++step) {
+          const bool read = twin.readLine(expected, 255);
+          ASSERT_EQ(reader.nextLine(line, 255), read) << where << ", line " << step;
+          if (!read) break;
+          ASSERT_EQ(line, expected) << where << ", line " << step;
+        }
+      }
+    }
+  }
+}
+
 // Both searches for a line end, the wide one and the word-at-a-time one
 // every host has, give the first CR or LF at or after `from`, for every
 // start and end in buffers with line ends sparse or dense, at every

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <array>
 #include <filesystem>
 #include <iostream>
@@ -413,6 +417,24 @@ TEST_F(ConfigurationTest, MissingFileIsToldApartFromAnEmptyOne) {
   EXPECT_TRUE(configurationFileExists(""));
   EXPECT_EQ(missingConfigurationNotice(""),
             "configuration file tallix.cfg not found: every setting is empty (tallix -cfg creates it)");
+}
+
+// A name that holds something else than a regular file is no missing file:
+// the notice says what it is.
+TEST_F(ConfigurationTest, AConfigurationThatIsNotARegularFileIsNamedAsSuch) {
+  std::filesystem::create_directory(file("folder.cfg"));
+  EXPECT_FALSE(configurationFileExists("folder.cfg"));
+  EXPECT_EQ(missingConfigurationNotice("folder.cfg"),
+            "configuration file folder.cfg is a folder, not a regular file: every setting is empty");
+#ifndef _WIN32
+  // POSIX only: a FIFO, and a device.
+  ASSERT_EQ(::mkfifo(file("fifo.cfg").c_str(), 0600), 0);
+  EXPECT_FALSE(configurationFileExists("fifo.cfg"));
+  EXPECT_EQ(missingConfigurationNotice("fifo.cfg"),
+            "configuration file fifo.cfg is a FIFO, not a regular file: every setting is empty");
+  EXPECT_EQ(missingConfigurationNotice("/dev/null"),
+            "configuration file /dev/null is a device, not a regular file: every setting is empty");
+#endif
 }
 
 }  // namespace

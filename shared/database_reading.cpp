@@ -1,0 +1,49 @@
+#include "shared/database_reading.h"
+
+#include "platform/run_error.h"
+#include "shared/database_lock.h"
+#include "shared/import_journal.h"
+
+namespace tallix {
+
+DatabaseReading beginDatabaseReading(const std::string& dataPath,
+                                     const std::array<std::string, kDatabaseFiles>& paths) {
+  DatabaseReading reading;
+  reading.paths = paths;
+  reading.lock = lockDatabaseForReading(dataPath);
+  const std::string path = journalPath(dataPath);
+  std::optional<ImportJournal> journal;
+  try {
+    journal = readImportJournal(dataPath, paths);
+  } catch (const RunError& refusal) {
+    // A link at the journal's name is refused for readers too: it is never
+    // followed, by anyone.
+    if (refusal.code == kAccessDenied) throw;
+    warn("reading the database whole, as the journal is refused: " + refusal.message);
+    return reading;
+  }
+  if (!journal) return reading;
+  if (journal->unfinished) {
+    for (DatabaseFileKind file : kAllDatabaseFiles)
+      reading.lengths[indexOf(file)] = journal->unfinished->lengths[indexOf(file)];
+    warn(path + ": an import is unfinished; reading the database as it stood before it");
+  } else {
+    warn(path + ": an import was complete but has not stored its stamp yet; reading the database whole");
+  }
+  return reading;
+}
+
+DatabaseReading beginDatabaseReading(const Configuration& configuration) {
+  return beginDatabaseReading(configuration.dataPath, databaseFilePaths(configuration));
+}
+
+TextReader openDatabaseFile(const DatabaseReading& reading, const std::string& path) {
+  TextReader file = TextReader::open(path);
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i)
+    if (reading.lengths[i] && reading.paths[i] == path) file.limitTo(*reading.lengths[i]);
+  return file;
+}
+
+void endDatabaseReading(DatabaseReading& reading) { reading.lock.reset(); }
+
+}  // namespace tallix
