@@ -10,6 +10,7 @@
 
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
+#include "shared/database_reading.h"
 #include "shared/records.h"
 #include "shared/text.h"
 #include "view/name_table.h"
@@ -151,12 +152,12 @@ struct Tally {
 // Hands every record of the file that counts to `count`, with its day and
 // hour; passes over the others.
 template <class Count>
-void readRecords(Tally& tally, const Configuration& configuration, DatabaseFileKind kind, std::size_t shortest,
-                 Count count) {
+void readRecords(Tally& tally, const DatabaseReading& reading, const Configuration& configuration,
+                 DatabaseFileKind kind, std::size_t shortest, Count count) {
   const std::string& path = databasePath(configuration, kind);
   if (!fileExists(path)) return;
   std::int64_t& skipped = tally.figures.skipped[indexOf(kind)];
-  TextReader file = TextReader::open(path);
+  TextReader file = openDatabaseFile(reading, path);
   std::string_view line;
   while (file.nextLine(line, kRecordLineWidth)) {
     if (line.size() < shortest) {
@@ -319,23 +320,26 @@ void makeTopTables(Tally& tally) {
 BoardFigures readBoardFigures(const Configuration& configuration, const FullDate& today) {
   Tally tally(today);
   using Kind = DatabaseFileKind;
-  readRecords(tally, configuration, Kind::calls, endOf(callColumns::securityLevel),
+  // A reader of the database like the display jobs: never half an import.
+  DatabaseReading reading = beginDatabaseReading(configuration);
+  readRecords(tally, reading, configuration, Kind::calls, endOf(callColumns::securityLevel),
               [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
                 countCall(tally, line, day, hour, month);
               });
   DownloadBatch downloads(tally);
-  readRecords(tally, configuration, Kind::downloads, endOf(downloadColumns::securityLevel),
+  readRecords(tally, reading, configuration, Kind::downloads, endOf(downloadColumns::securityLevel),
               [&](std::string_view line, const RecordDay&, int, MonthFigures& month) {
                 ++month.downloads;
                 downloads.add(line);
               });
   downloads.count();
-  readRecords(tally, configuration, Kind::uploads, endOf(uploadColumns::securityLevel),
+  readRecords(tally, reading, configuration, Kind::uploads, endOf(uploadColumns::securityLevel),
               [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
-  readRecords(tally, configuration, Kind::messages, endOf(messageColumns::securityLevel),
+  readRecords(tally, reading, configuration, Kind::messages, endOf(messageColumns::securityLevel),
               [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
-  readRecords(tally, configuration, Kind::doors, endOf(doorColumns::securityLevel),
+  readRecords(tally, reading, configuration, Kind::doors, endOf(doorColumns::securityLevel),
               [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+  endDatabaseReading(reading);
 
   const CallerTable& callers = tally.callers;
   for (std::uint32_t id = 0; id < callers.size(); ++id) {

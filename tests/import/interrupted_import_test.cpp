@@ -140,7 +140,7 @@ class InterruptedImportTest : public test::ScratchDirTest {
   // database, and callview's pause is waited out once); and what each said
   // on standard error.
   struct Shown {
-    std::string topCallers, byFileName, byCaller, door;
+    std::string topCallers, byFileName, byCaller, door, history;  // history: tallix-view --json
     std::vector<std::string> errors;
   };
   static std::vector<Shown> readersOf(const std::vector<fs::path>& boards) {
@@ -149,7 +149,10 @@ class InterruptedImportTest : public test::ScratchDirTest {
       std::vector<std::string> arguments;
       const char* folder;
     };
-    const Reader readers[] = {{TALLIX_PROGRAM, {"-tc"}, "."}, {DLSORT_PROGRAM, {}, "data"}, {CALLVIEW_PROGRAM, {}, "."}};
+    const Reader readers[] = {{TALLIX_PROGRAM, {"-tc"}, "."},
+                              {DLSORT_PROGRAM, {}, "data"},
+                              {CALLVIEW_PROGRAM, {}, "."},
+                              {TALLIX_VIEW_PROGRAM, {"--json", "--config", "tallix.cfg"}, "."}};
     std::vector<int> pids;
     const auto output = [](const fs::path& board, std::size_t reader, const char* kind) {
       return board.parent_path() / (board.filename().string() + "." + std::to_string(reader) + kind);
@@ -172,6 +175,7 @@ class InterruptedImportTest : public test::ScratchDirTest {
       one.byFileName = readBytes(board / "data/filename.txt");
       one.byCaller = readBytes(board / "data/caller.txt");
       one.door = readBytes(output(board, 2, ".out"));
+      one.history = readBytes(output(board, 3, ".out"));
       shown.push_back(one);
     }
     return shown;
@@ -181,6 +185,7 @@ class InterruptedImportTest : public test::ScratchDirTest {
     EXPECT_EQ(actual.byFileName, expected.byFileName);
     EXPECT_EQ(actual.byCaller, expected.byCaller);
     EXPECT_EQ(actual.door, expected.door);
+    EXPECT_EQ(actual.history, expected.history);
   }
 };
 
@@ -239,11 +244,12 @@ TEST_F(InterruptedImportTest, ReadersAfterACrashCountNoHalfImport) {
     SCOPED_TRACE(c.board);
     const Shown& crashed = shown[2 + i];
     expectSameShown(crashed, shown[i]);
-    // tallix and callview look in data\, dlsort in its own folder.
+    // tallix, callview and tallix-view look in data\, dlsort in its own folder.
     EXPECT_EQ(crashed.errors[0], std::string("tallix: ") + c.said);
     EXPECT_EQ(crashed.errors[1], std::string("dlsort: ") + std::string(c.said).substr(std::string("data\\").size()));
     // callview's progress lines go to the local screen as well.
     EXPECT_NE(crashed.errors[2].find(std::string("\ncallview: ") + c.said), std::string::npos) << crashed.errors[2];
+    EXPECT_EQ(crashed.errors[3], std::string("tallix-view: ") + c.said);
     // Readers change nothing: the journal waits for the next import.
     Files after = boardFiles(file(c.board));
     Files before = untouched[i];
