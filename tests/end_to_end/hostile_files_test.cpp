@@ -1,9 +1,13 @@
 // Files planted where tallix will write or read. A symlink at the name of
 // one of its temporary files (pointing to a file outside the data folder)
 // must never carry tallix's output into that file: the job succeeds, the
-// file pointed to keeps its bytes, and the job's real output is right. A
-// log or database file that is a FIFO, a device or a folder is refused
-// with status 5 instead of hanging the run.
+// file pointed to keeps its bytes, and the job's real output is right. The
+// jobs that replace a file outside the database's lock (the displays, the
+// configuration) draw a temporary name of their own, so a link at a name
+// they once used, or at one of their form, is not theirs and is left
+// alone. A log or database file that is a FIFO, a device or a folder is
+// refused with status 5 instead of hanging the run.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -63,28 +67,44 @@ class HostileFilesTest : public ScratchDirTest {
     for (const auto& name : kDatabaseNames) fs::copy_file(golden("data/" + name), board() / "data" / name);
   }
 
+  // Whether the run that meets a planted link removes it: a job under the
+  // lock clears its fixed temporary's name, a job outside it leaves alone
+  // whatever is not its own.
+  enum class Fate { removed, leftAlone };
+
   // A symlink at `name` in the board to a file outside it with known bytes,
   // or, when `dangling`, to a name outside it where nothing is.
-  void plant(const std::string& name, bool dangling = false) {
+  void plant(const std::string& name, bool dangling = false, Fate fate = Fate::removed) {
     std::string flat = name;
     for (char& c : flat)
       if (c == '/') c = '_';
     const fs::path target = file("outside") / (dangling ? "nothing-for-" + flat : flat);
     if (!dangling) writeBytes(target, "sentinel for " + name + "\r\n");
     fs::create_symlink(target, board() / name);
-    planted_.push_back({name, target, dangling});
+    planted_.push_back({name, target, dangling, fate});
+  }
+  // The same, at a name of the form of a run's own temporary, and changed
+  // two hours ago, as a leftover of a killed run would be.
+  void plantAtAnOldTemporaryName(const std::string& name, bool dangling) {
+    const std::string temporary = name + ".4242-0123456789abcdef.tmp";
+    plant(temporary, dangling, Fate::leftAlone);
+    const timespec twoHoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (board() / temporary).c_str(), twoHoursAgo, AT_SYMLINK_NOFOLLOW), 0);
   }
 
   // Every file pointed to is as it was, no file was made where a dangling
-  // link pointed, and nothing is left at the planted names: a temporary is
-  // renamed over its target when done.
+  // link pointed, and a planted link is gone or still there as its fate
+  // says: a fixed temporary is renamed over its target when done.
   void expectPlantedLinksHarmless() {
     for (const Planted& p : planted_) {
       if (p.dangling)
         EXPECT_FALSE(fs::exists(p.target)) << p.name << " was followed and created " << p.target;
       else
         EXPECT_EQ(readBytes(p.target), "sentinel for " + p.name + "\r\n") << p.name << " was followed";
-      EXPECT_FALSE(fs::exists(fs::symlink_status(board() / p.name))) << p.name << " is left behind";
+      if (p.fate == Fate::removed)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(board() / p.name))) << p.name << " is left behind";
+      else
+        EXPECT_TRUE(fs::is_symlink(board() / p.name)) << p.name << " was removed";
     }
   }
 
@@ -93,6 +113,7 @@ class HostileFilesTest : public ScratchDirTest {
     std::string name;
     fs::path target;
     bool dangling;
+    Fate fate;
   };
   std::vector<Planted> planted_;
 };
@@ -161,7 +182,8 @@ TEST_F(HostileFilesTest, LinkAtTheEditorsTemporaryIsNotFollowed) {
   byHand[0] = "data";
   byHand[21] = " 50";
   writeBytes(board() / "tallix.cfg", crlf(byHand));
-  plant("tallix.cfg.tmp");
+  plant("tallix.cfg.tmp", false, Fate::leftAlone);
+  plantAtAnOldTemporaryName("tallix.cfg", false);
   const ProgramResult result = tallix({"-cfg"}, std::string(33, '\n'));
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   expectPlantedLinksHarmless();
@@ -171,8 +193,10 @@ TEST_F(HostileFilesTest, LinkAtTheEditorsTemporaryIsNotFollowed) {
 
 TEST_F(HostileFilesTest, LinksAtTheDisplayTemporariesAreNotFollowed) {
   copyGoldenDatabase();
-  for (std::size_t i = 0; i < kDisplayNames.size(); ++i)
-    plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2);
+  for (std::size_t i = 0; i < kDisplayNames.size(); ++i) {
+    plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2, Fate::leftAlone);
+    plantAtAnOldTemporaryName("display/" + kDisplayNames[i], i % 3 == 1);
+  }
   // Half the displays exist already and are replaced, half are new.
   for (std::size_t i = 0; i < kDisplayNames.size(); i += 2)
     writeBytes(board() / "display" / kDisplayNames[i], "yesterday's display\r\n");
@@ -185,6 +209,9 @@ TEST_F(HostileFilesTest, LinksAtTheDisplayTemporariesAreNotFollowed) {
     EXPECT_FALSE(fs::is_symlink(board() / "display" / name)) << name;
     EXPECT_EQ(readBytes(board() / "display" / name), readBytes(golden("display/" + name))) << name;
   }
+  // Nothing else is left: every temporary became its display.
+  EXPECT_EQ(std::distance(fs::directory_iterator(board() / "display"), fs::directory_iterator()),
+            static_cast<long>(kDisplayNames.size() * 3));
 }
 
 // What is planted where the log or a database file should be.
