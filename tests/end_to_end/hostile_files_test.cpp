@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "end_to_end/example_board.h"
+#include "support/file_size_limit.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -272,6 +273,95 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
     EXPECT_EQ(kind, c.planted == NotAFile::fifo     ? fs::file_type::fifo
                     : c.planted == NotAFile::device ? fs::file_type::character
                                                     : fs::file_type::directory);
+  }
+}
+
+// A display or a listing whose path names a FIFO that no program reads
+// (a viewer that died, a sysop's experiment) would keep the job waiting for
+// ever, and the nightly batch with it: it is error 5 at once, naming the
+// file. /dev/null takes a display as it takes anything.
+struct OutputPathCase {
+  const char* description;
+  bool dlsort;  // dlsort in the data folder, or tallix -tc in the board
+  const char* name;  // in the board
+  bool fifo;         // a FIFO, or a link to /dev/null
+  int status;
+};
+
+TEST_F(HostileFilesTest, AFifoNobodyReadsAtAnOutputPathIsRefusedAtOnce) {
+  const OutputPathCase cases[] = {
+      {"a display that is a FIFO", false, "display/topcall.txt", true, 5},
+      {"a listing that is a FIFO", true, "data/filename.txt", true, 5},
+      {"a display that is /dev/null", false, "display/topcall.txt", false, 0},
+      {"a listing that is /dev/null", true, "data/filename.txt", false, 0},
+  };
+  for (const OutputPathCase& c : cases) {
+    SCOPED_TRACE(c.description);
+    newBoard();
+    copyGoldenDatabase();
+    const fs::path where = board() / c.name;
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(where.c_str(), 0644), 0);
+    else
+      fs::create_symlink("/dev/null", where);
+    const Files before = filesUnder(board());
+    // Far longer than a run on the example board takes.
+    const ProgramResult result =
+        c.dlsort ? runProgramWithin(DLSORT_PROGRAM, {}, board() / "data", std::chrono::milliseconds(5000))
+                 : tallix({"-tc"}, "", std::chrono::milliseconds(5000));
+    EXPECT_EQ(result.exitStatus, c.status) << result.err;
+    if (c.status != 0) {
+      EXPECT_NE(result.err.find(where.filename().string() + ": it is a FIFO that no program is reading"),
+                std::string::npos)
+          << result.err;
+    }
+    EXPECT_EQ(fs::symlink_status(where).type(), c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    // dlsort's second listing is a plain file, written as usual.
+    after.erase("data/caller.txt");
+    EXPECT_EQ(treeDifference(before, after), "");
+  }
+}
+
+// Under a file size limit (ulimit -f) a write past it would kill the
+// program with SIGXFSZ, unheard, with a half-written file. It is the full
+// disk it stands for: error 101 with its line, and every file as it was.
+TEST_F(HostileFilesTest, AWritePastTheFileSizeLimitIsError101) {
+  const struct {
+    const char* description;
+    bool dlsort;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"an import", false, {"-r"}},
+      {"a display", false, {"-tc"}},
+      {"a reorganize", false, {"-o"}},
+      {"dlsort", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    newBoard();
+    // Each run would write more than the limit: the import five calls, the
+    // reorganize a copy of calls.tlx (378 bytes), the others a display or
+    // a listing.
+    if (c.arguments != std::vector<std::string>{"-r"}) copyGoldenDatabase();
+    const Files before = filesUnder(board());
+    ProgramResult result;
+    {
+      FileSizeLimit limit(200);
+      result = c.dlsort ? runProgramWithin(DLSORT_PROGRAM, {}, board() / "data", kLimit)
+                        : tallix(c.arguments);
+    }
+    EXPECT_EQ(result.exitStatus, 101) << "(-1: ended by a signal) " << result.err;
+    EXPECT_NE(result.err.find("Runtime error 101 at "), std::string::npos) << result.err;
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    // The import's five files are made empty before its first write, and
+    // cut back to empty by the failure.
+    for (const auto& name : kDatabaseNames)
+      if (!before.count("data/" + name) && after.count("data/" + name) && after.at("data/" + name).empty())
+        after.erase("data/" + name);
+    EXPECT_EQ(treeDifference(before, after), "");
   }
 }
 
