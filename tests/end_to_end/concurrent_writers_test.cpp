@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/generated_board.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -23,8 +24,6 @@ using std::chrono::milliseconds;
 
 const milliseconds kLimit(60000);
 const std::string kOld = "yesterday's bulletin\r\n";
-
-std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + char('0' + n % 10); }
 
 // A download.tlx of `count` records, one in three of DOOM.ZIP, dated over
 // 1993 to 1996: the downloads of DOOM.ZIP make a display of megabytes, and
