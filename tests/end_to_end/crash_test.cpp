@@ -39,18 +39,6 @@ using Files = std::map<std::string, std::string>;
 constexpr unsigned kSeed = 19930115;
 const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
 
-// Every file of a board but the lock file, whose contents are the
-// program's own business.
-Files boardFiles(const fs::path& board) {
-  Files files = filesUnder(board);
-  files.erase("data/tallix.lck");
-  return files;
-}
-
-void copyTree(const fs::path& from, const fs::path& to) {
-  fs::remove_all(to);
-  fs::copy(from, to, fs::copy_options::recursive);
-}
 
 // How many times each kill test kills its job. Under the sanitizers every
 // run is several times slower, so the sanitizer suite kills fewer times and

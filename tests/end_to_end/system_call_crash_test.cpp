@@ -90,16 +90,6 @@ std::vector<Call> callsFrom(const std::string& log, const std::string& from) {
   return calls;
 }
 
-Files boardFiles(const fs::path& board) {
-  Files files = filesUnder(board);
-  files.erase("data/tallix.lck");
-  return files;
-}
-
-void copyTree(const fs::path& from, const fs::path& to) {
-  fs::remove_all(to);
-  fs::copy(from, to, fs::copy_options::recursive);
-}
 
 class SystemCallCrashTest : public ScratchDirTest {
  protected:

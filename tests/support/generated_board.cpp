@@ -180,4 +180,15 @@ std::string unreorganized(const std::string& base, int kept, std::string& expect
   return crlf(lines);
 }
 
+std::map<std::string, std::string> boardFiles(const std::filesystem::path& board) {
+  std::map<std::string, std::string> files = filesUnder(board);
+  files.erase("data/tallix.lck");
+  return files;
+}
+
+void copyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::remove_all(to);
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
 }  // namespace tallix::test

@@ -4,6 +4,8 @@
 // old records and adjacent repeats for the reorganize job.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 
 namespace tallix::test {
@@ -43,5 +45,12 @@ std::string record(const std::string& base, int k, int year);
 // repeats and with records dated 1993, which a cut-off of 01/01/95 drops;
 // `expected` receives the file as the reorganize job must leave it.
 std::string unreorganized(const std::string& base, int kept, std::string& expected);
+
+// Every file of a board under `board` (filesUnder) but the lock file, whose
+// contents are the program's own business.
+std::map<std::string, std::string> boardFiles(const std::filesystem::path& board);
+
+// `to` made a copy of the folder `from`, whatever stood there before.
+void copyTree(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace tallix::test
