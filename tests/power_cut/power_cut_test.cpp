@@ -123,12 +123,19 @@ class PowerCutTest : public ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     for (const char* folder : {"data", "display"}) fs::create_directory(file(folder));
+  }
+
+  // The board before the jobs: its configuration, yesterday's display and
+  // listings, and a database that holds the log's first `earlierCalls`
+  // calls (none: a new board, whose database the import creates).
+  void makeBoard(int earlierCalls) {
+    layOut({});
     ConfigLines configuration;
     configuration.set(1, "data\\").set(2, "ACTIVITY.LOG").set(31, "display\\topcall.txt");
     configuration.write(file("tallix.cfg"));
     RecordCounts counts;
-    writeBytes(file("ACTIVITY.LOG"), activityLog(kEarlierCalls, counts));
-    {
+    if (earlierCalls > 0) {
+      writeBytes(file("ACTIVITY.LOG"), activityLog(earlierCalls, counts));
       ConsoleCapture quiet;
       runLogImport("tallix.cfg", "");
     }
@@ -184,6 +191,10 @@ class PowerCutTest : public ScratchDirTest {
     return filesUnder(dir());
   }
 
+  // Cuts the power before each step of `jobs` run from the board in turn,
+  // checks what is left, runs the job in progress again and checks that.
+  void cutAtEveryStep(const std::vector<Job>& jobs);
+
   Files start_;
 };
 
@@ -214,8 +225,24 @@ void expectSameSteps(const JobsRun& clean, const JobsRun& cut, std::size_t step,
   for (std::size_t i = 0; i < taken; ++i) ASSERT_EQ(cut.steps[i], clean.steps[i]) << trace << ": step " << i + 1;
 }
 
+// The boards the jobs start from.
+struct Board {
+  const char* description;
+  int earlierCalls;
+};
+
 TEST_F(PowerCutTest, EveryStepOfEveryJobLeavesWholeFilesAndTheNextRunTheCleanResult) {
+  const Board boards[] = {{"a board that holds a day's calls", kEarlierCalls}, {"a new board", 0}};
   const std::vector<Job> jobs(std::begin(kJobs), std::end(kJobs));
+  for (const Board& board : boards) {
+    SCOPED_TRACE(board.description);
+    makeBoard(board.earlierCalls);
+    cutAtEveryStep(jobs);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void PowerCutTest::cutAtEveryStep(const std::vector<Job>& jobs) {
   const JobsRun clean = cleanRun(start_, jobs);
   ASSERT_EQ(clean.after.size(), jobs.size());
   // Each job changed what it promises to change.
@@ -262,6 +289,7 @@ struct Recovery {
 };
 
 TEST_F(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
+  makeBoard(kEarlierCalls);
   const Recovery recoveries[] = {
       {"the import again", {kImport}, {kImport}},
       {"the reorganize job, the import, the reorganize job", {kReorganize, kImport, kReorganize},
