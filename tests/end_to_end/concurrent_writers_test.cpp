@@ -148,7 +148,7 @@ TEST_F(ConcurrentWritersTest, AKilledWriterLeavesTheOtherToFinishAWholeFile) {
   std::mt19937 random(19930115);
   std::uniform_int_distribution<long long> moment(0, run.count());
   int killedWhileWriting = 0;
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  for (std::size_t attempt = 0; attempt < 20; ++attempt) {
     writeBytes(written, kOld);
     const int killed = startProgram(TALLIX_PROGRAM, writers[attempt % 2].arguments, dir());
     const int survivor = startProgram(TALLIX_PROGRAM, writers[1 - attempt % 2].arguments, dir());

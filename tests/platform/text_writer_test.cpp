@@ -280,7 +280,7 @@ class DrawingHost : public HostWrapper {
   }
 
  private:
-  int draws_ = 0;
+  std::size_t draws_ = 0;
 };
 
 void replaceOwnWith(const std::string& path, const std::string& line) {
