@@ -73,8 +73,10 @@ bool allOf(std::string_view text, std::string_view characters) {
 
 // Whether `entry` is a temporary of the form above for the file `name`.
 bool isOwnTemporaryOf(Host& host, std::string_view entry, std::string_view name) {
-  if (entry.size() <= name.size() + 1 || !sameName(host, entry.substr(0, name.size()), name) ||
-      entry[name.size()] != '.' || !entry.ends_with(kOwnTemporaryEnd))
+  // The name, a dot, something and the end.
+  if (entry.size() <= name.size() + 1 + kOwnTemporaryEnd.size() ||
+      !sameName(host, entry.substr(0, name.size()), name) || entry[name.size()] != '.' ||
+      !entry.ends_with(kOwnTemporaryEnd))
     return false;
   std::string_view middle = entry.substr(name.size() + 1);
   middle.remove_suffix(kOwnTemporaryEnd.size());
