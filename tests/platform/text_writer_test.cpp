@@ -311,7 +311,7 @@ TEST_F(TextWriterTest, AnOwnTemporaryIsDrawnAgainWhenItsNameIsTaken) {
     replaceOwnWith("topcall.txt", "today");
   }
   // Every name drawn, in order: the process id and the random bytes.
-  const std::string here = "." + std::string(1, realHost().pathRules().joiner);
+  const std::string here = {'.', realHost().pathRules().joiner};
   std::vector<std::string> drawn = {here + "topcall.txt.4711-0123456789abcdef.tmp",
                                     here + "topcall.txt.4711-022446688aaccef0.tmp"};
 #ifndef _WIN32
@@ -359,9 +359,11 @@ TEST_F(TextWriterTest, LeftoversOfKilledRunsGoOnceAnHourOld) {
     fs::last_write_time(file(l.name), now - std::chrono::minutes(l.minutesOld));
     if (!l.removed) kept.push_back(l.name);
   }
-  // A folder of the form is nobody's temporary, however old.
+  // A folder of the form is nobody's temporary, however old (where its
+  // time can be set: Windows cannot, under wine).
   fs::create_directory(file("topcall.txt.7-0123456789abcdef.tmp"));
-  fs::last_write_time(file("topcall.txt.7-0123456789abcdef.tmp"), now - std::chrono::hours(5));
+  std::error_code ignored;
+  fs::last_write_time(file("topcall.txt.7-0123456789abcdef.tmp"), now - std::chrono::hours(5), ignored);
   kept.push_back("topcall.txt.7-0123456789abcdef.tmp");
   std::sort(kept.begin(), kept.end());
 

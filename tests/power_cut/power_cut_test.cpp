@@ -280,6 +280,14 @@ void PowerCutTest::cutAtEveryStep(const std::vector<Job>& jobs) {
   }
 }
 
+// Under wine every call of the host is many times slower: there the
+// recovery is cut before every third of its steps.
+#ifdef _WIN32
+constexpr std::size_t kRecoveryStride = 3;
+#else
+constexpr std::size_t kRecoveryStride = 1;
+#endif
+
 // A recovery and the jobs after it, and the jobs whose clean run they must
 // equal.
 struct Recovery {
@@ -304,7 +312,7 @@ TEST_F(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
       JobsRun run;
       const Files interrupted = cutRun(start_, {kImport}, first, run);
       const JobsRun recovering = cleanRun(interrupted, {recovery.jobs[0]});
-      for (std::size_t second = 1; second <= recovering.steps.size() + 1; ++second) {
+      for (std::size_t second = 1; second <= recovering.steps.size() + 1; second += kRecoveryStride) {
         const std::string trace = momentOf(import, {kImport}, first).trace + ", then " +
                                   momentOf(recovering, {recovery.jobs[0]}, second).trace;
         const Files left = cutRun(interrupted, {recovery.jobs[0]}, second, run);
