@@ -190,7 +190,9 @@ void sortByCaller(DownloadListTable& table) { selectionSort(table, callerKey); }
 
 void writeDownloadListing(const DownloadListTable& table, const std::string& path,
                           const std::string& title) {
-  TextWriter out = TextWriter::create(path);
+  // Replaced, not emptied and rewritten: a reader (or a second dlsort)
+  // meanwhile sees the whole old listing or the whole new one.
+  TextWriter out = TextWriter::replaceWithOwnTemporary(path);
   progressLine("writing output file...");
   out.writeLine(title);
   out.writeLine("  Filename            Caller Name     Date");

@@ -87,8 +87,8 @@ std::size_t entriesInUse(const DownloadListTable& table);
 void sortByFileName(DownloadListTable& table);
 void sortByCaller(DownloadListTable& table);
 
-// Creates the listing file and writes the title, the heading and one line
-// per entry.
+// Writes the listing file anew (replacing the old one only when complete)
+// with the title, the heading and one line per entry.
 void writeDownloadListing(const DownloadListTable& table, const std::string& path,
                           const std::string& title);
 

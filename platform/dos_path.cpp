@@ -13,12 +13,6 @@ bool exists(Host& host, const std::string& path) {
   return host.status(path, Links::kNoFollow).kind != FileKind::kMissing;
 }
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The one entry of `directory` that is `name` ignoring case, or `name` itself
 // when there is none or more than one.
 std::string matchInDirectory(Host& host, const std::string& directory, const std::string& name) {
@@ -37,6 +31,12 @@ std::string matchInDirectory(Host& host, const std::string& directory, const std
 }
 
 }  // namespace
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 std::string hostPath(const std::string& dosPath) {
   std::string path = dosPath;

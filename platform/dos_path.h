@@ -4,8 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tallix {
+
+// Whether two names are the same name to DOS: alike ignoring case.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 // The host path for a DOS path: every "\" becomes "/", and every component
 // that does not exist as written is replaced by the one entry of its

@@ -84,6 +84,11 @@ std::optional<std::string> Host::environment(const std::string& name) {
   return std::string(value);
 }
 
+std::int64_t Host::currentTime() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 void Host::pause(std::chrono::milliseconds length) { std::this_thread::sleep_for(length); }
 
 Host& currentHost() {
@@ -159,6 +164,7 @@ long HostWrapper::processId() { return target_.processId(); }
 void HostWrapper::randomBytes(char* into, std::size_t size) { target_.randomBytes(into, size); }
 bool HostWrapper::ignoreSignal(HostSignal signal) { return target_.ignoreSignal(signal); }
 HostDate HostWrapper::today() { return target_.today(); }
+std::int64_t HostWrapper::currentTime() { return target_.currentTime(); }
 void HostWrapper::pause(std::chrono::milliseconds length) { target_.pause(length); }
 std::string HostWrapper::serialPort(std::size_t index) { return target_.serialPort(index); }
 

@@ -233,6 +233,9 @@ class Host {
   virtual bool ignoreSignal(HostSignal signal) = 0;
   // Today in the host's local calendar.
   virtual HostDate today() = 0;
+  // Now, in seconds since 1970-01-01 00:00 UTC, as FileStatus::modified
+  // counts them.
+  virtual std::int64_t currentTime();
   virtual void pause(std::chrono::milliseconds length);
   // The device of DOS's COM1 to COM9 (index 0 to 8) on this host; empty
   // for a port the host has no device of its own for.
@@ -299,6 +302,7 @@ class HostWrapper : public Host {
   void randomBytes(char* into, std::size_t size) override;
   bool ignoreSignal(HostSignal signal) override;
   HostDate today() override;
+  std::int64_t currentTime() override;
   void pause(std::chrono::milliseconds length) override;
   std::string serialPort(std::size_t index) override;
 

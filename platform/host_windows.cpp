@@ -212,7 +212,18 @@ class WindowsHost final : public Host {
     // Write-through: the call returns when the rename is on the disk, as
     // the POSIX host syncs the folder.
     if (::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), kReplaceFlags)) return true;
+    const DWORD code = ::GetLastError();
     error = lastError();
+    // A file that another program holds open without letting it be deleted
+    // (the BBS showing a bulletin) cannot be renamed over: Windows says
+    // access denied, or a sharing violation. Over a writable file that is
+    // the file being in use, and so busy: the caller may try again.
+    const DWORD target = ::GetFileAttributesW(widePath(to).c_str());
+    const bool writableFile = target != INVALID_FILE_ATTRIBUTES &&
+                              (target & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+        (code == ERROR_ACCESS_DENIED && writableFile))
+      error = std::make_error_code(std::errc::device_or_resource_busy);
     return false;
   }
 

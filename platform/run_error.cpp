@@ -82,6 +82,9 @@ int runGuarded(const std::function<void()>& work) {
   // must not kill the program in the middle of a database write: the write
   // to the closed output fails instead, and the job goes on.
   currentHost().ignoreSignal(HostSignal::kBrokenPipe);
+  // A write past the file size limit (ulimit -f) fails, and is reported as
+  // the full disk it stands for, instead of killing the program unheard.
+  currentHost().ignoreSignal(HostSignal::kFileSizeLimit);
   // Where the C library would turn every LF into CR LF, and a display's own
   // CR LF into CR CR LF.
   currentHost().useBinaryStandardStreams();

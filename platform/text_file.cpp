@@ -3,7 +3,10 @@
 // here for every host.
 #include "platform/text_file.h"
 
+#include <chrono>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_path.h"
@@ -33,6 +36,99 @@ bool isDeviceOrPipe(FileKind kind) { return kind == FileKind::kFifo || kind == F
 
 [[noreturn]] void failNotRegular(const std::string& operation, const std::string& path) {
   failRun(kAccessDenied, operation, path, "not a regular file");
+}
+
+// --- a temporary of the run's own ---------------------------------------
+//
+// "topcall.txt.4711-0123456789abcdef.tmp": the file's name, the process id
+// and sixteen random hex digits. No other run draws the same, and the form
+// alone tells a leftover of this file from anything else in its folder.
+
+constexpr std::string_view kOwnTemporaryEnd = ".tmp";
+constexpr std::size_t kRandomDigits = 16;
+// A name drawn that is already taken is drawn again, this many times in all.
+constexpr int kTemporaryDraws = 16;
+// A leftover that has not changed for this long is no running writer's.
+constexpr std::int64_t kLeftoverAge = 60 * 60;
+
+std::string drawOwnTemporaryName(Host& host, const std::string& name) {
+  unsigned char random[kRandomDigits / 2];
+  host.randomBytes(reinterpret_cast<char*>(random), sizeof random);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string digits;
+  for (unsigned char byte : random) {
+    digits += kHex[byte >> 4];
+    digits += kHex[byte & 0xF];
+  }
+  return name + "." + std::to_string(host.processId()) + "-" + digits + std::string(kOwnTemporaryEnd);
+}
+
+bool sameName(Host& host, std::string_view a, std::string_view b) {
+  return host.pathRules().namesIgnoreCase ? sameIgnoringCase(a, b) : a == b;
+}
+
+bool allOf(std::string_view text, std::string_view characters) {
+  return !text.empty() && text.find_first_not_of(characters) == std::string_view::npos;
+}
+
+// Whether `entry` is a temporary of the form above for the file `name`.
+bool isOwnTemporaryOf(Host& host, std::string_view entry, std::string_view name) {
+  // The name, a dot, something and the end.
+  if (entry.size() <= name.size() + 1 + kOwnTemporaryEnd.size() ||
+      !sameName(host, entry.substr(0, name.size()), name) || entry[name.size()] != '.' ||
+      !entry.ends_with(kOwnTemporaryEnd))
+    return false;
+  std::string_view middle = entry.substr(name.size() + 1);
+  middle.remove_suffix(kOwnTemporaryEnd.size());
+  const std::size_t dash = middle.find('-');
+  return dash != std::string_view::npos && allOf(middle.substr(0, dash), "0123456789") &&
+         middle.size() - dash - 1 == kRandomDigits && allOf(middle.substr(dash + 1), "0123456789abcdef");
+}
+
+// Removes what killed runs left beside `target`: regular files of the
+// temporary's form that have not changed for an hour. A younger one may be
+// another run's that is writing it now; a link of that form is nobody's.
+void removeLeftoverTemporaries(Host& host, const std::string& target) {
+  const PathParts parts = host.splitPath(target);
+  std::vector<std::string> names;
+  std::error_code ignored;
+  if (!host.listFolder(parts.folder, names, ignored)) return;
+  const std::int64_t now = host.currentTime();
+  for (const std::string& entry : names) {
+    if (!isOwnTemporaryOf(host, entry, parts.name)) continue;
+    const std::string path = host.pathBeside(target, entry);
+    const FileStatus status = host.status(path, Links::kNoFollow);
+    if (status.kind == FileKind::kRegular && now - status.modified > kLeftoverAge) host.remove(path, ignored);
+  }
+}
+
+// Creates a temporary of the run's own beside `target`; `temporary` gets
+// its path (the last one tried, when every one failed).
+FileHandle createOwnTemporary(Host& host, const std::string& target, std::string& temporary,
+                              std::error_code& error) {
+  const std::string name = host.splitPath(target).name;
+  for (int draw = 0; draw < kTemporaryDraws; ++draw) {
+    temporary = host.pathBeside(target, drawOwnTemporaryName(host, name));
+    FileHandle file = host.open(temporary, OpenKind::kCreateNew, Blocking::kMayWait, error);
+    // Only a name that is taken is worth another draw.
+    if (file || host.status(temporary, Links::kNoFollow).kind == FileKind::kMissing) return file;
+  }
+  return FileHandle();
+}
+
+// --- the rename that ends a replacement -------------------------------------
+
+// A file that another program holds open (as Windows refuses to rename
+// over it) is tried again this often, this long apart: two seconds.
+constexpr int kRenameTries = 40;
+constexpr std::chrono::milliseconds kRenameRetry{50};
+
+bool renameWhenFree(Host& host, const std::string& from, const std::string& to, std::error_code& error) {
+  for (int tried = 1;; ++tried) {
+    if (host.rename(from, to, error)) return true;
+    if (error != std::errc::device_or_resource_busy || tried == kRenameTries) return false;
+    host.pause(kRenameRetry);
+  }
 }
 
 }  // namespace
@@ -135,6 +231,14 @@ TextWriter TextWriter::append(const std::string& path) {
 }
 
 TextWriter TextWriter::replace(const std::string& path, const std::string& temporaryPath, Links links) {
+  return beginReplacement(path, temporaryPath, links);
+}
+
+TextWriter TextWriter::replaceWithOwnTemporary(const std::string& path) {
+  return beginReplacement(path, "", Links::kFollow);
+}
+
+TextWriter TextWriter::beginReplacement(const std::string& path, const std::string& fixedTemporary, Links links) {
   Host& host = currentHost();
   const std::string hostFile = hostPath(path);
   if (links == Links::kNoFollow) refuseLinkAt(path, "write");
@@ -144,28 +248,52 @@ TextWriter TextWriter::replace(const std::string& path, const std::string& tempo
   const FileKind kind = host.status(target, Links::kFollow).kind;
   if (links == Links::kNoFollow && kind != FileKind::kMissing && kind != FileKind::kRegular)
     failNotRegular("write", path);
-  if (isDeviceOrPipe(kind)) return create(path);
+  if (isDeviceOrPipe(kind)) return writeDirectly(path, kind);
   // A folder, or a file we may not write, is refused as a plain create
   // would refuse it, although its folder would let us rename over it.
   std::error_code error;
   if (kind != FileKind::kMissing && !host.checkWritable(target, error))
     failRunOnHostFile(error, "create", path, hostFile, true);
 
-  std::string temporary = hostPath(temporaryPath);
-  if (target != hostFile) temporary = host.pathBeside(target, host.splitPath(temporary).name);
-  // Removing never follows a link, and a new file's open never opens
-  // anything that stood at the name: a planted link is removed, not
-  // written through.
-  std::error_code ignored;
-  host.remove(temporary, ignored);
   TextWriter writer;
   writer.path_ = path;
-  writer.file_ = host.open(temporary, OpenKind::kCreateNew, Blocking::kMayWait, error);
-  if (!writer.file_) failRunOnHostFile(error, "create", temporaryPath, temporary, true);
-  writer.hostFile_ = temporary;
+  if (fixedTemporary.empty()) {
+    removeLeftoverTemporaries(host, target);
+    writer.file_ = createOwnTemporary(host, target, writer.hostFile_, error);
+    if (!writer.file_) failRunOnHostFile(error, "create", path, writer.hostFile_, true);
+  } else {
+    std::string temporary = hostPath(fixedTemporary);
+    if (target != hostFile) temporary = host.pathBeside(target, host.splitPath(temporary).name);
+    // Removing never follows a link, and a new file's open never opens
+    // anything that stood at the name: a planted link is removed, not
+    // written through.
+    std::error_code ignored;
+    host.remove(temporary, ignored);
+    writer.file_ = host.open(temporary, OpenKind::kCreateNew, Blocking::kMayWait, error);
+    if (!writer.file_) failRunOnHostFile(error, "create", fixedTemporary, temporary, true);
+    writer.hostFile_ = temporary;
+  }
   writer.replacedFile_ = target;
   writer.writesBackEarly_ = true;
   if (kind != FileKind::kMissing) host.keepAccess(target, writer.file_);
+  return writer;
+}
+
+// A device or a FIFO has no folder entry to replace. It is opened without
+// waiting: a FIFO that no program reads would keep an ordinary open waiting
+// for ever (and the nightly batch with it), while /dev/null or a terminal
+// opens at once either way.
+TextWriter TextWriter::writeDirectly(const std::string& path, FileKind kind) {
+  TextWriter writer;
+  writer.path_ = path;
+  writer.hostFile_ = hostPath(path);
+  std::error_code error;
+  writer.file_ = currentHost().open(writer.hostFile_, OpenKind::kCreate, Blocking::kNever, error);
+  if (!writer.file_) {
+    if (kind == FileKind::kFifo && error == std::errc::no_such_device_or_address)
+      failRun(kAccessDenied, "write", path, "it is a FIFO that no program is reading");
+    failRunOnHostFile(error, "create", path, writer.hostFile_, true);
+  }
   return writer;
 }
 
@@ -226,8 +354,10 @@ void TextWriter::closeFile(bool durable) {
     removeTemporary();
     failRunFromHost(error, "close", path_, true);
   }
-  if (!host.rename(hostFile_, replacedFile_, error)) {
+  if (!renameWhenFree(host, hostFile_, replacedFile_, error)) {
     removeTemporary();
+    if (error == std::errc::device_or_resource_busy)
+      failRun(kAccessDenied, "replace", path_, "the file is in use by another program (tried for 2 seconds)");
     failRunOnHostFile(error, "rename " + host.splitPath(hostFile_).name + " to", path_, replacedFile_, true);
   }
   // A file system that cannot sync a folder has nothing more to give.

@@ -6,7 +6,10 @@
 // database file) is written through a replacement: a temporary file beside
 // it that takes its place only when complete, so a crash or a failure never
 // leaves it half-written, and a name planted in the temporary's place is
-// never followed.
+// never followed. A file that two runs may write at once (a display, a
+// listing, the configuration: nothing locks them) is written through a
+// temporary of the run's own, so that each run's file is whole and the last
+// rename wins.
 //
 // Every failure to open, read, write, create, delete or rename ends the
 // program with the run-time error (run_error.h) naming the file.
@@ -53,14 +56,28 @@ class TextWriter {
   // writer dropped without close() removes its temporary, so the old file
   // stays as it was. The errors of creating `path` (a folder at that name, a
   // file we may not write, a missing folder) come when the replacement
-  // begins, as they would for a plain create. A device or a pipe cannot be
-  // replaced and is written directly. On Windows the temporary takes over
-  // the file's attributes instead of its mode, and a read-only file is
-  // refused. With `links` kNoFollow, for a file that is never reached
-  // through a link (the import journal, the board id), a link at `path` is
-  // refused with error 5 instead, and so is anything but a regular file.
+  // begins, as they would for a plain create. A device or a FIFO cannot be
+  // replaced and is written directly; it is opened without waiting, so a
+  // FIFO that no program reads is error 5 at once instead of a wait for
+  // ever. On Windows the temporary takes over the file's attributes instead
+  // of its mode, and a read-only file is refused. A rename that finds the
+  // file held open by another program (Windows) is tried again for two
+  // seconds, then is error 5 saying the file is in use.
+  //
+  // For a file written under the database's lock, where no other run can
+  // be writing the same temporary. With `links` kNoFollow, for a file that
+  // is never reached through a link (the import journal, the board id), a
+  // link at `path` is refused with error 5 instead, and so is anything but
+  // a regular file.
   static TextWriter replace(const std::string& path, const std::string& temporaryPath,
                             Links links = Links::kFollow);
+  // The same for a file that any number of runs may replace at once: the
+  // temporary is one of this run's own, "<name>.<process id>-<16 random hex
+  // digits>.tmp" beside the file, created exclusively (a name that is taken
+  // is drawn again), and no run removes another's while it may still be
+  // written. One of that form that a killed run left is removed by a later
+  // replacement of the same file once it has not changed for an hour.
+  static TextWriter replaceWithOwnTemporary(const std::string& path);
   // Writes to the console's standard output instead of a file.
   static TextWriter standardOutput();
 
@@ -103,6 +120,9 @@ class TextWriter {
   static constexpr std::size_t kWriteBackStep = 1 << 20;
 
   TextWriter() = default;
+  // `fixedTemporary` is replace()'s temporary; empty for one of the run's own.
+  static TextWriter beginReplacement(const std::string& path, const std::string& fixedTemporary, Links links);
+  static TextWriter writeDirectly(const std::string& path, FileKind kind);
   void flushOrFail();
   void finish(bool durable);
   // The file's part of finish, once the buffer is written: the sync, the

@@ -4,7 +4,7 @@ namespace tallix {
 
 TextWriter createDisplayFile(const std::string& configuredPath) {
   if (configuredPath.empty()) return TextWriter::standardOutput();
-  return TextWriter::replace(configuredPath, configuredPath + ".new");
+  return TextWriter::replaceWithOwnTemporary(configuredPath);
 }
 
 }  // namespace tallix

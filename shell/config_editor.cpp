@@ -135,8 +135,9 @@ void editSetting(Configuration& c, const ConfigurationSetting& setting, const Di
 }
 
 void writeConfigurationFile(const std::string& fileName, const std::vector<std::string>& lines) {
-  // Written beside the old file and renamed over it once complete.
-  TextWriter file = TextWriter::replace(fileName, fileName + ".tmp");
+  // Written beside the old file and renamed over it once complete; two
+  // editors that end at once each write a whole file.
+  TextWriter file = TextWriter::replaceWithOwnTemporary(fileName);
   for (const std::string& line : lines) file.writeLine(line);
   file.close();
 }

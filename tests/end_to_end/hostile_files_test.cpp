@@ -1,9 +1,13 @@
 // Files planted where tallix will write or read. A symlink at the name of
 // one of its temporary files (pointing to a file outside the data folder)
 // must never carry tallix's output into that file: the job succeeds, the
-// file pointed to keeps its bytes, and the job's real output is right. A
-// log or database file that is a FIFO, a device or a folder is refused
-// with status 5 instead of hanging the run.
+// file pointed to keeps its bytes, and the job's real output is right. The
+// jobs that replace a file outside the database's lock (the displays, the
+// configuration) draw a temporary name of their own, so a link at a name
+// they once used, or at one of their form, is not theirs and is left
+// alone. A log or database file that is a FIFO, a device or a folder is
+// refused with status 5 instead of hanging the run.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "end_to_end/example_board.h"
+#include "support/file_size_limit.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -63,28 +68,44 @@ class HostileFilesTest : public ScratchDirTest {
     for (const auto& name : kDatabaseNames) fs::copy_file(golden("data/" + name), board() / "data" / name);
   }
 
+  // Whether the run that meets a planted link removes it: a job under the
+  // lock clears its fixed temporary's name, a job outside it leaves alone
+  // whatever is not its own.
+  enum class Fate { removed, leftAlone };
+
   // A symlink at `name` in the board to a file outside it with known bytes,
   // or, when `dangling`, to a name outside it where nothing is.
-  void plant(const std::string& name, bool dangling = false) {
+  void plant(const std::string& name, bool dangling = false, Fate fate = Fate::removed) {
     std::string flat = name;
     for (char& c : flat)
       if (c == '/') c = '_';
     const fs::path target = file("outside") / (dangling ? "nothing-for-" + flat : flat);
     if (!dangling) writeBytes(target, "sentinel for " + name + "\r\n");
     fs::create_symlink(target, board() / name);
-    planted_.push_back({name, target, dangling});
+    planted_.push_back({name, target, dangling, fate});
+  }
+  // The same, at a name of the form of a run's own temporary, and changed
+  // two hours ago, as a leftover of a killed run would be.
+  void plantAtAnOldTemporaryName(const std::string& name, bool dangling) {
+    const std::string temporary = name + ".4242-0123456789abcdef.tmp";
+    plant(temporary, dangling, Fate::leftAlone);
+    const timespec twoHoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (board() / temporary).c_str(), twoHoursAgo, AT_SYMLINK_NOFOLLOW), 0);
   }
 
   // Every file pointed to is as it was, no file was made where a dangling
-  // link pointed, and nothing is left at the planted names: a temporary is
-  // renamed over its target when done.
+  // link pointed, and a planted link is gone or still there as its fate
+  // says: a fixed temporary is renamed over its target when done.
   void expectPlantedLinksHarmless() {
     for (const Planted& p : planted_) {
       if (p.dangling)
         EXPECT_FALSE(fs::exists(p.target)) << p.name << " was followed and created " << p.target;
       else
         EXPECT_EQ(readBytes(p.target), "sentinel for " + p.name + "\r\n") << p.name << " was followed";
-      EXPECT_FALSE(fs::exists(fs::symlink_status(board() / p.name))) << p.name << " is left behind";
+      if (p.fate == Fate::removed)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(board() / p.name))) << p.name << " is left behind";
+      else
+        EXPECT_TRUE(fs::is_symlink(board() / p.name)) << p.name << " was removed";
     }
   }
 
@@ -93,6 +114,7 @@ class HostileFilesTest : public ScratchDirTest {
     std::string name;
     fs::path target;
     bool dangling;
+    Fate fate;
   };
   std::vector<Planted> planted_;
 };
@@ -161,7 +183,8 @@ TEST_F(HostileFilesTest, LinkAtTheEditorsTemporaryIsNotFollowed) {
   byHand[0] = "data";
   byHand[21] = " 50";
   writeBytes(board() / "tallix.cfg", crlf(byHand));
-  plant("tallix.cfg.tmp");
+  plant("tallix.cfg.tmp", false, Fate::leftAlone);
+  plantAtAnOldTemporaryName("tallix.cfg", false);
   const ProgramResult result = tallix({"-cfg"}, std::string(33, '\n'));
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   expectPlantedLinksHarmless();
@@ -171,8 +194,10 @@ TEST_F(HostileFilesTest, LinkAtTheEditorsTemporaryIsNotFollowed) {
 
 TEST_F(HostileFilesTest, LinksAtTheDisplayTemporariesAreNotFollowed) {
   copyGoldenDatabase();
-  for (std::size_t i = 0; i < kDisplayNames.size(); ++i)
-    plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2);
+  for (std::size_t i = 0; i < kDisplayNames.size(); ++i) {
+    plant("display/" + kDisplayNames[i] + ".new", i % 3 == 2, Fate::leftAlone);
+    plantAtAnOldTemporaryName("display/" + kDisplayNames[i], i % 3 == 1);
+  }
   // Half the displays exist already and are replaced, half are new.
   for (std::size_t i = 0; i < kDisplayNames.size(); i += 2)
     writeBytes(board() / "display" / kDisplayNames[i], "yesterday's display\r\n");
@@ -185,6 +210,9 @@ TEST_F(HostileFilesTest, LinksAtTheDisplayTemporariesAreNotFollowed) {
     EXPECT_FALSE(fs::is_symlink(board() / "display" / name)) << name;
     EXPECT_EQ(readBytes(board() / "display" / name), readBytes(golden("display/" + name))) << name;
   }
+  // Nothing else is left: every temporary became its display.
+  EXPECT_EQ(std::distance(fs::directory_iterator(board() / "display"), fs::directory_iterator()),
+            static_cast<long>(kDisplayNames.size() * 3));
 }
 
 // What is planted where the log or a database file should be.
@@ -298,6 +326,98 @@ TEST_F(HostileFilesTest, AConfigurationThatIsAFifoIsNamedAsSuch) {
                              0),
             0u)
       << result.err;
+}
+
+// A display or a listing whose path names a FIFO that no program reads
+// (a viewer that died, a sysop's experiment) would keep the job waiting for
+// ever, and the nightly batch with it: it is error 5 at once, naming the
+// file. /dev/null takes a display as it takes anything.
+struct OutputPathCase {
+  const char* description;
+  bool dlsort;  // dlsort in the data folder, or tallix -tc in the board
+  const char* name;  // in the board
+  bool fifo;         // a FIFO, or a link to /dev/null
+  int status;
+};
+
+TEST_F(HostileFilesTest, AFifoNobodyReadsAtAnOutputPathIsRefusedAtOnce) {
+  const OutputPathCase cases[] = {
+      {"a display that is a FIFO", false, "display/topcall.txt", true, 5},
+      {"a listing that is a FIFO", true, "data/filename.txt", true, 5},
+      {"a display that is /dev/null", false, "display/topcall.txt", false, 0},
+      {"a listing that is /dev/null", true, "data/filename.txt", false, 0},
+  };
+  for (const OutputPathCase& c : cases) {
+    SCOPED_TRACE(c.description);
+    newBoard();
+    copyGoldenDatabase();
+    const fs::path where = board() / c.name;
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(where.c_str(), 0644), 0);
+    else
+      fs::create_symlink("/dev/null", where);
+    const Files before = filesUnder(board());
+    // Far longer than a run on the example board takes.
+    const ProgramResult result =
+        c.dlsort ? runProgramWithin(DLSORT_PROGRAM, {}, board() / "data", std::chrono::milliseconds(5000))
+                 : tallix({"-tc"}, "", std::chrono::milliseconds(5000));
+    EXPECT_EQ(result.exitStatus, c.status) << result.err;
+    if (c.status != 0) {
+      EXPECT_NE(result.err.find(where.filename().string() + ": it is a FIFO that no program is reading"),
+                std::string::npos)
+          << result.err;
+    }
+    EXPECT_EQ(fs::symlink_status(where).type(), c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    // dlsort's second listing is a plain file, written as usual.
+    after.erase("data/caller.txt");
+    EXPECT_EQ(treeDifference(before, after), "");
+  }
+}
+
+// Under a file size limit (ulimit -f) a write past it would kill the
+// program with SIGXFSZ, unheard, with a half-written file. It is the full
+// disk it stands for: error 101 with its line, and every file as it was.
+TEST_F(HostileFilesTest, AWritePastTheFileSizeLimitIsError101) {
+  const struct {
+    const char* description;
+    bool dlsort;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"an import", false, {"-r"}},
+      {"a display", false, {"-tc"}},
+      {"a reorganize", false, {"-o"}},
+      {"dlsort", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    newBoard();
+    // Each run would write more than the limit: the import five calls, the
+    // reorganize a copy of calls.tlx (378 bytes), the others a display or
+    // a listing.
+    if (c.arguments != std::vector<std::string>{"-r"}) copyGoldenDatabase();
+    const Files before = filesUnder(board());
+    ProgramResult result;
+    {
+      FileSizeLimit limit(200);
+      result = c.dlsort ? runProgramWithin(DLSORT_PROGRAM, {}, board() / "data", kLimit)
+                        : tallix(c.arguments);
+    }
+    EXPECT_EQ(result.exitStatus, 101) << "(-1: ended by a signal) " << result.err;
+    EXPECT_NE(result.err.find("Runtime error 101 at "), std::string::npos) << result.err;
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    // The board's id is written once, by the first import, before anything
+    // is appended; it stays, as a lock file does.
+    after.erase("data/tallix.id");
+    // The import's five files are made empty before its first write, and
+    // cut back to empty by the failure.
+    for (const auto& name : kDatabaseNames)
+      if (!before.count("data/" + name) && after.count("data/" + name) && after.at("data/" + name).empty())
+        after.erase("data/" + name);
+    EXPECT_EQ(treeDifference(before, after), "");
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "platform/run_error.h"
 #include "platform/text_file.h"
+#include "support/failing_host.h"
 #include "support/scoped_variable.h"
 #include "support/test_support.h"
 
@@ -76,37 +77,6 @@ class RecordingHost : public HostWrapper {
   std::string nameOf(const std::string& path) { return splitPath(path).name; }
 };
 
-// Forwards to the real host, but one kind of step fails with `error`.
-class FailingHost : public HostWrapper {
- public:
-  FailingHost(std::string step, std::errc error)
-      : HostWrapper(realHost()), step_(std::move(step)), error_(std::make_error_code(error)) {}
-
-  FileHandle open(const std::string& path, OpenKind kind, Blocking blocking, std::error_code& error) override {
-    if (kind == OpenKind::kCreateNew && fails("create", error)) return FileHandle();
-    return HostWrapper::open(path, kind, blocking, error);
-  }
-  bool write(const FileHandle& file, std::string_view data, std::error_code& error) override {
-    return !fails("write", error) && HostWrapper::write(file, data, error);
-  }
-  bool sync(const FileHandle& file, std::error_code& error) override {
-    return !fails("sync", error) && HostWrapper::sync(file, error);
-  }
-  bool rename(const std::string& from, const std::string& to, std::error_code& error) override {
-    return !fails("rename", error) && HostWrapper::rename(from, to, error);
-  }
-
- private:
-  bool fails(const std::string& step, std::error_code& error) {
-    if (step != step_) return false;
-    error = error_;
-    return true;
-  }
-
-  std::string step_;
-  std::error_code error_;
-};
-
 class HostTest : public test::ScratchDirTest {
  protected:
   Host& host = realHost();
@@ -154,7 +124,7 @@ TEST_F(HostTest, AReplacementThatFailsAtAnyStepLeavesTheOldFileWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     writeBytes(file("topcall.txt"), "yesterday\r\n");
-    FailingHost failing(c.step, c.error);
+    test::FailingHost failing(c.step, c.error);
     ScopedHost substitute(failing);
     try {
       TextWriter out = TextWriter::replace("topcall.txt", "topcall.txt.new");

@@ -5,11 +5,17 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
+#include <vector>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -238,6 +244,244 @@ TEST_F(TextWriterTest, ReplacementFailsAsACreateWouldAndLeavesNothing) {
   EXPECT_TRUE(fs::is_directory(file("busy.txt.new")));
   EXPECT_FALSE(fs::exists(file("folder.txt.new")));
 }
+
+// --- replacing beside other runs --------------------------------------------
+
+// The real host, with a process id and random bytes of the test's choice,
+// that writes down the path of every new file it creates and can make a
+// rename find the file in use: `busyRenames` times, or every time when -1.
+class DrawingHost : public HostWrapper {
+ public:
+  DrawingHost() : HostWrapper(realHost()) {}
+  std::vector<std::string> created;
+  int busyRenames = 0;
+  int renames = 0;
+  int pauses = 0;
+
+  FileHandle open(const std::string& path, OpenKind kind, Blocking blocking, std::error_code& error) override {
+    if (kind == OpenKind::kCreateNew) created.push_back(path);
+    return HostWrapper::open(path, kind, blocking, error);
+  }
+  bool rename(const std::string& from, const std::string& to, std::error_code& error) override {
+    ++renames;
+    if (busyRenames != 0) {
+      if (busyRenames > 0) --busyRenames;
+      error = std::make_error_code(std::errc::device_or_resource_busy);
+      return false;
+    }
+    return HostWrapper::rename(from, to, error);
+  }
+  void pause(std::chrono::milliseconds) override { ++pauses; }
+  long processId() override { return 4711; }
+  // 0x01 0x23 ... 0xef, then the same bytes plus one each, and so on.
+  void randomBytes(char* into, std::size_t size) override {
+    for (std::size_t i = 0; i < size; ++i) into[i] = static_cast<char>(0x01 + 0x22 * i + draws_);
+    ++draws_;
+  }
+
+ private:
+  std::size_t draws_ = 0;
+};
+
+void replaceOwnWith(const std::string& path, const std::string& line) {
+  TextWriter out = TextWriter::replaceWithOwnTemporary(path);
+  out.writeLine(line);
+  out.close();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(TextWriterTest, AnOwnTemporaryIsDrawnAgainWhenItsNameIsTaken) {
+  writeBytes(file("topcall.txt"), "yesterday\r\n");
+  // The first name this run draws is taken, as by another run's
+  // temporary; it must be neither written through nor removed.
+  writeBytes(file("topcall.txt.4711-0123456789abcdef.tmp"), "another run's\r\n");
+#ifndef _WIN32
+  writeBytes(file("victim.txt"), "not ours\r\n");
+  fs::create_symlink(file("victim.txt"), file("topcall.txt.4711-022446688aaccef0.tmp"));
+#endif
+  DrawingHost drawing;
+  {
+    ScopedHost substitute(drawing);
+    replaceOwnWith("topcall.txt", "today");
+  }
+  // Every name drawn, in order: the process id and the random bytes.
+  const std::string here = {'.', realHost().pathRules().joiner};
+  std::vector<std::string> drawn = {here + "topcall.txt.4711-0123456789abcdef.tmp",
+                                    here + "topcall.txt.4711-022446688aaccef0.tmp"};
+#ifndef _WIN32
+  drawn.push_back(here + "topcall.txt.4711-032547698badcff1.tmp");
+  EXPECT_EQ(readBytes(file("victim.txt")), "not ours\r\n");
+  EXPECT_TRUE(fs::is_symlink(file("topcall.txt.4711-022446688aaccef0.tmp")));
+#endif
+  EXPECT_EQ(drawing.created, drawn);
+  EXPECT_EQ(readBytes(file("topcall.txt")), "today\r\n");
+  EXPECT_EQ(readBytes(file("topcall.txt.4711-0123456789abcdef.tmp")), "another run's\r\n");
+}
+
+// What stands beside a file when it is replaced, and whether the
+// replacement removes it.
+struct Leftover {
+  const char* name;
+  int minutesOld;
+  bool removed;
+};
+
+TEST_F(TextWriterTest, LeftoversOfKilledRunsGoOnceAnHourOld) {
+  const Leftover leftovers[] = {
+      {"topcall.txt.9-0123456789abcdef.tmp", 120, true},
+      {"topcall.txt.123456-fedcba9876543210.tmp", 61, true},
+      // Young enough to be another run's that is writing it now.
+      {"topcall.txt.9-00000000000000ff.tmp", 59, false},
+      {"topcall.txt.9-1111111111111111.tmp", 0, false},
+      // Not of the form, or another file's.
+      {"topcall.txt.new", 120, false},
+      {"topcall.txt.tmp", 120, false},
+      {"topcall.txt.x9-0123456789abcdef.tmp", 120, false},
+      {"topcall.txt.9-0123456789abcde.tmp", 120, false},
+      {"topcall.txt.9-0123456789abcdefa.tmp", 120, false},
+      {"topcall.txt.9-0123456789abcdeg.tmp", 120, false},
+      {"topcall.txt.-0123456789abcdef.tmp", 120, false},
+      {"topcall.txt.9-0123456789abcdef.new", 120, false},
+      {"topfiles.txt.9-0123456789abcdef.tmp", 120, false},
+      {"xtopcall.txt.9-0123456789abcdef.tmp", 120, false},
+  };
+  writeBytes(file("topcall.txt"), "yesterday\r\n");
+  const auto now = fs::file_time_type::clock::now();
+  std::vector<std::string> kept = {"topcall.txt"};
+  for (const Leftover& l : leftovers) {
+    writeBytes(file(l.name), "left\r\n");
+    fs::last_write_time(file(l.name), now - std::chrono::minutes(l.minutesOld));
+    if (!l.removed) kept.push_back(l.name);
+  }
+  // A folder of the form is nobody's temporary, however old (where its
+  // time can be set: Windows cannot, under wine).
+  fs::create_directory(file("topcall.txt.7-0123456789abcdef.tmp"));
+  std::error_code ignored;
+  fs::last_write_time(file("topcall.txt.7-0123456789abcdef.tmp"), now - std::chrono::hours(5), ignored);
+  kept.push_back("topcall.txt.7-0123456789abcdef.tmp");
+  std::sort(kept.begin(), kept.end());
+
+  replaceOwnWith("topcall.txt", "today");
+  EXPECT_EQ(namesIn(dir()), kept);
+  EXPECT_EQ(readBytes(file("topcall.txt")), "today\r\n");
+}
+
+TEST_F(TextWriterTest, AFileInUseIsReplacedOnceItIsFreeOrNamedAsInUse) {
+  writeBytes(file("topcall.txt"), "yesterday\r\n");
+  {
+    // Let go after the third try.
+    DrawingHost busy;
+    busy.busyRenames = 3;
+    ScopedHost substitute(busy);
+    replaceOwnWith("topcall.txt", "today");
+    EXPECT_EQ(busy.renames, 4);
+    EXPECT_EQ(busy.pauses, 3);
+  }
+  EXPECT_EQ(readBytes(file("topcall.txt")), "today\r\n");
+  {
+    // Never let go: tried for two seconds (forty tries, fifty milliseconds
+    // apart), then error 5 naming the file as in use.
+    DrawingHost busy;
+    busy.busyRenames = -1;
+    ScopedHost substitute(busy);
+    try {
+      replaceOwnWith("topcall.txt", "tomorrow");
+      ADD_FAILURE() << "the replacement went through a file in use";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, kAccessDenied);
+      EXPECT_EQ(error.message,
+                "cannot replace topcall.txt: the file is in use by another program (tried for 2 seconds)");
+    }
+    EXPECT_EQ(busy.renames, 40);
+    EXPECT_EQ(busy.pauses, 39);
+  }
+  EXPECT_EQ(readBytes(file("topcall.txt")), "today\r\n");
+  EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"topcall.txt"});
+}
+
+#ifdef _WIN32
+// Windows refuses to rename over a file that another program opened
+// without letting it be deleted, as a BBS may hold a bulletin it shows.
+TEST_F(TextWriterTest, AFileHeldOpenOnWindowsIsWaitedForThenNamedAsInUse) {
+  writeBytes(file("topcall.txt"), "yesterday\r\n");
+  const auto holdOpen = [this] {
+    return ::CreateFileW(file("topcall.txt").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE held = holdOpen();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(errorCodeOf([] { replaceOwnWith("topcall.txt", "today"); }), kAccessDenied);
+  EXPECT_EQ(readBytes(file("topcall.txt")), "yesterday\r\n");
+  // Let go half a second into the wait: the replacement then goes through.
+  std::thread release([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::CloseHandle(held);
+  });
+  replaceOwnWith("topcall.txt", "today");
+  release.join();
+  EXPECT_EQ(readBytes(file("topcall.txt")), "today\r\n");
+  EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"topcall.txt"});
+}
+#else
+// A display path may name a FIFO or a device, which is written directly,
+// and never waited on: each is opened on a thread of its own, so that an
+// open that waits fails the test instead of hanging it.
+TEST_F(TextWriterTest, AFifoOrADeviceAtAReplacedPathIsWrittenDirectlyOrRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(file("unread.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(file("read.txt").c_str(), 0600), 0);
+  const int reader = ::open(file("read.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const struct {
+    std::string path;
+    int code;
+    int readBack;  // where the line can be read back, or -1
+  } cases[] = {
+      {"unread.txt", kAccessDenied, -1},
+      {"read.txt", -1, reader},
+      {"/dev/null", -1, -1},
+      {::ptsname(terminal), -1, terminal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto writing = std::async(std::launch::async, [&c] {
+      return errorCodeOf([&c] { replaceOwnWith(c.path, "today"); });
+    });
+    if (writing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the open waited";
+      // A reader lets the waiting open go, so that the test can end.
+      const int release = ::open(c.path.c_str(), O_RDONLY | O_NONBLOCK);
+      writing.wait();
+      ::close(release);
+      continue;
+    }
+    EXPECT_EQ(writing.get(), c.code);
+    if (c.readBack >= 0) {
+      char bytes[16] = {};
+      const ssize_t got = ::read(c.readBack, bytes, sizeof bytes);
+      // A terminal turns the line end into its own.
+      EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0).substr(0, 5), "today");
+    }
+  }
+  try {
+    replaceOwnWith("unread.txt", "today");
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.message, "cannot write unread.txt: it is a FIFO that no program is reading");
+  }
+  EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"read.txt", "unread.txt"}));
+  ::close(reader);
+  ::close(terminal);
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(TextWriterTest, AFileWeMayNotWriteIsNotReplaced) {

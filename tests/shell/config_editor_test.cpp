@@ -9,6 +9,7 @@
 #include "shared/configuration.h"
 #include "shell/config_editor.h"
 #include "support/case_names.h"
+#include "support/failing_host.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
@@ -439,17 +440,19 @@ TEST_F(ConfigEditorTest, ALinkedConfigurationStaysALinkAndKeepsItsMode) {
 
 TEST_F(ConfigEditorTest, FailureToWriteLeavesTheOldFile) {
   writeBytes(file("tallix.cfg"), kSysopFile);
-  // Something in the way of the file written beside it.
-  std::filesystem::create_directory(file("tallix.cfg.tmp"));
+  // The disk fills up while the new file is written beside the old one.
+  FailingHost fullDisk("write", std::errc::no_space_on_device);
+  ScopedHost substitute(fullDisk);
   ConsoleCapture console(enters(33));
   try {
     editConfiguration("tallix.cfg");
     FAIL() << "the editor reported success";
   } catch (const RunError& error) {
-    EXPECT_NE(error.code, 0);
+    EXPECT_EQ(error.code, kDiskWriteError);
     EXPECT_NE(error.message.find("tallix.cfg"), std::string::npos) << error.message;
   }
   EXPECT_EQ(readBytes(file("tallix.cfg")), kSysopFile);
+  EXPECT_EQ(entries(), std::vector<std::string>{"tallix.cfg"}) << "the temporary is left";
 }
 
 TEST_F(ConfigEditorTest, MissingDirectoryIsTheRunTimeError) {

@@ -331,8 +331,13 @@ using Clock = std::chrono::steady_clock;
 // `workDir` and runs the program; never returns.
 [[noreturn]] void execInChild(const std::string& program, const std::vector<std::string>& arguments,
                               const std::filesystem::path& workDir, int inFd, int outFd, int errFd,
-                              bool defaultSigpipe) {
-  if (defaultSigpipe) std::signal(SIGPIPE, SIG_DFL);
+                              bool defaultSignals) {
+  // As a shell starts it: a signal the test ignores for itself (a closed
+  // pipe, a write past a file size limit) is not ignored by the program.
+  if (defaultSignals) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
   ::dup2(inFd, 0);
   ::dup2(outFd, 1);
   ::dup2(errFd, 2);

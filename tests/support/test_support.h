@@ -68,16 +68,16 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::filesystem::path& workDir, const std::string& input = "");
 
 // As runProgram, but a program still running after `limit` is killed, so a
-// program that hangs fails its test instead of stopping the run. SIGPIPE is
-// at its default in the program, as a shell starts it.
+// program that hangs fails its test instead of stopping the run. SIGPIPE and
+// SIGXFSZ are at their defaults in the program, as a shell starts it.
 ProgramResult runProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
                                const std::filesystem::path& workDir, std::chrono::milliseconds limit,
                                const std::string& input = "");
 
 // Starts a built program in `workDir` and returns its process id without
 // waiting. Its standard input is empty; its output goes to `outFd` and its
-// errors to `errFd` (each /dev/null, or NUL on Windows, when -1). SIGPIPE is
-// at its default.
+// errors to `errFd` (each /dev/null, or NUL on Windows, when -1). SIGPIPE and
+// SIGXFSZ are at their defaults.
 int startProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& workDir, int outFd = -1, int errFd = -1);
 
