@@ -239,7 +239,10 @@ int runViewer(const std::vector<std::string>& arguments, const ViewSurroundings&
   return runGuarded([&] {
     const std::string output = viewOutput(request, surroundings);
     if (!request.outputFile.empty()) {
-      TextWriter file = TextWriter::replace(request.outputFile, request.outputFile + ".new");
+      // Several runs may write one page at once (a nightly event and a sysop
+      // by hand), with no lock between them: each writes a temporary of its
+      // own.
+      TextWriter file = TextWriter::replaceWithOwnTemporary(request.outputFile);
       file.write(output);
       file.close();
       return;
