@@ -19,10 +19,15 @@ expect_layout("${zip}"
     examples/tallix.cfg examples/bbs255.cfg examples/activity.355 examples/activity.255
     examples/data/display.clr examples/run-example.bat examples/nightly.bat)
 foreach(name LICENSE.txt README.txt examples/run-example.bat examples/nightly.bat)
+  # A line feed (0a) that no carriage return (0d) comes before. The bytes
+  # are read as hex (file(READ) as text would drop every CR) and set apart
+  # one a word, so that the search steps over the file once: a pattern that
+  # counted pairs from the start would recurse once a byte, past CMake's
+  # stack on a long README.
   file(READ "${zip}/${name}" text HEX)
-  # A line feed (0a) that no carriage return (0d) comes before.
-  string(REGEX MATCH "^(..)*([^0].|0[^d])0a" lone "${text}")
-  if(lone OR NOT text MATCHES "0d0a$")
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${text}")
+  string(REGEX MATCH "(^|[^0 ][^ ] |0[^d ] )0a " lone "${bytes}")
+  if(lone OR NOT bytes MATCHES "0d 0a $")
     message(FATAL_ERROR "${name} has a line that does not end in CR LF")
   endif()
 endforeach()
