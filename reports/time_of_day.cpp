@@ -8,9 +8,9 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
 #include "shared/database_files.h"
 #include "shared/records.h"
 #include "shared/text.h"

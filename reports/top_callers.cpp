@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/rankings.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/rankings.h"
+#include "reports/common/tally_table.h"
 #include "shared/records.h"
 
 namespace tallix {

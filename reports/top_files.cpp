@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
+#include "reports/common/tally_table.h"
 #include "shared/list_file.h"
 #include "shared/records.h"
 #include "shared/text.h"

@@ -1,14 +1,14 @@
-#include "reports/display_skeleton.h"
-#include "reports/rankings.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/rankings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "reports/colour_file.h"
+#include "reports/common/colour_file.h"
 #include "reports/display_job_fixture.h"
-#include "reports/tally_table.h"
+#include "reports/common/tally_table.h"
 #include "shared/dates.h"
 
 namespace tallix::test {

@@ -1,4 +1,4 @@
-#include "reports/packed_rows.h"
+#include "reports/common/packed_rows.h"
 
 #include <gtest/gtest.h>
 

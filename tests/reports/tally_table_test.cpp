@@ -1,4 +1,4 @@
-#include "reports/tally_table.h"
+#include "reports/common/tally_table.h"
 
 #include <gtest/gtest.h>
 

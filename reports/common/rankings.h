@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/text_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/tally_table.h"
 #include "shared/records.h"
 
 namespace tallix {

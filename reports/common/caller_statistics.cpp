@@ -1,4 +1,4 @@
-#include "reports/caller_statistics.h"
+#include "reports/common/caller_statistics.h"
 
 #include "shared/dates.h"
 #include "shared/records.h"

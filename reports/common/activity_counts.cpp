@@ -1,4 +1,4 @@
-#include "reports/activity_counts.h"
+#include "reports/common/activity_counts.h"
 
 #include "shared/records.h"
 #include "shared/text.h"

@@ -1,6 +1,6 @@
-#include "reports/rankings.h"
+#include "reports/common/rankings.h"
 
-#include "reports/frame_rule.h"
+#include "reports/common/frame_rule.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
