@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "shared/text.h"
+#include "shared/numbers.h"
 
 namespace tallix {
 namespace {

@@ -12,7 +12,6 @@
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
-#include "shared/text.h"
 
 namespace tallix {
 namespace {

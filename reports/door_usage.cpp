@@ -15,6 +15,8 @@
 #include "reports/common/packed_rows.h"
 #include "reports/common/sort_codes.h"
 #include "shared/dates.h"
+#include "shared/numbers.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 

@@ -17,6 +17,7 @@
 #include "shared/database_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 

@@ -12,6 +12,7 @@
 #include "reports/common/display_skeleton.h"
 #include "reports/common/frame_rule.h"
 #include "shared/database_files.h"
+#include "shared/numbers.h"
 #include "shared/records.h"
 #include "shared/text.h"
 

@@ -10,6 +10,8 @@
 #include "reports/common/display_skeleton.h"
 #include "reports/common/frame_rule.h"
 #include "shared/configuration.h"
+#include "shared/numbers.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/host_date.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 
 namespace tallix {

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 #include "shell/answers.h"
 

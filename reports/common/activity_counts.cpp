@@ -1,7 +1,7 @@
 #include "reports/common/activity_counts.h"
 
+#include "shared/numbers.h"
 #include "shared/records.h"
-#include "shared/text.h"
 
 namespace tallix {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "shared/text.h"
+#include "shared/packed_text.h"
 
 namespace tallix {
 namespace {

@@ -21,7 +21,7 @@
 #include "import/log_import.h"
 #include "import/log_lines.h"
 #include "platform/text_reader.h"
-#include "shared/text.h"
+#include "shared/numbers.h"
 
 namespace tallix {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/packed_text.h"
 #include "shared/text.h"
 
 namespace tallix {
