@@ -238,7 +238,8 @@ std::string_view cutTransferRate(std::string_view line, LogFormat format) {
 
 TimeLoggedFields cutTimeLoggedLine(std::string_view line) {
   TimeLoggedFields fields;
-  fields.minutes = readInt16(cutBetween(line, firstPlace(line, "Logged:") + 8, firstPlace(line, " with")));
+  fields.minutes =
+      readWholeNumber<std::int16_t>(cutBetween(line, firstPlace(line, "Logged:") + 8, firstPlace(line, " with")));
   if (contains(line, "NORMALLY")) {
     fields.logoffKind = 'N';
   } else if (contains(line, "DROPPING")) {
@@ -259,8 +260,9 @@ std::string_view cutMessageArea(std::string_view line, LogFormat format) {
 
 std::int16_t cutDoorNumber(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355)
-    return readInt16(cutBetween(line, firstPlace(line, "#:") + 3, firstPlace(line, " executed")));
-  return readInt16(cutBetween(line, firstPlace(line, "\\DOOR") + 5, firstPlace(line, ".BAT")));
+    return readWholeNumber<std::int16_t>(
+        cutBetween(line, firstPlace(line, "#:") + 3, firstPlace(line, " executed")));
+  return readWholeNumber<std::int16_t>(cutBetween(line, firstPlace(line, "\\DOOR") + 5, firstPlace(line, ".BAT")));
 }
 
 std::string_view cutTimeAfterAt(std::string_view line) {
@@ -268,10 +270,10 @@ std::string_view cutTimeAfterAt(std::string_view line) {
 }
 
 std::int16_t doorRunMinutes(std::string_view start, std::string_view end) {
-  const int startHour = readInt16(cut(start, 1, 2));
-  const int startMinute = readInt16(cut(start, 4, 2));
-  const int endHour = readInt16(cut(end, 1, 2));
-  const int endMinute = readInt16(cut(end, 4, 2));
+  const int startHour = readWholeNumber<std::int16_t>(cut(start, 1, 2));
+  const int startMinute = readWholeNumber<std::int16_t>(cut(start, 4, 2));
+  const int endHour = readWholeNumber<std::int16_t>(cut(end, 1, 2));
+  const int endMinute = readWholeNumber<std::int16_t>(cut(end, 4, 2));
   auto minutes = static_cast<std::int16_t>(startHour == endHour
                                                ? endMinute - startMinute
                                                : (endHour - startHour) * 60 - startMinute + endMinute);

@@ -59,7 +59,7 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
       table.index.add(key);
     }
-    row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
+    row->totalMinutes += readWholeNumber<std::int16_t>(takeField(record, doorColumns::doorMinutes));
     ++row->timesUsed;
   });
 }

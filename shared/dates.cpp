@@ -29,8 +29,9 @@ std::string twoDigits(int value) {
 std::string yearDigits(int year) { return twoDigits(((year % 100) + 100) % 100); }
 
 CalendarDate asDate(std::string_view today) {
-  return CalendarDate{readInt16(characters(today, 4, 5)), readInt16(characters(today, 1, 2)),
-                      readInt16(characters(today, 7, 8))};
+  return CalendarDate{readWholeNumber<std::int16_t>(characters(today, 4, 5)),
+                      readWholeNumber<std::int16_t>(characters(today, 1, 2)),
+                      readWholeNumber<std::int16_t>(characters(today, 7, 8))};
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -81,10 +82,10 @@ ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today) 
                                     std::string(characters(period.today, 6, 8)));
   } else if (periodText.size() <= 3) {
     // A text that is not a whole number counts 0 days back.
-    const std::optional<std::int64_t> back = parseWholeNumber("-" + std::string(periodText), -32768, 32767);
+    const std::optional<std::int16_t> back = parseWholeNumber<std::int16_t>("-" + std::string(periodText));
     period.form = back ? PeriodForm::days : PeriodForm::notDays;
     const CalendarDate t = asDate(today);
-    const CalendarDate start = addDays(t.day, t.month, t.year, static_cast<std::int16_t>(back.value_or(0)));
+    const CalendarDate start = addDays(t.day, t.month, t.year, back.value_or(0));
     period.startDate = yearDigits(start.year) + "/" + twoDigits(start.month) + "/" + twoDigits(start.day);
   } else if (periodText < std::string_view("01/01/92") || periodText > std::string_view("12/31/99")) {
     period.form = PeriodForm::refusedDate;

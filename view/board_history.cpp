@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -181,9 +180,7 @@ void readRecords(Tally& tally, const DatabaseReading& reading, const Configurati
 
 void countCall(Tally& tally, std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
   BoardFigures& figures = tally.figures;
-  const std::int64_t minutes = readWholeNumber(takeField(line, callColumns::minutes),
-                                               std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max());
+  const std::int64_t minutes = readWholeNumber<std::int32_t>(takeField(line, callColumns::minutes));
   ++month.calls;
   month.minutes += minutes;
   ++figures.hours[static_cast<std::size_t>(hour)];

@@ -98,12 +98,11 @@ TEST(NumberCallers, EachCallerReadsTheseTextsAsItDidBefore) {
   };
   for (const CallerCase& c : cases) {
     SCOPED_TRACE('"' + c.text + '"');
-    EXPECT_EQ(readInt16(c.text), c.field);
-    EXPECT_EQ(readInt32(c.text), c.wide);
-    EXPECT_EQ(readWholeNumber(c.text, kLowest32, std::numeric_limits<std::int32_t>::max()), c.wide);
-    EXPECT_EQ(parseWholeNumber(c.text, 0, 23), c.hour);
-    EXPECT_EQ(parseWholeNumber("-" + c.text, -32768, 32767), c.daysBack);
-    EXPECT_EQ(c.text.size() <= 5 && parseWholeNumber(withoutTrailingBlanks(c.text), -32768, 32767).has_value(),
+    EXPECT_EQ(readWholeNumber<std::int16_t>(c.text), c.field);
+    EXPECT_EQ(readWholeNumber<std::int32_t>(c.text), c.wide);
+    EXPECT_EQ(parseWholeNumber<int>(c.text, 0, 23), c.hour);
+    EXPECT_EQ(parseWholeNumber<std::int16_t>("-" + c.text), c.daysBack);
+    EXPECT_EQ(c.text.size() <= 5 && parseWholeNumber<std::int16_t>(withoutTrailingBlanks(c.text)).has_value(),
               c.editorTakes);
     const NumberWord word = readNumberWord(c.text, -32768, 32767);
     EXPECT_EQ(word.present, c.wordPresent);
@@ -151,7 +150,7 @@ TEST(WholeNumberRule, ReadsSixteenBitFields) {
       // 2 to the 64th plus 5: a reader that lets the digits wrap around sees 5.
       {"18446744073709551621", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(readInt16(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(readWholeNumber<std::int16_t>(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(WholeNumberRule, ReadsThirtyTwoBitFields) {
@@ -167,7 +166,7 @@ TEST(WholeNumberRule, ReadsThirtyTwoBitFields) {
       {"123456789012345678901234567890", 0},
       {"12 ", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(readInt32(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(readWholeNumber<std::int32_t>(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(WholeNumberRule, HonoursTheRangeItIsGiven) {
