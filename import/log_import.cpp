@@ -21,6 +21,7 @@
 #include "shared/dates.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
+#include "shared/text.h"
 
 namespace tallix {
 namespace {
@@ -367,11 +368,6 @@ std::uint64_t scanLog(TextReader& log, LogFormat format, const ExcludeList& excl
     appendCall(database, call);
   }
   return passedOver;
-}
-
-// "1 call", "2 calls".
-std::string counted(std::uint64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 // What the import did, in one line for the sysop's log of the nightly

@@ -24,6 +24,10 @@ std::string padRight(std::string_view value, std::size_t width) {
   return text;
 }
 
+std::string counted(std::uint64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string upperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result)

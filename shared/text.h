@@ -22,6 +22,10 @@ void appendField(std::string& line, std::string_view value, std::size_t width);
 // Padded on the right with blanks to at least `width`.
 std::string padRight(std::string_view value, std::size_t width);
 
+// A count and its noun, the noun in the plural unless the count is 1:
+// "1 call", "2 calls", "0 door runs".
+std::string counted(std::uint64_t count, std::string_view noun);
+
 // Letters a to z become A to Z; every other byte (CP437 accented letters
 // included) is left alone.
 std::string upperCase(std::string_view text);

@@ -90,6 +90,17 @@ TEST(Blanks, AreRemovedFromOneEndOnly) {
   EXPECT_EQ(withoutTrailingBlanks("x"), "x");
 }
 
+// The plural is the noun and an "s", for every count but 1, 0 included.
+TEST(Counted, NamesTheNounInThePluralUnlessTheCountIsOne) {
+  const struct {
+    std::uint64_t count;
+    const char* noun;
+    const char* expected;
+  } cases[] = {{0, "call", "0 calls"}, {1, "call", "1 call"}, {2, "door run", "2 door runs"},
+               {18446744073709551615u, "message", "18446744073709551615 messages"}};
+  for (const auto& c : cases) EXPECT_EQ(counted(c.count, c.noun), c.expected);
+}
+
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(upperCase("john doe 123"), "JOHN DOE 123");
   EXPECT_EQ(upperCase("MiXeD"), "MIXED");
