@@ -144,12 +144,6 @@ void selectionSort(DownloadListTable& table, Key key) {
   }
 }
 
-// `text` right-aligned in `width` characters (a longer text as it is).
-void appendRightAligned(std::string& line, std::string_view text, std::size_t width) {
-  if (text.size() < width) line.append(width - text.size(), ' ');
-  line.append(text);
-}
-
 }  // namespace
 
 std::string_view surnameKey(std::string_view callerName) {
@@ -202,9 +196,9 @@ void writeDownloadListing(const DownloadListTable& table, const std::string& pat
   for (std::size_t i = 0; i < n; ++i) {
     const DownloadListEntry& entry = table.entries[i];
     line.clear();
-    appendRightAligned(line, entry.fileName, 12);
+    appendField(line, entry.fileName, 12);
     line += ' ';
-    appendRightAligned(line, entry.callerName, 20);
+    appendField(line, entry.callerName, 20);
     line += "  ";
     line += entry.date;
     out.writeLine(line);
