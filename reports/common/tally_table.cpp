@@ -5,17 +5,17 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <utility>
 
 #include "platform/console.h"
 #include "shared/packed_text.h"
+#include "shared/selection_sort.h"
 
 namespace tallix {
 namespace {
 
 constexpr std::size_t kPruned = 100;
-// Below every count: the tree's places beyond n.
-constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::min();
 
 // The words of a key, the last one ending with the key (so overlapping the
 // one before it), so that no byte count is handed to memcpy; a key of less
@@ -67,79 +67,6 @@ void eraseSlot(TallyTable& table, std::uint32_t slot) {
   }
   table.buckets[hole].slot = kNoTallySlot;
 }
-
-// The largest counts of the places from a given one on. The places are cut
-// into blocks of kBlock, and a tree of maxima stands over the blocks: node
-// k covers nodes 2k and 2k + 1, the leaves (one a block, kNoCount beyond
-// the last) start at `leaves`. Building it is one sweep over the counts.
-//
-// The sort asks only from places it has not settled, and changes counts
-// only at a settled place and at the place it asks about next, so a block
-// after the asking place's own block never holds a settled place and its
-// maximum stays right; the asking place's own block is read directly.
-class MaximaTree {
- public:
-  static constexpr std::size_t kBlock = 32;
-
-  MaximaTree(std::vector<std::int32_t>& nodes, const std::int32_t* counts, std::size_t n)
-      : nodes_(nodes), counts_(counts), n_(n) {
-    const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    while (leaves_ < blocks) leaves_ *= 2;
-    nodes_.resize(2 * leaves_);
-    for (std::size_t b = 0; b < blocks; ++b) nodes_[leaves_ + b] = blockLargest(b);
-    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_ + blocks), nodes_.end(), kNoCount);
-    for (std::size_t k = leaves_ - 1; k >= 1; --k)
-      nodes_[k] = std::max(nodes_[2 * k], nodes_[2 * k + 1]);
-  }
-
-  // The count at `place` has changed.
-  void changed(std::size_t place) {
-    std::size_t k = leaves_ + place / kBlock;
-    nodes_[k] = blockLargest(place / kBlock);
-    for (k /= 2; k >= 1; k /= 2) nodes_[k] = std::max(nodes_[2 * k], nodes_[2 * k + 1]);
-  }
-
-  // The first place of the largest count among places `from` to n - 1.
-  std::size_t firstLargestFrom(std::size_t from) const {
-    const std::size_t block = from / kBlock;
-    std::size_t best = from;
-    for (std::size_t p = from + 1, end = std::min(n_, (block + 1) * kBlock); p < end; ++p)
-      if (counts_[p] > counts_[best]) best = p;
-    // The blocks after it: the nodes that cover them, met from left to
-    // right; the first of the largest holds the first block of it.
-    std::int32_t largest = counts_[best];
-    std::size_t node = 0;
-    for (std::size_t k = leaves_ + block + 1, end = 2 * leaves_; k < end; k /= 2, end /= 2) {
-      if (k & 1) {
-        if (nodes_[k] > largest) {
-          largest = nodes_[k];
-          node = k;
-        }
-        ++k;
-      }
-    }
-    if (node == 0) return best;
-    while (node < leaves_) {
-      node *= 2;
-      if (nodes_[node] != largest) ++node;
-    }
-    std::size_t p = (node - leaves_) * kBlock;
-    while (counts_[p] != largest) ++p;
-    return p;
-  }
-
- private:
-  std::int32_t blockLargest(std::size_t block) const {
-    const std::size_t first = block * kBlock;
-    const std::size_t end = std::min(n_, first + kBlock);
-    return *std::max_element(counts_ + first, counts_ + end);
-  }
-
-  std::vector<std::int32_t>& nodes_;
-  const std::int32_t* counts_;
-  std::size_t n_;
-  std::size_t leaves_ = 1;
-};
 
 }  // namespace
 
@@ -195,37 +122,14 @@ void countKey(TallyTable& table, std::string_view key) {
   }
 }
 
-// The selection sort's steps, skipping the ones that exchange an entry with
-// itself. Step i of the plain procedure keeps entry i where it is exactly
-// when its count is at least every count after it. Places i to runEnd - 1
-// stand in order among themselves (each count at most the one before), so
-// each of them that is at least the largest count from runEnd on is such a
-// step. The first that is not exchanges with the first place of that
-// largest count, which is past runEnd; the places before it are not
-// touched, so the run stays known and is only ever extended.
+// The counts are sorted with the slot numbers beside them; the places of
+// the entries sorted are then set anew from the order, in one sweep.
 void sortTallyTable(TallyTable& table) {
   consoleWriteLine(table.progressText);
   const std::size_t n = table.n;
   if (n < 2) return;
-  const std::int32_t* const count = table.counts.data();
-  MaximaTree tree(table.maxima, count, n);
-  std::size_t i = 0;
-  std::size_t runEnd = 1;
-  while (i + 1 < n) {
-    if (runEnd <= i) runEnd = i + 1;
-    while (runEnd < n && count[runEnd] <= count[runEnd - 1]) ++runEnd;
-    if (runEnd == n) break;  // the rest stands in order: every step left keeps its entry
-    const std::size_t m = tree.firstLargestFrom(runEnd);
-    const std::int32_t largest = count[m];
-    // Stops before runEnd, as count[runEnd] is larger than the count before it.
-    while (count[i] >= largest) ++i;
-    std::swap(table.counts[i], table.counts[m]);
-    std::swap(table.order[i], table.order[m]);
-    table.places[table.order[i]] = static_cast<std::uint32_t>(i);
-    table.places[table.order[m]] = static_cast<std::uint32_t>(m);
-    tree.changed(m);
-    ++i;
-  }
+  selectionSortLargestFirst(std::span(table.counts.data(), n), std::span(table.order.data(), n), table.maxima);
+  for (std::size_t i = 0; i < n; ++i) table.places[table.order[i]] = static_cast<std::uint32_t>(i);
 }
 
 std::string_view tallyKey(const TallyTable& table, std::size_t i) {

@@ -15,12 +15,13 @@
 //   numbers beside the list of counts. The hash index points at slots, so a sort moves slot
 //   numbers alone and no key is hashed again after it was first counted;
 //   the slots of dropped entries are the ones the next new keys take.
-// - The sort passes over each run of places that already stand in order
-//   (each at least as large as every count after it) without a step of
-//   work, and finds the largest count of the rest with a tree of maxima
-//   over the places, so a table still almost in order from the last prune
-//   costs about one pass over it. The tree's storage is kept from one sort
-//   to the next.
+// - The sort is the selection sort of shared/selection_sort.h over the
+//   counts, with the slot numbers beside them: it passes over each run of
+//   places that already stand in order (each at least as large as every
+//   count after it) without a step of work, and finds the largest count of
+//   the rest with a tree of maxima over the places, so a table still almost
+//   in order from the last prune costs about one pass over it. The tree's
+//   storage is kept from one sort to the next.
 #pragma once
 
 #include <cstddef>
