@@ -6,9 +6,7 @@
 #include <limits>
 #include <numeric>
 #include <span>
-#include <utility>
 
-#include "platform/console.h"
 #include "shared/packed_text.h"
 #include "shared/selection_sort.h"
 
@@ -44,102 +42,91 @@ std::uint32_t hashKey(std::string_view key) {
   return static_cast<std::uint32_t>(h);
 }
 
-std::size_t bucketMask(const TallyTable& table) { return table.buckets.size() - 1; }
+}  // namespace
 
-std::string_view slotKey(const TallyTable& table, std::uint32_t slot) {
-  return std::string_view(table.keyBytes.data() + slot * table.keyWidth, table.keyLengths[slot]);
+TallyTable::TallyTable(std::size_t capacity, std::size_t keyWidth)
+    : capacity_(capacity),
+      keyWidth_(std::min<std::size_t>(keyWidth, std::numeric_limits<std::uint16_t>::max())),
+      keyBytes_(capacity * keyWidth_),
+      keyLengths_(capacity),
+      keyHashes_(capacity),
+      order_(capacity),
+      counts_(capacity) {
+  std::iota(order_.begin(), order_.end(), 0u);
+  places_ = order_;
+  std::size_t buckets = 16;
+  while (buckets < 2 * capacity) buckets *= 2;
+  buckets_.assign(buckets, Bucket{kNoSlot, 0});
+}
+
+std::string_view TallyTable::slotKey(std::uint32_t slot) const {
+  return std::string_view(keyBytes_.data() + slot * keyWidth_, keyLengths_[slot]);
 }
 
 // Takes a dropped slot out of the index. Its hash was kept, so the key
 // need not be hashed again; the entries after it in its probe run move back
 // so that no search stops short at the hole.
-void eraseSlot(TallyTable& table, std::uint32_t slot) {
-  const std::size_t mask = bucketMask(table);
-  std::size_t hole = table.keyHashes[slot] & mask;
-  while (table.buckets[hole].slot != slot) hole = (hole + 1) & mask;
-  for (std::size_t next = (hole + 1) & mask; table.buckets[next].slot != kNoTallySlot;
-       next = (next + 1) & mask) {
-    const std::size_t home = table.buckets[next].hash & mask;
+void TallyTable::eraseSlot(std::uint32_t slot) {
+  const std::size_t mask = bucketMask();
+  std::size_t hole = keyHashes_[slot] & mask;
+  while (buckets_[hole].slot != slot) hole = (hole + 1) & mask;
+  for (std::size_t next = (hole + 1) & mask; buckets_[next].slot != kNoSlot; next = (next + 1) & mask) {
+    const std::size_t home = buckets_[next].hash & mask;
     if (((next - home) & mask) >= ((next - hole) & mask)) {
-      table.buckets[hole] = table.buckets[next];
+      buckets_[hole] = buckets_[next];
       hole = next;
     }
   }
-  table.buckets[hole].slot = kNoTallySlot;
+  buckets_[hole].slot = kNoSlot;
 }
 
-}  // namespace
-
-TallyTable makeTallyTable(std::size_t capacity, std::size_t keyWidth,
-                          std::string progressText) {
-  TallyTable table;
-  table.capacity = capacity;
-  table.keyWidth = std::min<std::size_t>(keyWidth, std::numeric_limits<std::uint16_t>::max());
-  table.progressText = std::move(progressText);
-  table.keyBytes.resize(capacity * table.keyWidth);
-  table.keyLengths.resize(capacity);
-  table.keyHashes.resize(capacity);
-  table.order.resize(capacity);
-  std::iota(table.order.begin(), table.order.end(), 0u);
-  table.places = table.order;
-  table.counts.resize(capacity);
-  std::size_t buckets = 16;
-  while (buckets < 2 * capacity) buckets *= 2;
-  table.buckets.assign(buckets, TallyBucket{kNoTallySlot, 0});
-  return table;
+void TallyTable::startPass() {
+  n_ = 0;
+  std::fill(buckets_.begin(), buckets_.end(), Bucket{kNoSlot, 0});
+  std::fill(counts_.begin(), counts_.end(), 0);
 }
 
-void startTallyPass(TallyTable& table) {
-  table.n = 0;
-  std::fill(table.buckets.begin(), table.buckets.end(), TallyBucket{kNoTallySlot, 0});
-  std::fill(table.counts.begin(), table.counts.end(), 0);
-}
-
-void countKey(TallyTable& table, std::string_view key) {
-  if (key.size() > table.keyWidth) key = key.substr(0, table.keyWidth);
+bool TallyTable::countKey(std::string_view key) {
+  if (key.size() > keyWidth_) key = key.substr(0, keyWidth_);
   const std::uint32_t hash = hashKey(key);
-  const std::size_t mask = bucketMask(table);
+  const std::size_t mask = bucketMask();
   std::size_t b = hash & mask;
-  for (; table.buckets[b].slot != kNoTallySlot; b = (b + 1) & mask) {
-    const TallyBucket& bucket = table.buckets[b];
-    if (bucket.hash == hash && sameText(slotKey(table, bucket.slot), key)) {
-      ++table.counts[table.places[bucket.slot]];
-      return;
+  for (; buckets_[b].slot != kNoSlot; b = (b + 1) & mask) {
+    const Bucket& bucket = buckets_[b];
+    if (bucket.hash == hash && sameText(slotKey(bucket.slot), key)) {
+      ++counts_[places_[bucket.slot]];
+      return false;
     }
   }
-  const std::uint32_t slot = table.order[table.n];
-  table.counts[table.n++] = 1;
-  if (!key.empty())
-    std::memcpy(table.keyBytes.data() + slot * table.keyWidth, key.data(), key.size());
-  table.keyLengths[slot] = static_cast<std::uint16_t>(key.size());
-  table.keyHashes[slot] = hash;
-  table.buckets[b] = TallyBucket{slot, hash};
-  if (table.n == table.capacity) {
-    sortTallyTable(table);
-    for (std::size_t i = table.capacity - kPruned; i < table.capacity; ++i)
-      eraseSlot(table, table.order[i]);
-    table.n = table.capacity - kPruned;
-  }
+  const std::uint32_t slot = order_[n_];
+  counts_[n_++] = 1;
+  if (!key.empty()) std::memcpy(keyBytes_.data() + slot * keyWidth_, key.data(), key.size());
+  keyLengths_[slot] = static_cast<std::uint16_t>(key.size());
+  keyHashes_[slot] = hash;
+  buckets_[b] = Bucket{slot, hash};
+  if (n_ < capacity_) return false;
+  sort();
+  for (std::size_t i = capacity_ - kPruned; i < capacity_; ++i) eraseSlot(order_[i]);
+  n_ = capacity_ - kPruned;
+  return true;
 }
 
 // The counts are sorted with the slot numbers beside them; the places of
 // the entries sorted are then set anew from the order, in one sweep.
-void sortTallyTable(TallyTable& table) {
-  consoleWriteLine(table.progressText);
-  const std::size_t n = table.n;
-  if (n < 2) return;
-  selectionSortLargestFirst(std::span(table.counts.data(), n), std::span(table.order.data(), n), table.maxima);
-  for (std::size_t i = 0; i < n; ++i) table.places[table.order[i]] = static_cast<std::uint32_t>(i);
+void TallyTable::sort() {
+  if (n_ < 2) return;
+  selectionSortLargestFirst(std::span(counts_.data(), n_), std::span(order_.data(), n_), maxima_);
+  for (std::size_t i = 0; i < n_; ++i) places_[order_[i]] = static_cast<std::uint32_t>(i);
 }
 
-std::string_view tallyKey(const TallyTable& table, std::size_t i) {
-  if (i < 1 || i > table.n) return {};
-  return slotKey(table, table.order[i - 1]);
+std::string_view TallyTable::key(std::size_t i) const {
+  if (i < 1 || i > n_) return {};
+  return slotKey(order_[i - 1]);
 }
 
-std::int32_t tallyCount(const TallyTable& table, std::size_t i) {
-  if (i < 1 || i > table.n) return 0;
-  return table.counts[i - 1];
+std::int32_t TallyTable::count(std::size_t i) const {
+  if (i < 1 || i > n_) return 0;
+  return counts_[i - 1];
 }
 
 }  // namespace tallix
