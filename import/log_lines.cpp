@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "shared/dates.h"
 #include "shared/numbers.h"
 
 namespace tallix {
@@ -67,18 +68,8 @@ long positionOf(std::string_view line, std::string_view key) { return firstPlace
 
 std::string_view cutAt(std::string_view line, long first, long count) { return cut(line, first, count); }
 
-bool isLogDate(std::string_view date) {
-  auto twoDigits = [&](std::size_t at) {
-    const char a = date[at], b = date[at + 1];
-    return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
-  };
-  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
-  const int month = twoDigits(0), day = twoDigits(3), year = twoDigits(6);
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
-}
-
 bool endsInConnectLine(std::string_view line) {
-  if (!isLogDate(line.substr(line.size() - 8))) return false;
+  if (!isShownDate(line.substr(line.size() - 8))) return false;
   return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
 }
 

@@ -34,18 +34,6 @@ CalendarDate asDate(std::string_view today) {
                       readWholeNumber<std::int16_t>(characters(today, 7, 8))};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// MM/DD/YY with two digits each, a month 01 to 12 and a day 01 to 31.
-bool isDate(std::string_view text) {
-  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
-  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
-    if (!isDigit(text[i])) return false;
-  const std::string_view month = text.substr(0, 2);
-  const std::string_view day = text.substr(3, 2);
-  return month >= "01" && month <= "12" && day >= "01" && day <= "31";
-}
-
 }  // namespace
 
 std::string todayText(int year, int month, int day) {
@@ -92,7 +80,7 @@ ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today) 
   } else {
     // Only the order of the text is checked against the limits; a text that
     // is no date still gives its characters as the start date.
-    period.form = isDate(periodText) ? PeriodForm::date : PeriodForm::notADate;
+    period.form = isShownDate(periodText) ? PeriodForm::date : PeriodForm::notADate;
     period.startDate = toStoredDate(periodText);
   }
   return period;
@@ -116,6 +104,17 @@ std::string periodTaking(const ReportPeriod& period) {
     return "the whole database is reported";
   if (period.form == PeriodForm::notDays) return "taken as today only";
   return "taken as the start date " + period.startDate;
+}
+
+bool isShownDate(std::string_view text) {
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
+  // The value of the two digits at `at`, or -1.
+  auto twoDigits = [&](std::size_t at) {
+    const char tens = text[at], ones = text[at + 1];
+    return tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9' ? (tens - '0') * 10 + (ones - '0') : -1;
+  };
+  const int month = twoDigits(0), day = twoDigits(3), year = twoDigits(6);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
 }
 
 bool inPeriod(std::string_view line, std::string_view startDate) {
