@@ -108,12 +108,9 @@ std::string periodTaking(const ReportPeriod& period) {
 
 bool isShownDate(std::string_view text) {
   if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
-  // The value of the two digits at `at`, or -1.
-  auto twoDigits = [&](std::size_t at) {
-    const char tens = text[at], ones = text[at + 1];
-    return tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9' ? (tens - '0') * 10 + (ones - '0') : -1;
-  };
-  const int month = twoDigits(0), day = twoDigits(3), year = twoDigits(6);
+  const int month = twoDigitValue(text[0], text[1]);
+  const int day = twoDigitValue(text[3], text[4]);
+  const int year = twoDigitValue(text[6], text[7]);
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
 }
 

@@ -72,6 +72,13 @@ Int readWholeNumber(std::string_view text, std::int64_t low = std::numeric_limit
   return parseWholeNumber<Int>(text, low, high).value_or(0);
 }
 
+// The value of two decimal digits, or -1: the parts of a date or a time
+// written with two digits each.
+inline int twoDigitValue(char tens, char ones) {
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
+  return (tens - '0') * 10 + (ones - '0');
+}
+
 // A number as it is typed at the console or written in the configuration:
 // the first word of the line, a word ending at a blank or a tab, read
 // strictly, and the rest of the line ignored ("10 percent" is 10). Neither

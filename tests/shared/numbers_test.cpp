@@ -291,5 +291,16 @@ TEST(WholeNumberRule, AgreesWithThePlainRuleOnRandomFields) {
   }
 }
 
+// The parts of dates and times: two digits and nothing else, the bytes
+// next to the digits in code order ("/" and ":") included.
+TEST(TwoDigitValue, ReadsTwoDigitsOrGivesMinusOne) {
+  const struct {
+    char tens, ones;
+    int value;
+  } cases[] = {{'0', '0', 0}, {'0', '7', 7}, {'9', '9', 99}, {'3', '1', 31},
+               {'/', '1', -1}, {'1', ':', -1}, {' ', '5', -1}, {'5', ' ', -1}, {'-', '1', -1}};
+  for (const auto& c : cases) EXPECT_EQ(twoDigitValue(c.tens, c.ones), c.value) << c.tens << c.ones;
+}
+
 }  // namespace
 }  // namespace tallix
