@@ -20,9 +20,14 @@ expect_layout("${zip}"
     examples/data/display.clr examples/run-example.bat examples/nightly.bat)
 foreach(name LICENSE.txt README.txt examples/run-example.bat examples/nightly.bat)
   file(READ "${zip}/${name}" text HEX)
-  # A line feed (0a) that no carriage return (0d) comes before.
-  string(REGEX MATCH "^(..)*([^0].|0[^d])0a" lone "${text}")
-  if(lone OR NOT text MATCHES "0d0a$")
+  # The bytes as pairs of hex digits, each followed by a blank: a line feed
+  # (0a) that no carriage return (0d) comes before is left once every CR LF
+  # is taken out. (One regular expression over the whole file recursed once
+  # a byte, and overflowed the stack on the README.)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${text}")
+  string(REPLACE "0d 0a " "" lone "${bytes}")
+  string(FIND "${lone}" "0a " at)
+  if(NOT at EQUAL -1 OR NOT bytes MATCHES "0d 0a $")
     message(FATAL_ERROR "${name} has a line that does not end in CR LF")
   endif()
 endforeach()
