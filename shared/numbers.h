@@ -50,7 +50,7 @@ std::optional<std::int64_t> readByRule(std::string_view text, std::int64_t low, 
 
 // The strict reader: the text's value, or nullopt when it is no whole
 // number within [low, high] (an empty text, blanks alone, anything after
-// the digits).
+// the digits). A range given lies within the range of Int.
 template <std::integral Int = std::int64_t>
 std::optional<Int> parseWholeNumber(std::string_view text, std::int64_t low = std::numeric_limits<Int>::min(),
                                     std::int64_t high = std::numeric_limits<Int>::max()) {
@@ -72,8 +72,9 @@ Int readWholeNumber(std::string_view text, std::int64_t low = std::numeric_limit
   return parseWholeNumber<Int>(text, low, high).value_or(0);
 }
 
-// The value of two decimal digits, or -1: the parts of a date or a time
-// written with two digits each.
+// The value of two decimal digits, or -1: the parts of a date or a time,
+// which have two digits each. Neither reader gives this, as both take " 5"
+// and "+5" for 5, which is no part of a date.
 inline int twoDigitValue(char tens, char ones) {
   if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
   return (tens - '0') * 10 + (ones - '0');
