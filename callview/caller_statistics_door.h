@@ -9,7 +9,7 @@
 
 #include "platform/serial_port.h"
 #include "platform/text_file.h"
-#include "reports/caller_statistics.h"
+#include "reports/common/caller_statistics.h"
 
 namespace tallix {
 

@@ -25,18 +25,11 @@ const char* const kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  tallix::setProgramName("callview");
-  if (tallix::answerStandardRequest(argc, argv, "callview", kHelp)) return 0;
-  // Inside the guard, so that the lines below end as every other line does
-  // (standard error in binary mode on Windows).
-  int refused = 0;
-  const int status = tallix::runGuarded([&] {
+  return tallix::runProgram(argc, argv, "callview", kHelp, [&] {
     // A configuration name that begins with "-" is a mistyped option:
     // refused before a drop file is read or the caller's port opened.
-    if (argc > 1 && std::string_view(argv[1]).starts_with('-')) {
-      refused = tallix::reportUsageError(std::string("unknown option ") + argv[1]);
-      return;
-    }
+    if (argc > 1 && std::string_view(argv[1]).starts_with('-'))
+      return tallix::reportUsageError(std::string("unknown option ") + argv[1]);
     // A BBS may pass every door the same words (a node number such as -1):
     // they must not keep the caller from his statistics, so each is only
     // named.
@@ -44,6 +37,6 @@ int main(int argc, char** argv) {
     tallix::DoorSettings settings;
     if (argc > 1) settings.configFileName = tallix::bounded(argv[1], 100);
     tallix::runCallerStatisticsDoor(settings);
+    return 0;
   });
-  return refused != 0 ? refused : status;
 }

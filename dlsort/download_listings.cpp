@@ -14,6 +14,7 @@
 #include "shared/database_reading.h"
 #include "shared/dates.h"
 #include "shared/records.h"
+#include "shared/selection_sort.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -50,53 +51,15 @@ struct SortKey {
   std::string_view text;
 };
 
-// A tournament over the places of the listing: each node holds the
-// smallest (rank, place) below it, a settled place losing to every other,
-// so the root names the entry the selection sort takes next: the first
-// place of the smallest key in the unsettled rest.
-class Tournament {
- public:
-  explicit Tournament(const std::vector<std::uint32_t>& rankAt) {
-    while (leaves_ < rankAt.size()) leaves_ *= 2;
-    node_.assign(2 * leaves_, kSettled);
-    for (std::size_t p = 0; p < rankAt.size(); ++p) node_[leaves_ + p] = valueOf(rankAt[p], p);
-    for (std::size_t node = leaves_ - 1; node >= 1; --node)
-      node_[node] = std::min(node_[2 * node], node_[2 * node + 1]);
-  }
-
-  std::size_t first() const { return static_cast<std::uint32_t>(node_[1]); }
-
-  // The entry at `place` now has the key of `rank`.
-  void set(std::size_t place, std::uint32_t rank) { change(place, valueOf(rank, place)); }
-  void settle(std::size_t place) { change(place, kSettled); }
-
- private:
-  // The rank above the place, so that equal keys go by place: the plain
-  // sort moves only on a strictly smaller key.
-  static std::uint64_t valueOf(std::uint32_t rank, std::size_t place) {
-    return (std::uint64_t{rank} << 32) | place;
-  }
-  static constexpr std::uint64_t kSettled = ~std::uint64_t{0};
-
-  void change(std::size_t place, std::uint64_t value) {
-    std::size_t node = leaves_ + place;
-    node_[node] = value;
-    for (node /= 2; node >= 1; node /= 2) node_[node] = std::min(node_[2 * node], node_[2 * node + 1]);
-  }
-
-  std::size_t leaves_ = 1;
-  std::vector<std::uint64_t> node_;
-};
-
 // The selection sort: for each place from the top, the first entry of the
 // smallest key in the rest is exchanged with the entry standing there. Each
 // entry's key is worked out once, packed, and replaced by its rank among
-// the keys (equal keys, equal ranks), and the tournament finds each step's
-// entry in O(log n), so the order is that sort's, ties included, in
-// O(n log n). The places hold entry numbers while sorting; the entries are
-// moved into their order at the end, so the keys (views into them) stay
-// valid throughout, and moved in place, so that sorting needs no second
-// table.
+// the keys (equal keys, equal ranks); the shared selection sort, which
+// takes the largest value first, sorts the ranks negated, so the order is
+// that sort's, ties included, in O(n log n). The places hold entry numbers
+// while sorting; the entries are moved into their order at the end, so the
+// keys (views into them) stay valid throughout, and moved in place, so that
+// sorting needs no second table.
 template <typename Key>
 void selectionSort(DownloadListTable& table, Key key) {
   progressLine("sorting...");
@@ -108,25 +71,17 @@ void selectionSort(DownloadListTable& table, Key key) {
   std::vector<std::uint32_t> byKey(n);
   std::iota(byKey.begin(), byKey.end(), 0u);
   std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-  std::vector<std::uint32_t> rankAt(n);
-  std::uint32_t rank = 0;
+  std::vector<std::int32_t> negatedRank(n);
+  std::int32_t rank = 0;
   for (std::size_t k = 0; k < n; ++k) {
     if (k > 0 && keys[byKey[k - 1]] < keys[byKey[k]]) ++rank;
-    rankAt[byKey[k]] = rank;
+    negatedRank[byKey[k]] = -rank;
   }
 
   std::vector<std::uint32_t> entryAt(n);
   std::iota(entryAt.begin(), entryAt.end(), 0u);
-  Tournament tournament(rankAt);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const std::size_t m = tournament.first();
-    std::swap(entryAt[i], entryAt[m]);
-    if (m != i) {
-      rankAt[m] = rankAt[i];
-      tournament.set(m, rankAt[m]);
-    }
-    tournament.settle(i);
-  }
+  std::vector<std::int32_t> tree;
+  selectionSortLargestFirst(negatedRank, entryAt, tree);
   // The entries follow their places cycle by cycle, in place: place q takes
   // the entry of place entryAt[q], which is then free for the next.
   for (std::size_t p = 0; p < n; ++p) {
@@ -142,12 +97,6 @@ void selectionSort(DownloadListTable& table, Key key) {
     table.entries[q] = std::move(first);
     entryAt[q] = static_cast<std::uint32_t>(q);
   }
-}
-
-// `text` right-aligned in `width` characters (a longer text as it is).
-void appendRightAligned(std::string& line, std::string_view text, std::size_t width) {
-  if (text.size() < width) line.append(width - text.size(), ' ');
-  line.append(text);
 }
 
 }  // namespace
@@ -202,9 +151,9 @@ void writeDownloadListing(const DownloadListTable& table, const std::string& pat
   for (std::size_t i = 0; i < n; ++i) {
     const DownloadListEntry& entry = table.entries[i];
     line.clear();
-    appendRightAligned(line, entry.fileName, 12);
+    appendField(line, entry.fileName, 12);
     line += ' ';
-    appendRightAligned(line, entry.callerName, 20);
+    appendField(line, entry.callerName, 20);
     line += "  ";
     line += entry.date;
     out.writeLine(line);

@@ -82,8 +82,9 @@ std::size_t entriesInUse(const DownloadListTable& table);
 // Selection sorts, ascending, in byte order (upper case before lower case).
 // Among equal keys the order is what this exact sort leaves: the entry that
 // stands first at each step is chosen. The order is that sort's, but each
-// entry's key is worked out once and each step's entry is found in
-// O(log n).
+// entry's key is worked out once, and the steps are those of the shared
+// selection sort (shared/selection_sort.h), the one the tally table of the
+// display jobs sorts with, over the keys' ranks.
 void sortByFileName(DownloadListTable& table);
 void sortByCaller(DownloadListTable& table);
 

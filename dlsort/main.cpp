@@ -33,17 +33,11 @@ int refuseCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tallix::setProgramName("dlsort");
-  if (tallix::answerStandardRequest(argc, argv, "dlsort", kHelp)) return 0;
-  // Inside the guard, so that the usage lines end as every other line does
-  // (standard error in binary mode on Windows).
-  int refused = 0;
-  const int status = tallix::runGuarded([&] {
-    refused = refuseCommandLine(argc, argv);
-    if (refused != 0) return;
+  return tallix::runProgram(argc, argv, "dlsort", kHelp, [&] {
+    if (const int refused = refuseCommandLine(argc, argv); refused != 0) return refused;
     const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], 100) : "";
     const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], 100) : "";
     tallix::runDownloadListings(byFileName, byCaller);
+    return 0;
   });
-  return refused != 0 ? refused : status;
 }

@@ -370,11 +370,6 @@ std::uint64_t scanLog(TextReader& log, LogFormat format, const ExcludeList& excl
   return passedOver;
 }
 
-// "1 call", "2 calls".
-std::string counted(std::uint64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 // What the import did, in one line for the sysop's log of the nightly
 // run: "imported 12 calls: 3 downloads, 1 upload, 9 messages, 2 door runs;
 // passed over 340 calls imported before; last call 12/21/26 17:02". The

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "shared/text.h"
+#include "shared/dates.h"
+#include "shared/numbers.h"
 
 namespace tallix {
 namespace {
@@ -67,18 +68,8 @@ long positionOf(std::string_view line, std::string_view key) { return firstPlace
 
 std::string_view cutAt(std::string_view line, long first, long count) { return cut(line, first, count); }
 
-bool isLogDate(std::string_view date) {
-  auto twoDigits = [&](std::size_t at) {
-    const char a = date[at], b = date[at + 1];
-    return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
-  };
-  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
-  const int month = twoDigits(0), day = twoDigits(3), year = twoDigits(6);
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
-}
-
 bool endsInConnectLine(std::string_view line) {
-  if (!isLogDate(line.substr(line.size() - 8))) return false;
+  if (!isShownDate(line.substr(line.size() - 8))) return false;
   return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
 }
 
@@ -238,7 +229,8 @@ std::string_view cutTransferRate(std::string_view line, LogFormat format) {
 
 TimeLoggedFields cutTimeLoggedLine(std::string_view line) {
   TimeLoggedFields fields;
-  fields.minutes = readInt16(cutBetween(line, firstPlace(line, "Logged:") + 8, firstPlace(line, " with")));
+  fields.minutes =
+      readWholeNumber<std::int16_t>(cutBetween(line, firstPlace(line, "Logged:") + 8, firstPlace(line, " with")));
   if (contains(line, "NORMALLY")) {
     fields.logoffKind = 'N';
   } else if (contains(line, "DROPPING")) {
@@ -259,8 +251,9 @@ std::string_view cutMessageArea(std::string_view line, LogFormat format) {
 
 std::int16_t cutDoorNumber(std::string_view line, LogFormat format) {
   if (format == LogFormat::bbs355)
-    return readInt16(cutBetween(line, firstPlace(line, "#:") + 3, firstPlace(line, " executed")));
-  return readInt16(cutBetween(line, firstPlace(line, "\\DOOR") + 5, firstPlace(line, ".BAT")));
+    return readWholeNumber<std::int16_t>(
+        cutBetween(line, firstPlace(line, "#:") + 3, firstPlace(line, " executed")));
+  return readWholeNumber<std::int16_t>(cutBetween(line, firstPlace(line, "\\DOOR") + 5, firstPlace(line, ".BAT")));
 }
 
 std::string_view cutTimeAfterAt(std::string_view line) {
@@ -268,10 +261,10 @@ std::string_view cutTimeAfterAt(std::string_view line) {
 }
 
 std::int16_t doorRunMinutes(std::string_view start, std::string_view end) {
-  const int startHour = readInt16(cut(start, 1, 2));
-  const int startMinute = readInt16(cut(start, 4, 2));
-  const int endHour = readInt16(cut(end, 1, 2));
-  const int endMinute = readInt16(cut(end, 4, 2));
+  const int startHour = readWholeNumber<std::int16_t>(cut(start, 1, 2));
+  const int startMinute = readWholeNumber<std::int16_t>(cut(start, 4, 2));
+  const int endHour = readWholeNumber<std::int16_t>(cut(end, 1, 2));
+  const int endMinute = readWholeNumber<std::int16_t>(cut(end, 4, 2));
   auto minutes = static_cast<std::int16_t>(startHour == endHour
                                                ? endMinute - startMinute
                                                : (endHour - startHour) * 60 - startMinute + endMinute);

@@ -55,11 +55,11 @@ inline bool endsBlock(std::string_view line) {
 }
 
 // A connect line holds "baud on", "bps on" or "locally" and ends in a real
-// date, MM/DD/YY: digits, a month of 01 to 12 and a day of 01 to 31. Any
-// other line, a connect line with no such date included, is an ordinary
-// line of the call being read, so a stamp is only ever made of a date.
-bool isLogDate(std::string_view date);
-// The rest of isConnectLine, for a line of at least eight characters.
+// date, MM/DD/YY (isShownDate): digits, a month of 01 to 12 and a day of 01
+// to 31. Any other line, a connect line with no such date included, is an
+// ordinary line of the call being read, so a stamp is only ever made of a
+// date. endsInConnectLine is the rest of isConnectLine, for a line of at
+// least eight characters.
 bool endsInConnectLine(std::string_view line);
 // The date ends the line; a line that only mentions one of the keys
 // ("message base packed locally") has none, and a stamp made of it would

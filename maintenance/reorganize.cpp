@@ -71,8 +71,7 @@ KeptCount reorganizeFile(const std::string& path, const std::string& temporaryPa
 // "kept 120 of 130 calls": the record's name agrees with the number of
 // records the file held, as in "kept 0 of 1 call" and "kept 1 of 2 calls".
 std::string keptOf(const KeptCount& count, std::string_view record) {
-  return std::to_string(count.kept) + " of " + std::to_string(count.read) + " " + std::string(record) +
-         (count.read == 1 ? "" : "s");
+  return std::to_string(count.kept) + " of " + counted(count.read, record);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/console.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
-#include "reports/rankings.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
+#include "reports/common/rankings.h"
+#include "reports/common/tally_table.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -43,15 +43,15 @@ void writeBoxLines(TextWriter& out, const TallyTable& table) {
     for (std::size_t b = 0; b < kBoxesPerLine; ++b) {
       if (b > 0) line += ' ';
       line += box::kVertical;
-      line += field(tallyKey(table, first + b), kAreaWidth);
+      line += field(table.key(first + b), kAreaWidth);
       line += box::kVertical;
-      line += field(tallyCount(table, first + b), kCountWidth);
+      line += field(table.count(first + b), kCountWidth);
       line += box::kVertical;
       line += ' ';
     }
     out.writeLine(line);
     first += kBoxesPerLine;
-  } while (first <= table.n);
+  } while (first <= table.size());
 }
 
 // A table's top line, its two heading lines (each one box, six times) and
@@ -72,8 +72,8 @@ void buildAreaStatisticsDisplay(const std::string& configFileName, const ReportP
                                 const std::string& /*thirdText*/) {
   consoleWriteLine("preparing file and message area statistics...");
   consoleWriteLine("reading database...");
-  TallyTable messageAreas = makeTallyTable(kCapacity, kAreaWidth, "sorting messages...");
-  TallyTable fileAreas = makeTallyTable(kCapacity, kAreaWidth, "sorting files...");
+  TallyTable messageAreas(kCapacity, kAreaWidth);
+  TallyTable fileAreas(kCapacity, kAreaWidth);
   DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.areaStatsDisplayPath);
 
@@ -81,8 +81,9 @@ void buildAreaStatisticsDisplay(const std::string& configFileName, const ReportP
   // that of the first download counted, or, failing that, of the first
   // message.
   const Configuration& configuration = run.configuration;
-  tallyDatabaseFile(run, messageAreas, configuration.messagesPath, messageColumns::messageArea);
-  tallyDatabaseFile(run, fileAreas, configuration.downloadPath, downloadColumns::area);
+  tallyDatabaseFile(run, messageAreas, configuration.messagesPath, messageColumns::messageArea,
+                    "sorting messages...");
+  tallyDatabaseFile(run, fileAreas, configuration.downloadPath, downloadColumns::area, "sorting files...");
   endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "reports/caller_statistics.h"
-#include "reports/display_file.h"
+#include "reports/common/caller_statistics.h"
+#include "reports/common/display_file.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 #include "shared/records.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/text_file.h"
-#include "reports/caller_statistics.h"
+#include "reports/common/caller_statistics.h"
 #include "shared/dates.h"
 
 namespace tallix {

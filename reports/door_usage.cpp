@@ -9,12 +9,14 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
-#include "reports/packed_rows.h"
-#include "reports/sort_codes.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
+#include "reports/common/packed_rows.h"
+#include "reports/common/sort_codes.h"
 #include "shared/dates.h"
+#include "shared/numbers.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -57,7 +59,7 @@ void countDoors(DisplayRun& run, TextReader& file, DoorTable& table) {
       row = &table.rows.emplace_back(DoorRow{std::string(door)});
       table.index.add(key);
     }
-    row->totalMinutes += readInt16(takeField(record, doorColumns::doorMinutes));
+    row->totalMinutes += readWholeNumber<std::int16_t>(takeField(record, doorColumns::doorMinutes));
     ++row->timesUsed;
   });
 }

@@ -2,8 +2,8 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "reports/display_file.h"
-#include "reports/records_in_period.h"
+#include "reports/common/display_file.h"
+#include "reports/common/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 #include "shared/records.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports/activity_counts.h"
-#include "reports/colour_file.h"
+#include "reports/common/activity_counts.h"
+#include "reports/common/colour_file.h"
 #include "shared/dates.h"
 
 namespace tallix {

@@ -8,10 +8,11 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
 #include "shared/database_files.h"
+#include "shared/numbers.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -49,17 +50,7 @@ constexpr std::size_t kCountWidth = 5;
 // The hour part of a record's time, columns 9 and 10, as a whole number. A
 // record whose hour is no number from 0 to 23 has no row and is skipped.
 std::optional<int> recordHour(std::string_view line) {
-  const std::string_view text = takeField(line, Column{kTimeColumn.first, 2});
-  // Two digits, as the import writes every hour; anything else takes the
-  // whole-number rule.
-  if (text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
-    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
-    if (hour < kHours) return hour;
-    return std::nullopt;
-  }
-  const auto hour = parseWholeNumber(text, 0, kHours - 1);
-  if (!hour) return std::nullopt;
-  return static_cast<int>(*hour);
+  return parseWholeNumber<int>(takeField(line, Column{kTimeColumn.first, 2}), 0, kHours - 1);
 }
 
 // The files the job counts, in order, each into a column of the hour rows.

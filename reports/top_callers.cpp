@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/rankings.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/rankings.h"
+#include "reports/common/tally_table.h"
 #include "shared/records.h"
 
 namespace tallix {
@@ -24,11 +24,11 @@ using Ranking = std::array<RankedPlace, kRows>;
 // once for its caller. Each pass dates the title anew, so the start date
 // shown is that of the last pass that counted anything.
 Ranking rankPass(DisplayRun& run, TallyTable& table, const std::string& path, Column callerName) {
-  tallyDatabaseFile(run, table, path, callerName);
+  tallyDatabaseFile(run, table, path, callerName, "sorting callers...");
   Ranking ranking;
   for (std::size_t i = 0; i < kRows; ++i) {
-    ranking[i].name = std::string(tallyKey(table, i + 1));
-    ranking[i].count = tallyCount(table, i + 1);
+    ranking[i].name = std::string(table.key(i + 1));
+    ranking[i].count = table.count(i + 1);
   }
   return ranking;
 }
@@ -37,7 +37,7 @@ Ranking rankPass(DisplayRun& run, TallyTable& table, const std::string& path, Co
 
 void buildTopCallersDisplay(const std::string& configFileName, const ReportPeriod& period) {
   consoleWriteLine("preparing topcallers display...");
-  TallyTable table = makeTallyTable(kCapacity, kNameWidth, "sorting callers...");
+  TallyTable table(kCapacity, kNameWidth);
   DisplayRun run = startDisplayRun(configFileName, period);
   TextWriter out = createDisplayFile(run.configuration.topCallersDisplayPath);
 

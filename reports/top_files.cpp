@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
+#include "reports/common/tally_table.h"
 #include "shared/list_file.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -22,6 +22,8 @@ constexpr std::size_t kNameWidth = 12;
 constexpr std::size_t kCountWidth = 10;
 constexpr std::size_t kBlocks = 3;
 constexpr std::size_t kMostRows = 15;
+// Written at every sort of the table.
+constexpr const char* kSortingLine = "sorting...";
 // Each block is a small framed table of its own: a name and a count.
 constexpr std::array<std::size_t, 2> kBlockWidths{kNameWidth, kCountWidth};
 
@@ -36,7 +38,7 @@ std::string blockLine(const std::string& block) {
 
 void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod& period,
                           const std::string& excludeFileName) {
-  TallyTable table = makeTallyTable(kCapacity, kNameWidth, "sorting...");
+  TallyTable table(kCapacity, kNameWidth);
   consoleWriteLine("preparing topfiles display...");
   consoleWriteLine("reading database...");
   DisplayRun run = startDisplayRun(configFileName, period);
@@ -50,22 +52,23 @@ void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod&
       downloadColumns::area.width, EntryAlignment::right);
 
   TextReader file = openDatabaseFile(run.database, configuration.downloadPath);
-  startTallyPass(table);
+  table.startPass();
   forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
     // An excluded download neither counts nor dates the title.
     const std::string_view area = takeField(record, downloadColumns::area);
     if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) return false;
-    countKey(table, takeField(record, downloadColumns::fileName));
+    if (table.countKey(takeField(record, downloadColumns::fileName))) consoleWriteLine(kSortingLine);
     return true;
   });
-  sortTallyTable(table);
+  table.sort();
+  consoleWriteLine(kSortingLine);
   file.close();
   endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");
   // Block b, row r shows place (b - 1) * rows + r; places beyond the
   // table's entries are empty cells with a count of 0.
-  const std::size_t rows = table.n >= kBlocks * kMostRows ? kMostRows : table.n / kBlocks + 1;
+  const std::size_t rows = table.size() >= kBlocks * kMostRows ? kMostRows : table.size() / kBlocks + 1;
 
   out.writeLine(colours.openingText);
   out.writeLine(colours.titleColour + "Top files downloaded for the period from " + run.shownFrom +
@@ -84,8 +87,8 @@ void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod&
     std::string line;
     for (std::size_t b = 0; b < kBlocks; ++b) {
       const std::size_t place = b * rows + r;
-      line += bar + data[0] + field(tallyKey(table, place), kNameWidth) + bar + data[1] +
-              field(tallyCount(table, place), kCountWidth) + bar + " ";
+      line += bar + data[0] + field(table.key(place), kNameWidth) + bar + data[1] +
+              field(table.count(place), kCountWidth) + bar + " ";
     }
     out.writeLine(line);
   }

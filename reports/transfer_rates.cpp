@@ -6,10 +6,12 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "reports/display_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/frame_rule.h"
+#include "reports/common/display_file.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/frame_rule.h"
 #include "shared/configuration.h"
+#include "shared/numbers.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -74,9 +76,9 @@ void addRate(RateCell& cell, std::int64_t rate) {
 // protocol has no row: neither is counted.
 void countDownload(const Configuration& config, const RateLayout& layout, std::string_view line,
                    RateTable& table) {
-  const std::int64_t rate = readInt16(takeField(line, downloadColumns::cps));
+  const std::int64_t rate = readWholeNumber<std::int16_t>(takeField(line, downloadColumns::cps));
   const std::string_view baud = takeField(line, downloadColumns::baud);
-  const std::int64_t speed = readInt32(baud);
+  const std::int64_t speed = readWholeNumber<std::int32_t>(baud);
   // Worked out wide so that no percentage of a large speed can overflow.
   const std::int64_t low = config.minPercent * speed / 1000;
   const std::int64_t high = config.maxPercent * speed / 1000;

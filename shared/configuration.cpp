@@ -3,6 +3,7 @@
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/database_files.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 
 namespace tallix {

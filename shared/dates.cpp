@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/host_date.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -28,20 +29,9 @@ std::string twoDigits(int value) {
 std::string yearDigits(int year) { return twoDigits(((year % 100) + 100) % 100); }
 
 CalendarDate asDate(std::string_view today) {
-  return CalendarDate{readInt16(characters(today, 4, 5)), readInt16(characters(today, 1, 2)),
-                      readInt16(characters(today, 7, 8))};
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// MM/DD/YY with two digits each, a month 01 to 12 and a day 01 to 31.
-bool isDate(std::string_view text) {
-  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
-  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
-    if (!isDigit(text[i])) return false;
-  const std::string_view month = text.substr(0, 2);
-  const std::string_view day = text.substr(3, 2);
-  return month >= "01" && month <= "12" && day >= "01" && day <= "31";
+  return CalendarDate{readWholeNumber<std::int16_t>(characters(today, 4, 5)),
+                      readWholeNumber<std::int16_t>(characters(today, 1, 2)),
+                      readWholeNumber<std::int16_t>(characters(today, 7, 8))};
 }
 
 }  // namespace
@@ -80,17 +70,17 @@ ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today) 
                                     std::string(characters(period.today, 6, 8)));
   } else if (periodText.size() <= 3) {
     // A text that is not a whole number counts 0 days back.
-    const std::optional<std::int64_t> back = parseWholeNumber("-" + std::string(periodText), -32768, 32767);
+    const std::optional<std::int16_t> back = parseWholeNumber<std::int16_t>("-" + std::string(periodText));
     period.form = back ? PeriodForm::days : PeriodForm::notDays;
     const CalendarDate t = asDate(today);
-    const CalendarDate start = addDays(t.day, t.month, t.year, static_cast<std::int16_t>(back.value_or(0)));
+    const CalendarDate start = addDays(t.day, t.month, t.year, back.value_or(0));
     period.startDate = yearDigits(start.year) + "/" + twoDigits(start.month) + "/" + twoDigits(start.day);
   } else if (periodText < std::string_view("01/01/92") || periodText > std::string_view("12/31/99")) {
     period.form = PeriodForm::refusedDate;
   } else {
     // Only the order of the text is checked against the limits; a text that
     // is no date still gives its characters as the start date.
-    period.form = isDate(periodText) ? PeriodForm::date : PeriodForm::notADate;
+    period.form = isShownDate(periodText) ? PeriodForm::date : PeriodForm::notADate;
     period.startDate = toStoredDate(periodText);
   }
   return period;
@@ -114,6 +104,14 @@ std::string periodTaking(const ReportPeriod& period) {
     return "the whole database is reported";
   if (period.form == PeriodForm::notDays) return "taken as today only";
   return "taken as the start date " + period.startDate;
+}
+
+bool isShownDate(std::string_view text) {
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
+  const int month = twoDigitValue(text[0], text[1]);
+  const int day = twoDigitValue(text[3], text[4]);
+  const int year = twoDigitValue(text[6], text[7]);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
 }
 
 bool inPeriod(std::string_view line, std::string_view startDate) {

@@ -108,6 +108,11 @@ std::string toShownDate(std::string_view text);
 // Characters 7 and 8, "/", characters 1 to 5: "01/15/93" gives "93/01/15".
 std::string toStoredDate(std::string_view text);
 
+// Whether a text is a date MM/DD/YY: two digits each, a month of 01 to 12
+// and a day of 01 to 31 (not held against the month's own length), as the
+// log writes the date of a call and the sysop types a beginning date.
+bool isShownDate(std::string_view text);
+
 using DayNumber = std::int32_t;
 struct CalendarDate {
   std::int16_t day;

@@ -30,4 +30,13 @@ bool answerStandardRequest(int argc, char** argv, const std::string& program, co
   return true;
 }
 
+int runProgram(int argc, char** argv, const std::string& program, const std::string& help,
+               const std::function<int()>& work) {
+  setProgramName(program);
+  if (answerStandardRequest(argc, argv, program, help)) return 0;
+  int status = 0;
+  const int failed = runGuarded([&] { status = work(); });
+  return failed != 0 ? failed : status;
+}
+
 }  // namespace tallix

@@ -4,6 +4,7 @@
 // before.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tallix {
@@ -33,5 +34,14 @@ std::string versionText(const std::string& program);
 // true when there was one and the program should end with status 0.
 // Nothing is read or created.
 bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help);
+
+// The frame of a program's main: sets the program's name for its error
+// lines, answers --help and --version (status 0), and otherwise runs
+// `work` inside the run-time error's guard, so that every line it writes
+// ends as every other line does (standard error in binary mode on Windows).
+// Returns the status `work` returns (0, or a usage error's that it
+// reported), or the run-time error's.
+int runProgram(int argc, char** argv, const std::string& program, const std::string& help,
+               const std::function<int()>& work);
 
 }  // namespace tallix

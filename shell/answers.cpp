@@ -1,6 +1,7 @@
 #include "shell/answers.h"
 
 #include "platform/console.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 
 namespace tallix {

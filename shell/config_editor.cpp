@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 #include "shell/answers.h"
 
@@ -106,7 +107,7 @@ std::string editNumber(std::int16_t current, const ConfigurationSetting& setting
   for (;;) {
     const std::string answer = askAnswer(dialogue.question);
     if (answer.empty()) return std::to_string(current);
-    if (answer.size() <= setting.width && parseWholeNumber(withoutTrailingBlanks(answer), -32768, 32767))
+    if (answer.size() <= setting.width && parseWholeNumber<std::int16_t>(withoutTrailingBlanks(answer)))
       return answer;
   }
 }

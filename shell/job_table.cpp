@@ -8,7 +8,7 @@
 #include "reports/door_usage.h"
 #include "reports/file_downloads.h"
 #include "reports/security_levels.h"
-#include "reports/sort_codes.h"
+#include "reports/common/sort_codes.h"
 #include "reports/time_of_day.h"
 #include "reports/top_callers.h"
 #include "reports/top_downloaders.h"

@@ -4,13 +4,14 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
 
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
 #include "shared/database_reading.h"
+#include "shared/numbers.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 #include "view/name_table.h"
@@ -179,9 +180,7 @@ void readRecords(Tally& tally, const DatabaseReading& reading, const Configurati
 
 void countCall(Tally& tally, std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
   BoardFigures& figures = tally.figures;
-  const std::int64_t minutes = readWholeNumber(takeField(line, callColumns::minutes),
-                                               std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max());
+  const std::int64_t minutes = readWholeNumber<std::int32_t>(takeField(line, callColumns::minutes));
   ++month.calls;
   month.minutes += minutes;
   ++figures.hours[static_cast<std::size_t>(hour)];

@@ -1,7 +1,7 @@
 #include "view/record_stamp.h"
 
 namespace tallix {
-namespace stamp_digits {
+namespace stamp_calendar {
 
 int daysInMonth(int month, int year) {
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -9,7 +9,7 @@ int daysInMonth(int month, int year) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-}  // namespace stamp_digits
+}  // namespace stamp_calendar
 
 int weekdayOf(const FullDate& date) {
   // Days since 1 March of year 0 of the Gregorian calendar, with January and

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/numbers.h"
+
 namespace tallix {
 
 struct FullDate {
@@ -23,27 +25,21 @@ struct FullDate {
 inline constexpr int kFirstHistoryYear = 1980;
 inline constexpr int kHistoryMonths = 100 * 12;
 
-namespace stamp_digits {
-// The value of two decimal digits, or -1.
-inline int twoDigits(char tens, char ones) {
-  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
-  return (tens - '0') * 10 + (ones - '0');
-}
+namespace stamp_calendar {
 int daysInMonth(int month, int year);
-}  // namespace stamp_digits
+}  // namespace stamp_calendar
 
 // The date of a stored date: exactly eight characters, two digits, "/",
 // two digits, "/", two digits, with a month 01 to 12 and a day that month
 // has (February 29 in a leap year only). nullopt for anything else.
 inline std::optional<FullDate> readStoredDate(std::string_view stored) {
-  using stamp_digits::twoDigits;
   if (stored.size() != 8 || stored[2] != '/' || stored[5] != '/') return std::nullopt;
-  const int year = twoDigits(stored[0], stored[1]);
-  const int month = twoDigits(stored[3], stored[4]);
-  const int day = twoDigits(stored[6], stored[7]);
+  const int year = twoDigitValue(stored[0], stored[1]);
+  const int month = twoDigitValue(stored[3], stored[4]);
+  const int day = twoDigitValue(stored[6], stored[7]);
   if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
   const FullDate date{year >= 80 ? 1900 + year : 2000 + year, month, day};
-  if (day > stamp_digits::daysInMonth(month, date.year)) return std::nullopt;
+  if (day > stamp_calendar::daysInMonth(month, date.year)) return std::nullopt;
   return date;
 }
 
@@ -51,8 +47,8 @@ inline std::optional<FullDate> readStoredDate(std::string_view stored) {
 // anything else. Inline: every record's time is read.
 inline int readClockHour(std::string_view time) {
   if (time.size() != 5 || time[2] != ':') return -1;
-  const int hour = stamp_digits::twoDigits(time[0], time[1]);
-  const int minute = stamp_digits::twoDigits(time[3], time[4]);
+  const int hour = twoDigitValue(time[0], time[1]);
+  const int minute = twoDigitValue(time[3], time[4]);
   return hour < 0 || hour > 23 || minute < 0 || minute > 59 ? -1 : hour;
 }
 

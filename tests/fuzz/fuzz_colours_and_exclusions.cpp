@@ -32,11 +32,11 @@
 #include "fuzz_support.h"
 #include "import/exclude_list.h"
 #include "platform/run_error.h"
-#include "shared/list_file.h"
-#include "reports/colour_file.h"
+#include "reports/common/colour_file.h"
 #include "reports/security_levels.h"
 #include "reports/top_files.h"
 #include "shared/dates.h"
+#include "shared/list_file.h"
 #include "shared/records.h"
 #include "shared/text.h"
 

@@ -32,7 +32,7 @@
 #include "dlsort/download_listings.h"
 #include "fuzz_support.h"
 #include "platform/run_error.h"
-#include "reports/caller_statistics.h"
+#include "reports/common/caller_statistics.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 #include "shared/records.h"

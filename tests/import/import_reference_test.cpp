@@ -21,7 +21,7 @@
 #include "import/log_import.h"
 #include "import/log_lines.h"
 #include "platform/text_reader.h"
-#include "shared/text.h"
+#include "shared/numbers.h"
 
 namespace tallix {
 namespace {
@@ -99,7 +99,7 @@ std::string stampOf(std::string_view line) {
   return upTo(date.substr(6, 2) + "/" + date.substr(0, 5) + cut(line, 1, 5), 20);
 }
 
-int16_t number(const std::string& text) { return readInt16(text); }
+int16_t number(const std::string& text) { return readWholeNumber<std::int16_t>(text); }
 
 // The five files and the stamp, as the reference writes them.
 struct Result {

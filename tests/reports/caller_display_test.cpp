@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
-#include "reports/caller_statistics.h"
+#include "reports/common/caller_statistics.h"
 #include "shared/dates.h"
 #include "support/case_names.h"
 #include "support/configuration_file.h"

@@ -1,14 +1,14 @@
-#include "reports/display_skeleton.h"
-#include "reports/rankings.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/rankings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "reports/colour_file.h"
+#include "reports/common/colour_file.h"
 #include "reports/display_job_fixture.h"
-#include "reports/tally_table.h"
+#include "reports/common/tally_table.h"
 #include "shared/dates.h"
 
 namespace tallix::test {
@@ -159,22 +159,22 @@ TEST_F(DisplayRunTest, EachTallyPassDatesTheTitleAnew) {
                                      callLine("93/01/08", "Di")}));
   DisplayRun run;
   run.startDate = "93/01/05";
-  TallyTable table = makeTallyTable(3000, 20, "sorting...");
+  TallyTable table(3000, 20);
 
-  tallyDatabaseFile(run, table, "calls.tlx", callColumns::callerName);
+  tallyDatabaseFile(run, table, "calls.tlx", callColumns::callerName, "sorting...");
   EXPECT_EQ(run.shownFrom, "01/09/93");
-  EXPECT_EQ(table.n, 1u);
-  EXPECT_EQ(tallyCount(table, 1), 2);
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.count(1), 2);
 
-  tallyDatabaseFile(run, table, "early.tlx", callColumns::callerName);
+  tallyDatabaseFile(run, table, "early.tlx", callColumns::callerName, "sorting...");
   EXPECT_EQ(run.shownFrom, "01/09/93");
-  EXPECT_EQ(table.n, 0u);
+  EXPECT_EQ(table.size(), 0u);
   EXPECT_EQ(shownTo(run), "01/02/93");
 
-  tallyDatabaseFile(run, table, "late.tlx", callColumns::callerName);
+  tallyDatabaseFile(run, table, "late.tlx", callColumns::callerName, "sorting...");
   EXPECT_EQ(run.shownFrom, "01/07/93");
-  EXPECT_EQ(tallyKey(table, 1), "                  Ed");
-  EXPECT_EQ(tallyKey(table, 2), "                  Di");
+  EXPECT_EQ(table.key(1), "                  Ed");
+  EXPECT_EQ(table.key(2), "                  Di");
   EXPECT_EQ(console.output(), "sorting...\nsorting...\nsorting...\n");
 }
 

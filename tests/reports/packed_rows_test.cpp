@@ -1,4 +1,4 @@
-#include "reports/packed_rows.h"
+#include "reports/common/packed_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/packed_text.h"
 #include "shared/text.h"
 
 namespace tallix {

@@ -8,7 +8,7 @@
 
 #include "platform/run_error.h"
 #include "reports/box_notation.h"
-#include "reports/colour_file.h"
+#include "reports/common/colour_file.h"
 #include "shared/dates.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"

@@ -1,4 +1,4 @@
-#include "reports/tally_table.h"
+#include "reports/common/tally_table.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ using Entries = std::vector<std::pair<std::string, int>>;
 
 Entries entriesOf(const TallyTable& table) {
   Entries entries;
-  for (std::size_t i = 1; i <= table.n; ++i) {
-    entries.emplace_back(std::string(tallyKey(table, i)), tallyCount(table, i));
+  for (std::size_t i = 1; i <= table.size(); ++i) {
+    entries.emplace_back(std::string(table.key(i)), table.count(i));
   }
   return entries;
 }
@@ -61,34 +61,35 @@ struct PlainTally {
 
 TEST(TallyTableTest, SortBreaksTiesAsTheSelectionSortDoes) {
   ConsoleCapture console;
-  TallyTable table = makeTallyTable(3000, 20, "sorting callers...");
-  startTallyPass(table);
+  TallyTable table(3000, 20);
+  table.startPass();
   for (const auto& [key, times] : Entries{{"A", 5}, {"B", 7}, {"C", 5}, {"D", 7}}) {
-    for (int i = 0; i < times; ++i) countKey(table, key);
+    for (int i = 0; i < times; ++i) table.countKey(key);
   }
-  sortTallyTable(table);
+  table.sort();
   EXPECT_EQ(entriesOf(table), (Entries{{"B", 7}, {"D", 7}, {"C", 5}, {"A", 5}}));
-  EXPECT_EQ(console.output(), "sorting callers...\n");
+  // The job writes the sorting line; the table writes nothing.
+  EXPECT_EQ(console.output(), "");
 }
 
 TEST(TallyTableTest, TwoEntriesComeOutLargestFirst) {
   ConsoleCapture console;
-  TallyTable table = makeTallyTable(3000, 20, "sorting...");
-  startTallyPass(table);
-  countKey(table, "one");
-  for (int i = 0; i < 5; ++i) countKey(table, "five");
-  sortTallyTable(table);
+  TallyTable table(3000, 20);
+  table.startPass();
+  table.countKey("one");
+  for (int i = 0; i < 5; ++i) table.countKey("five");
+  table.sort();
   EXPECT_EQ(entriesOf(table), (Entries{{"five", 5}, {"one", 1}}));
 }
 
 TEST(TallyTableTest, KeysAreExactAndCutToTheirWidth) {
   ConsoleCapture console;
-  TallyTable table = makeTallyTable(3000, 4, "sorting...");
-  startTallyPass(table);
-  for (const char* key : {"John", "JOHN", " 12", "12", "Johnny", "John"}) countKey(table, key);
+  TallyTable table(3000, 4);
+  table.startPass();
+  for (const char* key : {"John", "JOHN", " 12", "12", "Johnny", "John"}) table.countKey(key);
   EXPECT_EQ(entriesOf(table), (Entries{{"John", 3}, {"JOHN", 1}, {" 12", 1}, {"12", 1}}));
-  EXPECT_EQ(tallyKey(table, 5), "");
-  EXPECT_EQ(tallyCount(table, 5), 0);
+  EXPECT_EQ(table.key(5), "");
+  EXPECT_EQ(table.count(5), 0);
 }
 
 // Keys are hashed and compared a word at a time: keys of every length to
@@ -103,21 +104,21 @@ TEST(TallyTableTest, KeysOfEveryLengthCountAsAPlainMapDoes) {
   std::uniform_int_distribution<int> chance(0, 7);
   std::uniform_int_distribution<std::size_t> other(0, sizeof others - 1);
   // Room for every key: nothing is pruned.
-  TallyTable table = makeTallyTable(30000, 30, "sorting...");
-  startTallyPass(table);
+  TallyTable table(30000, 30);
+  table.startPass();
   std::map<std::string, int> plain;
   for (int e = 0; e < 20000; ++e) {
     std::string key(std::uniform_int_distribution<std::size_t>(0, 34)(random), 'A');
     for (char& c : key)
       if (chance(random) == 0) c = others[other(random)];
     const std::string line = "xx" + key + "yy";
-    countKey(table, std::string_view(line).substr(2, key.size()));
+    table.countKey(std::string_view(line).substr(2, key.size()));
     ++plain[key.substr(0, 30)];
   }
-  ASSERT_EQ(table.n, plain.size());
+  ASSERT_EQ(table.size(), plain.size());
   std::map<std::string, int> counted;
-  for (std::size_t i = 1; i <= table.n; ++i) {
-    const auto [at, isNew] = counted.emplace(std::string(tallyKey(table, i)), tallyCount(table, i));
+  for (std::size_t i = 1; i <= table.size(); ++i) {
+    const auto [at, isNew] = counted.emplace(std::string(table.key(i)), table.count(i));
     EXPECT_TRUE(isNew) << '"' << at->first << '"';
   }
   EXPECT_EQ(counted, plain);
@@ -125,15 +126,19 @@ TEST(TallyTableTest, KeysOfEveryLengthCountAsAPlainMapDoes) {
 
 TEST(TallyTableTest, FillingUpSortsAndDropsTheLastHundred) {
   ConsoleCapture console;
-  TallyTable table = makeTallyTable(3000, 20, "sorting callers...");
-  startTallyPass(table);
+  TallyTable table(3000, 20);
+  table.startPass();
   // "keep" is counted twice so that it survives; key 2999 is the 3000th
-  // distinct key and fills the table.
-  countKey(table, "keep");
-  countKey(table, "keep");
-  for (int i = 1; i < 3000; ++i) countKey(table, "k" + std::to_string(i));
-  ASSERT_EQ(table.n, 2900u);
-  EXPECT_EQ(console.output(), "sorting callers...\n");
+  // distinct key and fills the table. That key alone says that the table
+  // was sorted, for its job's sorting line.
+  table.countKey("keep");
+  table.countKey("keep");
+  std::vector<int> sortedAt;
+  for (int i = 1; i < 3000; ++i)
+    if (table.countKey("k" + std::to_string(i))) sortedAt.push_back(i);
+  ASSERT_EQ(table.size(), 2900u);
+  EXPECT_EQ(sortedAt, std::vector<int>{2999});
+  EXPECT_EQ(console.output(), "");
   EXPECT_EQ(entriesOf(table).front(), (std::pair<std::string, int>{"keep", 2}));
 
   // Every key left holds its count; the hundred dropped ones start afresh.
@@ -146,19 +151,19 @@ TEST(TallyTableTest, FillingUpSortsAndDropsTheLastHundred) {
     if (!kept) dropped.push_back(key);
   }
   ASSERT_EQ(dropped.size(), 100u);
-  countKey(table, dropped.front());
-  EXPECT_EQ(table.n, 2901u);
+  table.countKey(dropped.front());
+  EXPECT_EQ(table.size(), 2901u);
   EXPECT_EQ(entriesOf(table).back(), (std::pair<std::string, int>{dropped.front(), 1}));
 }
 
 TEST(TallyTableTest, StartingAPassEmptiesTheTable) {
   ConsoleCapture console;
-  TallyTable table = makeTallyTable(200, 20, "sorting...");
-  startTallyPass(table);
-  for (int i = 0; i < 250; ++i) countKey(table, "x" + std::to_string(i % 230));
-  startTallyPass(table);
-  EXPECT_EQ(table.n, 0u);
-  countKey(table, "x1");
+  TallyTable table(200, 20);
+  table.startPass();
+  for (int i = 0; i < 250; ++i) table.countKey("x" + std::to_string(i % 230));
+  table.startPass();
+  EXPECT_EQ(table.size(), 0u);
+  table.countKey("x1");
   EXPECT_EQ(entriesOf(table), (Entries{{"x1", 1}}));
 }
 
@@ -166,11 +171,11 @@ TEST(TallyTableTest, StartingAPassEmptiesTheTable) {
 // on top instead of wrapping round to a negative count.
 TEST(TallyTableTest, CountGoesPastSixteenBitsWithoutWrapping) {
   ConsoleCapture console;
-  TallyTable table = makeTallyTable(3000, 20, "sorting...");
-  startTallyPass(table);
-  countKey(table, "quiet");
-  for (int i = 0; i < 32770; ++i) countKey(table, "busy");
-  sortTallyTable(table);
+  TallyTable table(3000, 20);
+  table.startPass();
+  table.countKey("quiet");
+  for (int i = 0; i < 32770; ++i) table.countKey("busy");
+  table.sort();
   EXPECT_EQ(entriesOf(table), (Entries{{"busy", 32770}, {"quiet", 1}}));
 }
 
@@ -202,23 +207,23 @@ TEST(TallyTableTest, SortAgreesWithThePlainSortOnTablesOfEveryShape) {
       }
     }
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(n) + " entries");
-    TallyTable table = makeTallyTable(n + 200, 8, "sorting...");
+    TallyTable table(n + 200, 8);
     PlainTally plain{n + 200, 8, {}};
-    startTallyPass(table);
+    table.startPass();
     // Each key once in table order, then the rest of its counts.
     for (std::size_t p = 0; p < n; ++p) {
       const std::string key = "k" + std::to_string(p);
-      for (int c = 0; c < counts[p]; ++c) countKey(table, key);
+      for (int c = 0; c < counts[p]; ++c) table.countKey(key);
       plain.entries.emplace_back(key, counts[p]);
     }
     for (int sorts = 0; sorts < 3; ++sorts) {
-      sortTallyTable(table);
+      table.sort();
       plain.sort();
       ASSERT_EQ(entriesOf(table), plain.entries) << "sort " << sorts;
       std::uniform_int_distribution<std::size_t> anyKey(0, n - 1);
       for (int more = std::uniform_int_distribution<int>(0, 30)(random); more > 0; --more) {
         const std::string key = "k" + std::to_string(anyKey(random));
-        countKey(table, key);
+        table.countKey(key);
         plain.count(key);
       }
     }
@@ -242,9 +247,9 @@ TEST(TallyTableTest, AgreesWithThePlainProcedureOnRandomInput) {
                         {300, 100000, 20000}, {1000, 60000, 12000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capacity);
-    TallyTable table = makeTallyTable(c.capacity, 6, "sorting...");
+    TallyTable table(c.capacity, 6);
     PlainTally plain{c.capacity, 6, {}};
-    startTallyPass(table);
+    table.startPass();
     // Skewed keys: a few popular ones among many rare ones.
     std::uniform_int_distribution<int> pick(0, c.distinctKeys - 1);
     std::uniform_int_distribution<int> skew(0, 3);
@@ -252,16 +257,16 @@ TEST(TallyTableTest, AgreesWithThePlainProcedureOnRandomInput) {
       int k = pick(random);
       if (skew(random) == 0) k %= 7;
       const std::string key = "key" + std::to_string(k) + (k % 5 == 0 ? "long" : "");
-      countKey(table, key);
+      table.countKey(key);
       plain.count(key);
       if (e % 997 == 0) {
-        sortTallyTable(table);
+        table.sort();
         plain.sort();
       }
-      ASSERT_EQ(table.n, plain.entries.size());
+      ASSERT_EQ(table.size(), plain.entries.size());
     }
     EXPECT_EQ(entriesOf(table), plain.entries);
-    sortTallyTable(table);
+    table.sort();
     plain.sort();
     EXPECT_EQ(entriesOf(table), plain.entries);
   }

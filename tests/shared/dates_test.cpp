@@ -290,6 +290,22 @@ TEST(DateForms, StoredDateTakesTheYearThenCharactersOneToFive) {
   for (const auto& c : cases) EXPECT_EQ(toStoredDate(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// A shown date has two digits in each part and a month and a day within
+// their bounds, whatever the month's own length; the import takes a
+// connect line's date by it and resolvePeriod a beginning date.
+TEST(DateForms, AShownDateIsTwoDigitsEachWithinTheBounds) {
+  const struct {
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {"01/15/93", true},   {"12/31/99", true},   {"01/01/00", true},   {"02/31/93", true},
+      {"00/15/93", false},  {"13/01/93", false},  {"01/00/93", false},  {"01/32/93", false},
+      {"1/5/93", false},    {"1/05/93 ", false},  {"01-15-93", false},  {"0a/15/93", false},
+      {"01/1 /93", false},  {"01/15/9x", false},  {"01/15/931", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isShownDate(c.text), c.shown) << '"' << c.text << '"';
+}
+
 // The day arithmetic takes 16-bit numbers; the cases are written as int.
 std::int16_t i16(int value) { return static_cast<std::int16_t>(value); }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/text.h"
 #include "shell/arguments.h"
 #include "shell/jobs.h"
 #include "support/test_support.h"

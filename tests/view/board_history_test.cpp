@@ -17,7 +17,7 @@
 #include <set>
 
 #include "platform/run_error.h"
-#include "shared/text.h"
+#include "shared/numbers.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"
 #include "support/test_support.h"

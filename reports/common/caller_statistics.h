@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "platform/text_file.h"
-#include "reports/activity_counts.h"
-#include "reports/records_in_period.h"
+#include "reports/common/activity_counts.h"
+#include "reports/common/records_in_period.h"
 #include "shared/configuration.h"
 
 namespace tallix {

@@ -1,4 +1,4 @@
-#include "reports/frame_rule.h"
+#include "reports/common/frame_rule.h"
 
 namespace tallix {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shared/text.h"
+#include "shared/packed_text.h"
 
 namespace tallix {
 

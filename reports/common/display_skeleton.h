@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/text_file.h"
-#include "reports/colour_file.h"
-#include "reports/records_in_period.h"
+#include "reports/common/colour_file.h"
+#include "reports/common/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 

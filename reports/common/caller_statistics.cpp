@@ -1,6 +1,7 @@
-#include "reports/caller_statistics.h"
+#include "reports/common/caller_statistics.h"
 
 #include "shared/dates.h"
+#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 

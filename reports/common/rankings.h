@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "platform/text_file.h"
-#include "reports/display_skeleton.h"
-#include "reports/tally_table.h"
+#include "reports/common/display_skeleton.h"
+#include "reports/common/tally_table.h"
 #include "shared/records.h"
 
 namespace tallix {
 
 // One filling of a ranking's table from a database file: starts a table
 // pass, counts the `key` field of every line in the period, then sorts the
-// table and closes the file. Every such file dates the title.
-void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key);
+// table and closes the file. `sortingLine` is written on the console at
+// every sort, those of a table that fills up and the last. Every such file
+// dates the title.
+void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key,
+                       const std::string& sortingLine);
 
 // One place of a ranking; a place that no entry fills has an empty name
 // and a count of 0.

@@ -1,4 +1,4 @@
-#include "reports/display_file.h"
+#include "reports/common/display_file.h"
 
 namespace tallix {
 

@@ -1,7 +1,7 @@
-#include "reports/activity_counts.h"
+#include "reports/common/activity_counts.h"
 
+#include "shared/numbers.h"
 #include "shared/records.h"
-#include "shared/text.h"
 
 namespace tallix {
 
@@ -13,7 +13,7 @@ void countCall(ActivityCounts& counts, std::string_view line) {
   counts.packetUploads += flags.packetUpload;
   counts.packetDownloads += flags.packetDownload;
   counts.sysopPages += flags.sysopPaged;
-  counts.totalMinutes += readInt16(takeField(line, callColumns::minutes));
+  counts.totalMinutes += readWholeNumber<std::int16_t>(takeField(line, callColumns::minutes));
 }
 
 void addCounts(ActivityCounts& total, const ActivityCounts& more) {

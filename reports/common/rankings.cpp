@@ -1,6 +1,7 @@
-#include "reports/rankings.h"
+#include "reports/common/rankings.h"
 
-#include "reports/frame_rule.h"
+#include "platform/console.h"
+#include "reports/common/frame_rule.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -16,12 +17,15 @@ constexpr std::array<std::size_t, 6> kPairWidths{kRankedNameWidth, kRankedCountW
 
 }  // namespace
 
-void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key) {
+void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key,
+                       const std::string& sortingLine) {
   TextReader file = openDatabaseFile(run.database, path);
-  startTallyPass(table);
-  forEachRecordInPeriod(run, file, Dating::title,
-                        [&](std::string_view record) { countKey(table, takeField(record, key)); });
-  sortTallyTable(table);
+  table.startPass();
+  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
+    if (table.countKey(takeField(record, key))) consoleWriteLine(sortingLine);
+  });
+  table.sort();
+  consoleWriteLine(sortingLine);
   file.close();
 }
 

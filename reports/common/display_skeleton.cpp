@@ -1,4 +1,4 @@
-#include "reports/display_skeleton.h"
+#include "reports/common/display_skeleton.h"
 
 #include "shared/dates.h"
 #include "shared/records.h"

@@ -1,9 +1,9 @@
-#include "reports/colour_file.h"
+#include "reports/common/colour_file.h"
 
 #include <vector>
 
 #include "platform/text_file.h"
-#include "reports/frame_rule.h"
+#include "reports/common/frame_rule.h"
 #include "shared/text.h"
 
 namespace tallix {
