@@ -41,6 +41,9 @@ void runCallerStatisticsDoor(const DoorSettings& settings) {
   const std::string portName = firstLine("DOOR.SYS", kPortNameWidth);
   TextWriter out =
       openCallerDevice(bounded(portName, kDeviceNameWidth), settings.serialPorts);
+  // The caller's screen goes out once the lock is let go: at 2,400 bps a
+  // long list of transfers takes minutes, which no import should wait for.
+  out.holdUntilClose();
 
   // Every record counts, whatever its date.
   PeriodReading reading;
@@ -52,9 +55,9 @@ void runCallerStatisticsDoor(const DoorSettings& settings) {
 
   localScreenWriteLine("reading uploads and downloads...");
   writeCallerListings(out, configuration, reading.database, name);
-  out.close();
-  // Writers need not wait out the caller's pause.
+  // Writers need not wait for the modem line, nor for the caller's pause.
   endDatabaseReading(reading.database);
+  out.close();
 
   currentHost().pause(settings.pause);
 }

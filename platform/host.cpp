@@ -58,11 +58,35 @@ PathParts Host::splitPath(const std::string& path) {
   const std::size_t slash = path.find_last_of(rules.separators);
   const std::size_t nameStart = path.find_last_of(rules.nameStarts);
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  if (rules.nameStarts.find(':') != std::string_view::npos) {
+    // "C:TOPCALL.ANS" lies in drive C's current folder, "C:", and
+    // "C:\TOPCALL.ANS" in its root, "C:\" (which "C:" is not).
+    if (nameStart != std::string::npos && path[nameStart] == ':' && (slash == std::string::npos || nameStart > slash))
+      folder = path.substr(0, nameStart + 1);
+    else if (slash != std::string::npos && slash > 0 && path[slash - 1] == ':')
+      folder = path.substr(0, slash + 1);
+  }
   return PathParts{std::move(folder), nameStart == std::string::npos ? path : path.substr(nameStart + 1)};
 }
 
 std::string Host::pathBeside(const std::string& file, const std::string& name) {
-  return splitPath(file).folder + pathRules().joiner + name;
+  std::string folder = splitPath(file).folder;
+  const PathRules rules = pathRules();
+  if (rules.nameStarts.find(folder.back()) == std::string_view::npos) folder += rules.joiner;
+  return folder + name;
+}
+
+std::string Host::randomHexDigits(std::size_t bytes) {
+  std::string random(bytes, '\0');
+  randomBytes(random.data(), bytes);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string digits;
+  for (const char c : random) {
+    const auto byte = static_cast<unsigned char>(c);
+    digits += kHex[byte >> 4];
+    digits += kHex[byte & 0xF];
+  }
+  return digits;
 }
 
 // The standard library speaks for every host here; a test host may still

@@ -229,6 +229,8 @@ class Host {
   virtual long processId() = 0;
   // Bytes no other run will draw, for names no other run uses.
   virtual void randomBytes(char* into, std::size_t size) = 0;
+  // `bytes` of them as lower-case hex digits, two a byte.
+  std::string randomHexDigits(std::size_t bytes);
   // False when the host has no such signal.
   virtual bool ignoreSignal(HostSignal signal) = 0;
   // Today in the host's local calendar.

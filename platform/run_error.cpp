@@ -90,7 +90,8 @@ int runGuarded(const std::function<void()>& work) {
   currentHost().useBinaryStandardStreams();
   try {
     work();
-    std::cout.flush();
+    // "tallix --help >/dev/full" has written nothing: no success to report.
+    if (!std::cout.flush()) failRun(kDiskWriteError, "write", "standard output", "output refused");
     return 0;
   } catch (const RunError& error) {
     std::cout.flush();

@@ -52,15 +52,8 @@ constexpr int kTemporaryDraws = 16;
 constexpr std::int64_t kLeftoverAge = 60 * 60;
 
 std::string drawOwnTemporaryName(Host& host, const std::string& name) {
-  unsigned char random[kRandomDigits / 2];
-  host.randomBytes(reinterpret_cast<char*>(random), sizeof random);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string digits;
-  for (unsigned char byte : random) {
-    digits += kHex[byte >> 4];
-    digits += kHex[byte & 0xF];
-  }
-  return name + "." + std::to_string(host.processId()) + "-" + digits + std::string(kOwnTemporaryEnd);
+  return name + "." + std::to_string(host.processId()) + "-" + host.randomHexDigits(kRandomDigits / 2) +
+         std::string(kOwnTemporaryEnd);
 }
 
 bool sameName(Host& host, std::string_view a, std::string_view b) {
@@ -144,6 +137,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     writesBackEarly_ = other.writesBackEarly_;
     buffer_ = std::move(other.buffer_);
     notWrittenBack_ = other.notWrittenBack_;
+    held_ = other.held_;
   }
   return *this;
 }
@@ -245,7 +239,9 @@ TextWriter TextWriter::beginReplacement(const std::string& path, const std::stri
   // The rename replaces whatever stands at the name itself, a link planted
   // there after the look above included, and never writes through it.
   const std::string target = links == Links::kFollow ? host.followLinks(hostFile) : hostFile;
-  const FileKind kind = host.status(target, Links::kFollow).kind;
+  // Not following here either: a link planted since the look above is
+  // refused, not looked through.
+  const FileKind kind = host.status(target, links).kind;
   if (links == Links::kNoFollow && kind != FileKind::kMissing && kind != FileKind::kRegular)
     failNotRegular("write", path);
   if (isDeviceOrPipe(kind)) return writeDirectly(path, kind);
@@ -311,7 +307,7 @@ void TextWriter::write(std::string_view text) {
     return;
   }
   buffer_ += text;
-  if (buffer_.size() >= kBufferSize) flushOrFail();
+  if (!held_ && buffer_.size() >= kBufferSize) flushOrFail();
 }
 
 void TextWriter::writeLine(std::string_view text) {
@@ -366,8 +362,9 @@ void TextWriter::closeFile(bool durable) {
 
 void TextWriter::finish(bool durable) {
   if (console_) {
-    consoleStreams().out->flush();
     console_ = false;
+    // The last bytes of a display may fail only here.
+    if (!consoleStreams().out->flush()) failRun(kDiskWriteError, "write", path_, "output refused");
     return;
   }
   if (!file_) return;

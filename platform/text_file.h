@@ -27,8 +27,7 @@ namespace tallix {
 
 class TextWriter {
  public:
-  // Creates the file anew (an existing one is truncated), as a listing is
-  // opened.
+  // Creates the file anew (an existing one is truncated).
   static TextWriter create(const std::string& path);
   // As create(), for a name that others may write in the folder too (a
   // port's file in the BBS's drop folder): a link at the name, even one
@@ -102,8 +101,13 @@ class TextWriter {
       return;
     }
     fill(buffer_);
-    if (buffer_.size() >= kBufferSize) flushOrFail();
+    if (!held_ && buffer_.size() >= kBufferSize) flushOrFail();
   }
+  // Keeps every byte written from now on in memory until close(), for a
+  // writer to a device or a pipe: a reader that writes while it reads lets
+  // the database go before a slow modem line takes its output. The console
+  // writes at once, as its lines mix with the progress lines.
+  void holdUntilClose() { held_ = true; }
   // Flushes and closes; a replacement then takes the place of its file. A
   // failure (a full disk included) is the run-time error.
   void close();
@@ -136,6 +140,7 @@ class TextWriter {
   std::string replacedFile_;   // for a replacement: the file it takes the place of
   bool console_ = false;
   bool writesBackEarly_ = false;  // a regular file that is synced when closed
+  bool held_ = false;             // nothing written before close()
   std::string buffer_;
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
 };

@@ -41,13 +41,7 @@ std::optional<std::string> readBoardId(const std::string& dataPath) {
 
 std::string boardIdOrNew(const std::string& dataPath) {
   if (std::optional<std::string> id = readBoardId(dataPath)) return *id;
-  unsigned char random[kIdBytes];
-  currentHost().randomBytes(reinterpret_cast<char*>(random), kIdBytes);
-  std::string id;
-  for (unsigned char byte : random) {
-    id += kDigits[byte >> 4];
-    id += kDigits[byte & 0xF];
-  }
+  const std::string id = currentHost().randomHexDigits(kIdBytes);
   const std::string path = idPath(dataPath);
   // Written whole, synced and renamed into place: a crash leaves the id
   // there or not at all, never half of one.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -344,6 +345,41 @@ TEST_F(CallerStatisticsDoorTest, TheDoorWaitsForAWriterAndLetsGoBeforeItsPause) 
   runCallerStatisticsDoor(settings());
   EXPECT_EQ(console.output(), kJohnDoeStatistics);
   EXPECT_TRUE(host.writerGotIn);
+}
+
+// Every write of the door tries the lock as an import would: the caller's
+// screen must go out only once the door has let the database go.
+class LockTriedAtEveryWrite : public test::InstantPauses {
+ public:
+  bool write(const FileHandle& file, std::string_view data, std::error_code& error) override {
+    std::error_code ignored;
+    const FileHandle lock = open("tallix.lck", OpenKind::kLock, Blocking::kNever, ignored);
+    const bool free = lock && tryLock(lock, LockKind::kExclusive, ignored) == LockResult::kLocked;
+    (free ? writesWithTheLockFree : writesUnderTheLock) += 1;
+    return InstantPauses::write(file, data, error);
+  }
+  int writesWithTheLockFree = 0;
+  int writesUnderTheLock = 0;
+};
+
+// More than a writer's buffer of transfers (a slow modem line takes minutes
+// for them): none of it is sent while the import would have to wait.
+TEST_F(CallerStatisticsDoorTest, TheCallersScreenGoesOutOnceTheLockIsLetGo) {
+  test::DatabaseFiles files = kJohnDoeDatabase;
+  constexpr int kDownloads = 2000;
+  files.downloads.assign(kDownloads, downloadLine("93/01/06", "12:00", "2400", "N", "230", "DOOM.ZIP", "Zmodem",
+                                                  "JOHN DOE"));
+  writeDatabase(dir(), files);
+  writeBytes(file("tallix.lck"), "");
+  writeBytes(file("DOOR.SYS"), crlf({"PORT"}));
+  LockTriedAtEveryWrite host;
+  ConsoleCapture console;
+  runCallerStatisticsDoor(settings());
+  const std::string screen = readBytes(file("PORT"));
+  EXPECT_GT(screen.size(), std::size_t{1} << 16);
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 4 + 5 + 4 + kDownloads);
+  EXPECT_GE(host.writesWithTheLockFree, 1);
+  EXPECT_EQ(host.writesUnderTheLock, 0);
 }
 
 TEST_F(CallerStatisticsDoorTest, FailuresEndAtOnceWithoutThePause) {
