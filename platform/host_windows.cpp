@@ -119,6 +119,16 @@ void boundPortWrites(HANDLE handle) {
   ::SetCommTimeouts(handle, &timeouts);
 }
 
+// A reparse point that names another file (a symbolic link, a junction)
+// is a link; any other (a cloud file's placeholder, a deduplicated file)
+// is the file itself. Where the tag cannot be read it counts as a link.
+bool isLink(HANDLE handle, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return true;
+  return IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
 FileStatus statusOf(HANDLE handle) {
   FileStatus status;
   switch (::GetFileType(handle)) {
@@ -136,7 +146,7 @@ FileStatus statusOf(HANDLE handle) {
     status.kind = FileKind::kOther;
     return status;
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+  if (isLink(handle, info.dwFileAttributes))
     status.kind = FileKind::kLink;
   else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     status.kind = FileKind::kFolder;
@@ -240,7 +250,10 @@ class WindowsHost final : public Host {
   bool listFolder(const std::string& folder, std::vector<std::string>& names, std::error_code& error) override {
     names.clear();
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW(widePath(folder + "\\*").c_str(), &found);
+    // "C:" and "C:\\" take the pattern as it stands; any other folder a
+    // separator before it.
+    const bool ends = folder.back() == '\\' || folder.back() == '/' || folder.back() == ':';
+    const HANDLE search = ::FindFirstFileW(widePath(folder + (ends ? "*" : "\\*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // a drive's empty root
       error = lastError();

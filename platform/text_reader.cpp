@@ -182,10 +182,12 @@ std::optional<std::string> readFileBytes(const std::string& path, std::size_t mo
 // kept. A Ctrl-Z in the block ends the data there and for good.
 void TextReader::readBlock(std::size_t offset) {
   if (capacity_ < offset + blockSize_) {
-    std::unique_ptr<char[]> larger(new char[offset + blockSize_]);
+    // Doubled, so that one line of many megabytes is not copied once a block.
+    const std::size_t capacity = std::max(offset + blockSize_, 2 * capacity_);
+    std::unique_ptr<char[]> larger(new char[capacity]);
     std::memcpy(larger.get(), buffer_.get(), offset);
     buffer_ = std::move(larger);
-    capacity_ = offset + blockSize_;
+    capacity_ = capacity;
   }
   char* const into = buffer_.get() + offset;
   std::error_code error;

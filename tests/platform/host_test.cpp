@@ -249,10 +249,27 @@ TEST_F(HostTest, PathsSplitAndJoinByTheHostsOwnRules) {
   EXPECT_EQ(host.splitPath("/calls.tlx").folder, "/");
   EXPECT_EQ(host.pathBeside("bbs/data/calls.tlx", "calls.tl1"), "bbs/data" + sep + "calls.tl1");
   EXPECT_EQ(host.pathBeside("calls.tlx", "calls.tl1"), "." + sep + "calls.tl1");
+  EXPECT_EQ(host.pathBeside("/calls.tlx", "calls.tl1"), "/calls.tl1");
 #ifdef _WIN32
   EXPECT_TRUE(rules.namesIgnoreCase);
   EXPECT_EQ(host.splitPath("C:\\BBS\\CALLS.TLX").folder, "C:\\BBS");
   EXPECT_EQ(host.splitPath("C:CALLS.TLX").name, "CALLS.TLX");
+  // A temporary lies beside its file, on its drive: a rename cannot cross
+  // from the current folder of another drive.
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* beside;
+  } drives[] = {
+      {"C:CALLS.TLX", "C:", "C:CALLS.TMP"},
+      {"C:\\CALLS.TLX", "C:\\", "C:\\CALLS.TMP"},
+      {"C:\\BBS\\CALLS.TLX", "C:\\BBS", "C:\\BBS\\CALLS.TMP"},
+      {"CALLS.TLX", ".", ".\\CALLS.TMP"},
+  };
+  for (const auto& d : drives) {
+    EXPECT_EQ(host.splitPath(d.path).folder, d.folder) << d.path;
+    EXPECT_EQ(host.pathBeside(d.path, "CALLS.TMP"), d.beside) << d.path;
+  }
 #else
   EXPECT_FALSE(rules.namesIgnoreCase);
   EXPECT_EQ(host.splitPath("bbs\\calls.tlx").name, "bbs\\calls.tlx");  // a name like any other here
