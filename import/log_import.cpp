@@ -340,20 +340,29 @@ void passOverCallBlock(LogLines& lines, LogFormat format, std::string& lastStamp
   } while (!blockEnds && !lines.atEnd());
 }
 
-// Returns the number of calls passed over as imported before.
-std::uint64_t scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
-                      Database& database) {
+struct PassedOver {
+  std::uint64_t importedBefore = 0;
+  std::uint64_t outOfOrder = 0;
+};
+
+// Returns the calls passed over: those at or before the stamp the import
+// started from were imported before; a later one that is no later than a
+// call before it in the log (two calls in one minute) is passed over all
+// the same, as its stamp cannot be told from the other's.
+PassedOver scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
+                   Database& database) {
+  const std::string oldStamp = lastStamp;
   LogLines lines(log);
   std::string_view line;
-  std::uint64_t passedOver = 0;
+  PassedOver passedOver;
   while (!lines.atEnd()) {
     lines.next(line);
     if (!isConnectLine(line)) continue;
     const Stamp stamp(line);
     if (!isNewer(stamp, lastStamp)) {
-      // Imported before: its whole block is passed over.
+      // Its whole block is passed over.
+      ++(stamp.text() <= std::string_view(oldStamp) ? passedOver.importedBefore : passedOver.outOfOrder);
       passOverCallBlock(lines, format, lastStamp);
-      ++passedOver;
       continue;
     }
     const ConnectFields connect = cutConnectLine(line, format);
@@ -375,7 +384,7 @@ std::uint64_t scanLog(TextReader& log, LogFormat format, const ExcludeList& excl
 // passed over 340 calls imported before; last call 12/21/26 17:02". The
 // counts are those of the records appended. The last call is the stamp
 // stored, shown as MM/DD/YY HH:MM.
-std::string importSummary(const Database& database, std::uint64_t passedOver, const std::string& lastStamp) {
+std::string importSummary(const Database& database, const PassedOver& passedOver, const std::string& lastStamp) {
   const auto appended = [&](DatabaseFileKind file) { return database.appended[indexOf(file)]; };
   std::string line = "imported " + counted(appended(DatabaseFileKind::calls), "call");
   if (appended(DatabaseFileKind::calls) != 0)
@@ -387,7 +396,8 @@ std::string importSummary(const Database& database, std::uint64_t passedOver, co
   const std::string_view stamp = lastStamp;
   std::string lastCall = toShownDate(stamp.substr(0, Stamp::kDateLength));
   if (stamp.size() > Stamp::kDateLength) lastCall += " " + std::string(stamp.substr(Stamp::kDateLength));
-  return line + "; passed over " + counted(passedOver, "call") + " imported before; last call " + lastCall;
+  return line + "; passed over " + counted(passedOver.importedBefore, "call") + " imported before; last call " +
+         lastCall;
 }
 
 // Cuts every database file back to its length at the start of the import.
@@ -478,7 +488,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   const auto paths = databaseFilePaths(configuration);
   bool journalWritten = false;
   bool committed = false;
-  std::uint64_t passedOver = 0;
+  PassedOver passedOver;
   try {
     UnfinishedImport unfinished{importing.log, oldStamp, {}};
     for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
@@ -528,6 +538,9 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   }
   // The stamp is stored: the journal keeps only what other logs wait for.
   settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);
+  if (passedOver.outOfOrder != 0)
+    warn(configuration.logPath + ": passed over " + counted(passedOver.outOfOrder, "call") +
+         " no later than a call before it in the log; each call is imported only after the last one imported");
   consoleWriteLine(importSummary(database, passedOver, lastStamp));
 }
 

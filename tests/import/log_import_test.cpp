@@ -54,7 +54,7 @@ TEST_F(LogImportTest, Imports355LogIntoTheFiveFiles) {
 
   EXPECT_EQ(runImport(),
             "initializing....reading datafiles....closing....\n"
-            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported "
+            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 0 calls imported "
             "before; last call 01/16/93 08:00\n");
 
   expectDatabase(kCalls355, kMessages355, kDownloads355, kUploads355, kDoors355);
@@ -435,12 +435,18 @@ struct Added {
   friend bool operator==(const Added&, const Added&) = default;
 };
 
+// What the import of kLog355 says of Peter Pan's call, on standard error.
+const char* const kPeterPansCallPassedOver =
+    "bbs\\ACTIVITY.LOG: passed over 1 call no later than a call before it in the log; each call is imported "
+    "only after the last one imported\n";
+
 struct SummaryCase {
   const char* name;
   std::vector<std::string> log;
   const char* lastLine;  // the stamp before the import; nullptr: no last-line file
   Added added;
   const char* summary;
+  const char* warning = "";  // on standard error
 };
 
 // One call of each kind of record, after a call imported before.
@@ -462,8 +468,12 @@ const std::vector<std::string> kOneOfEach = {
 // files gained.
 TEST_F(LogImportTest, SummaryCountsWhatWasAppended) {
   const SummaryCase cases[] = {
-      {"every kind, Peter Pan's call passed over", kLog355, nullptr, {4, 4, 1, 2, 4},
-       "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported before; "
+      {"every kind, Peter Pan's call in Mary's minute passed over", kLog355, nullptr, {4, 4, 1, 2, 4},
+       "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 0 calls imported before; "
+       "last call 01/16/93 08:00",
+       kPeterPansCallPassedOver},
+      {"Peter Pan's call after the import of Mary's", kLog355, "93/01/1512:00", {2, 1, 0, 0, 2},
+       "imported 2 calls: 1 download, 0 uploads, 0 messages, 2 door runs; passed over 3 calls imported before; "
        "last call 01/16/93 08:00"},
       {"the same log again", kLog355, "93/01/1608:00", {0, 0, 0, 0, 0},
        "imported 0 calls; passed over 5 calls imported before; last call 01/16/93 08:00"},
@@ -486,7 +496,10 @@ TEST_F(LogImportTest, SummaryCountsWhatWasAppended) {
     std::filesystem::remove(file("lastline.LOG"));
     if (c.lastLine != nullptr) writeBytes(file("lastline.LOG"), crlf({c.lastLine}));
     writeLog(c.log);
-    EXPECT_EQ(runImport(), "initializing....reading datafiles....closing....\n" + std::string(c.summary) + "\n");
+    test::ConsoleCapture console;
+    runLogImport("tallix.cfg", "");
+    EXPECT_EQ(console.output(), "initializing....reading datafiles....closing....\n" + std::string(c.summary) + "\n");
+    EXPECT_EQ(console.localScreen(), c.warning);
     const Added inFiles = {recordsIn(file("data/calls.tlx")), recordsIn(file("data/download.tlx")),
                            recordsIn(file("data/upload.tlx")), recordsIn(file("data/messages.tlx")),
                            recordsIn(file("data/doors.tlx"))};
@@ -545,7 +558,9 @@ TEST_F(LogImportTest, WithoutALastLineFileALogImportedBeforeIsRefused) {
     try {
       runLogImport("tallix.cfg", c.version);
       EXPECT_EQ(c.refusedCall, nullptr) << "the import was not refused";
-      EXPECT_EQ(console.localScreen(), "");
+      // No word of the repeated import: kLog355 has only Peter Pan's call
+      // in the minute of Mary's to tell of.
+      EXPECT_EQ(console.localScreen(), c.log == kLog355 ? kPeterPansCallPassedOver : "");
       EXPECT_GT(recordsIn(file("data/calls.tlx")), c.calls.size());
       EXPECT_TRUE(std::filesystem::exists(file("lastline.LOG")));
     } catch (const RunError& error) {

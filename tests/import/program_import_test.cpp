@@ -57,10 +57,13 @@ TEST_F(ProgramImportTest, OptionRImportsA355LogAndResumes) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
             "initializing....reading datafiles....closing....\n"
-            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 1 call imported "
+            "imported 4 calls: 4 downloads, 1 upload, 2 messages, 4 door runs; passed over 0 calls imported "
             "before; last call 01/16/93 08:00\n"
             "initializing....reading datafiles....closing....\n"
             "imported 0 calls; passed over 5 calls imported before; last call 01/16/93 08:00\n");
+  // Peter Pan's call, in the minute of Mary's, is named as not imported.
+  EXPECT_NE(result.err.find(": passed over 1 call no later than a call before it in the log"), std::string::npos)
+      << result.err;
   expect355Database();
   EXPECT_EQ(lastLine(), crlf({"93/01/1608:00"}));
 }
