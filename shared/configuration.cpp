@@ -81,8 +81,9 @@ std::string missingConfigurationNotice(const std::string& fileName) {
       return "configuration file " + name + " is a FIFO, not a regular file: every setting is empty";
     case FileKind::kOther:
       return "configuration file " + name + " is a device, not a regular file: every setting is empty";
-    case FileKind::kMissing:
     case FileKind::kRegular:
+      return "configuration file " + name + " cannot be read";
+    case FileKind::kMissing:
     case FileKind::kLink:
       break;
   }
@@ -113,6 +114,9 @@ Configuration readConfiguration(const std::string& fileName) {
   Configuration c;
   auto opened = TextReader::tryOpen(name);
   if (!opened) {
+    // A file that is there but cannot be read (no permission) is no
+    // missing one: its error, with the reason, ends the run.
+    if (fileKind(name) == FileKind::kRegular) TextReader::open(name);
     deriveDatabasePaths(c);  // the bare names
     return c;
   }

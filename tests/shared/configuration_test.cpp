@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <array>
@@ -411,12 +412,13 @@ TEST(SettingNamesTest, EmptySettingIsNamedWithItsLineAndFile) {
 
 TEST_F(ConfigurationTest, MissingFileIsToldApartFromAnEmptyOne) {
   EXPECT_FALSE(configurationFileExists("absent.cfg"));
+  EXPECT_FALSE(configurationFileExists(""));
+  EXPECT_EQ(missingConfigurationNotice(""),
+            "configuration file tallix.cfg not found: every setting is empty (tallix -cfg creates it)");
   writeBytes(file("empty.cfg"), "");
   EXPECT_TRUE(configurationFileExists("empty.cfg"));
   writeBytes(file("tallix.cfg"), "");
   EXPECT_TRUE(configurationFileExists(""));
-  EXPECT_EQ(missingConfigurationNotice(""),
-            "configuration file tallix.cfg not found: every setting is empty (tallix -cfg creates it)");
 }
 
 // A name that holds something else than a regular file is no missing file:
@@ -436,6 +438,26 @@ TEST_F(ConfigurationTest, AConfigurationThatIsNotARegularFileIsNamedAsSuch) {
             "configuration file /dev/null is a device, not a regular file: every setting is empty");
 #endif
 }
+
+// A configuration the program may not read is not run as an empty one,
+// which would write bulletins of zeros.
+#ifndef _WIN32
+// POSIX only: Windows reads a file whose permissions say none.
+TEST_F(ConfigurationTest, AConfigurationThatCannotBeReadEndsTheRun) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  writeBytes(file("tallix.cfg"), crlf(boardLines()));
+  std::filesystem::permissions(file("tallix.cfg"), std::filesystem::perms::none);
+  EXPECT_FALSE(configurationFileExists(""));
+  EXPECT_EQ(missingConfigurationNotice(""), "configuration file tallix.cfg cannot be read");
+  try {
+    readConfiguration("");
+    ADD_FAILURE() << "an unreadable configuration was read as an empty one";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, kAccessDenied);
+  }
+  std::filesystem::permissions(file("tallix.cfg"), std::filesystem::perms::owner_all);
+}
+#endif
 
 }  // namespace
 }  // namespace tallix
