@@ -23,6 +23,8 @@ void consoleWriteLine(const std::string& text) {
   consoleStreams().out->flush();
 }
 
+bool consoleWritten() { return static_cast<bool>(*consoleStreams().out); }
+
 void localScreenWriteLine(const std::string& text) {
   *consoleStreams().localScreen << text << '\n';
   consoleStreams().localScreen->flush();

@@ -24,6 +24,10 @@ ConsoleStreams& consoleStreams();
 void consoleWrite(const std::string& text);
 // Writes text and a line end.
 void consoleWriteLine(const std::string& text);
+// Whether everything written so far reached standard output. A progress
+// line that finds no reader is no failure of the job; help that finds none
+// is the whole run's.
+bool consoleWritten();
 // Writes a line on the local screen (standard error).
 void localScreenWriteLine(const std::string& text);
 

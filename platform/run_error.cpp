@@ -90,8 +90,7 @@ int runGuarded(const std::function<void()>& work) {
   currentHost().useBinaryStandardStreams();
   try {
     work();
-    // "tallix --help >/dev/full" has written nothing: no success to report.
-    if (!std::cout.flush()) failRun(kDiskWriteError, "write", "standard output", "output refused");
+    std::cout.flush();
     return 0;
   } catch (const RunError& error) {
     std::cout.flush();

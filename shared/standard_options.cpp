@@ -21,19 +21,21 @@ std::string versionText(const std::string& program) {
          "License MIT <https://opensource.org/licenses/MIT>; there is NO WARRANTY.\n";
 }
 
-bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help) {
+std::optional<int> answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help) {
   const StandardRequest request = standardRequest(argc, argv);
-  if (request == StandardRequest::none) return false;
+  if (request == StandardRequest::none) return std::nullopt;
   // Through the same guard as every run, so the output is in binary mode and
   // a line ends in LF on every host.
-  runGuarded([&] { consoleWrite(request == StandardRequest::help ? help : versionText(program)); });
-  return true;
+  return runGuarded([&] {
+    consoleWrite(request == StandardRequest::help ? help : versionText(program));
+    if (!consoleWritten()) failRun(kDiskWriteError, "write", "standard output", "output refused");
+  });
 }
 
 int runProgram(int argc, char** argv, const std::string& program, const std::string& help,
                const std::function<int()>& work) {
   setProgramName(program);
-  if (answerStandardRequest(argc, argv, program, help)) return 0;
+  if (const std::optional<int> answered = answerStandardRequest(argc, argv, program, help)) return *answered;
   int status = 0;
   const int failed = runGuarded([&] { status = work(); });
   return failed != 0 ? failed : status;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tallix {
@@ -31,9 +32,10 @@ StandardRequest standardRequest(int argc, char** argv);
 std::string versionText(const std::string& program);
 
 // Writes `help`, or the version text, to standard output for the request;
-// true when there was one and the program should end with status 0.
-// Nothing is read or created.
-bool answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help);
+// returns the status the program ends with when there was one: 0, or 101
+// when standard output would not take it ("--help >/dev/full"). Nothing is
+// read or created.
+std::optional<int> answerStandardRequest(int argc, char** argv, const std::string& program, const std::string& help);
 
 // The frame of a program's main: sets the program's name for its error
 // lines, answers --help and --version (status 0), and otherwise runs

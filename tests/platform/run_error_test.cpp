@@ -163,27 +163,18 @@ TEST_F(RunErrorTest, FullDiskEndsWithStatus101) {
 }
 
 #ifndef _WIN32
-// Help, a version or a display written to a full disk: the bytes the
-// stream held fail only at the last flush, and that is no normal end.
-TEST_F(RunErrorTest, StandardOutputThatCannotBeWrittenEndsWithStatus101) {
+// A display written to a full disk: the bytes the stream held fail only
+// when it is closed, and that is no normal end.
+TEST_F(RunErrorTest, ADisplayThatStandardOutputCannotTakeEndsWithStatus101) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::pair<const char*, std::function<void()>> cases[] = {
-      {"lines left to the program's end", [] { std::cout << "Usage: tallix [options]\n"; }},
-      {"a display closed", [] {
-         TextWriter display = TextWriter::standardOutput();
-         display.writeLine("bulletin");
-         display.close();
-       }},
-  };
-  for (const auto& [description, write] : cases) {
-    SCOPED_TRACE(description);
-    const Ended ended = runAsProgram([&write] {
-      const int full = ::open("/dev/full", O_WRONLY);
-      ::dup2(full, 1);
-      write();
-    });
-    expectErrorLines(ended, 101, {"standard output"});
-  }
+  const Ended ended = runAsProgram([] {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, 1);
+    TextWriter display = TextWriter::standardOutput();
+    display.writeLine("bulletin");
+    display.close();
+  });
+  expectErrorLines(ended, 101, {"standard output"});
 }
 #endif
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -94,6 +99,26 @@ TEST_F(TallixProgramTest, HelpAndVersionAnswerAndTouchNothing) {
     EXPECT_EQ(treeDifference(before, filesUnder(dir())), "");
   }
 }
+
+#ifndef _WIN32
+// POSIX only: help or a version that standard output does not take (a
+// full disk) is no answer given.
+TEST_F(TallixProgramTest, HelpThatCannotBeWrittenEndsWithStatus101) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* program : {TALLIX_PROGRAM, CALLVIEW_PROGRAM, DLSORT_PROGRAM}) {
+    for (const char* request : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(program) + " " + request);
+      const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      const int errors = ::open(file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      const int pid = test::startProgram(program, {request}, dir(), full, errors);
+      ::close(full);
+      ::close(errors);
+      EXPECT_EQ(test::waitProgram(pid, std::chrono::seconds(20)).exitStatus, 101);
+      EXPECT_NE(readBytes(file("stderr.txt")).find("cannot write standard output"), std::string::npos);
+    }
+  }
+}
+#endif
 
 // A mistake that stops the run before any job: the status a batch file's IF
 // ERRORLEVEL tells from a run-time error, the two lines on standard error,
