@@ -31,7 +31,8 @@ BBS expects them.
 
 callview is a door that sends an online caller his own totals and
 transfers; dlsort lists the recent downloads by file name and by caller;
-tallix-view shows the bulletins in a UTF-8 terminal or as one web page.")
+tallix-view shows the bulletins in a UTF-8 terminal or as one web page,
+and the board's whole history as a page of charts or as JSON.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -13,7 +13,10 @@ if(TALLIX_HARDENING AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
   # The C library's checks need the optimizer; without it (a plain Debug
-  # build) it warns instead.
-  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  # build) it warns instead. A compiler that defines the level itself
+  # (Ubuntu's) has it taken back first, or the warnings presets stop on
+  # "redefined".
+  # Both as options, which keep their order (definitions come first).
+  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()

@@ -44,12 +44,11 @@ rem        nightly.log. The database is as it was before the job, or
 rem        complete: a crashed import is rolled back by the next one.
 if errorlevel 1 goto failed
 
-rem The web page, written beside it first and then moved over it, so that
-rem the web server never sends half a page.
+rem The web page: tallix-view writes it beside its place under a name of
+rem the run's own and then renames it over the page, so that the web server
+rem never sends half a page and two runs never write one temporary.
 if "%WEBPAGE%"=="" goto done
-"%TALLIX%\tallix-view.exe" --html --config tallix.cfg > "%WEBPAGE%.new" 2>> nightly.log
-if errorlevel 1 goto failed
-move /y "%WEBPAGE%.new" "%WEBPAGE%" >nul
+"%TALLIX%\tallix-view.exe" --html --config tallix.cfg --output "%WEBPAGE%" 2>> nightly.log
 if errorlevel 1 goto failed
 
 :done

@@ -17,7 +17,9 @@ DatabaseReading beginDatabaseReading(const std::string& dataPath,
     journal = readImportJournal(dataPath, paths);
   } catch (const RunError& refusal) {
     // A link at the journal's name is refused for readers too: it is never
-    // followed, by anyone.
+    // followed, by anyone. A journal the reader may not open (a door run
+    // as another user) ends it as well: whether an import is unfinished
+    // cannot be known.
     if (refusal.code == kAccessDenied) throw;
     warn("reading the database whole, as the journal is refused: " + refusal.message);
     return reading;

@@ -9,7 +9,9 @@
 // counts half an import:
 // - with an unfinished import's journal (a crash, or a writer that got in
 //   without the lock) each file is read only up to its journaled length;
-// - with a committed one, or one that is refused, the files are read whole.
+// - with a committed one, or one that is refused, the files are read whole;
+// - a link at the journal's name, or a journal the reader may not open,
+//   ends it with error 5.
 // A journal present is told of in one line on standard error; standard
 // output and every display byte stay as they are.
 #pragma once

@@ -99,7 +99,8 @@ std::optional<std::string> periodMistake(const ReportPeriod& period) {
 }
 
 std::string periodTaking(const ReportPeriod& period) {
-  // Every record's date is at least the first day of 2000, "00/01/01".
+  // Stored dates YY/MM/DD compare as text, and none is below "00/01/01":
+  // a start before it takes every record.
   if (period.startDate.empty() || period.startDate < std::string_view("00/01/01"))
     return "the whole database is reported";
   if (period.form == PeriodForm::notDays) return "taken as today only";

@@ -115,11 +115,11 @@ struct ImportingLog {
 // unfinished import back, saying on the local screen what it cut (the
 // import of the same log first checks that its last-line file still holds
 // the stamp that import started from, and refuses the journal when not);
-// completes
-// the committed import of `importing`'s log (when the job is an import: a
-// null `importing` for any other job); names each other committed import in
-// one line and leaves it. Returns the committed imports that still wait,
-// which a new journal must carry. Nothing happens when there is no journal.
+// completes the committed import of `importing`'s log (when the job is an
+// import: a null `importing` for any other job); names each other committed
+// import in one line and leaves it. Returns the committed imports that
+// still wait, which a new journal must carry. Nothing happens when there is
+// no journal.
 std::vector<CommittedImport> recoverInterruptedImport(const Configuration& configuration,
                                                       const ImportingLog* importing);
 

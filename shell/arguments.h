@@ -49,8 +49,10 @@ std::optional<std::string> commandLineProblem(const std::vector<std::string>& ar
 // Takes the arguments in turn and runs the job each one names through
 // `runner`, in the run `state`. An option word that names nothing is passed
 // over and named on standard error; the first job that reads a
-// configuration file that is missing says so there once. Standard output
-// and the exit status stay as the jobs leave them.
+// configuration file that is missing says so there once; a period that
+// does not mean what it seems is named there too. A reorganize period that
+// is refused ends the run as a usage error; otherwise standard output and
+// the exit status stay as the jobs leave them.
 void runCommandLine(const std::vector<std::string>& arguments, std::string& configFileName, RunState& state,
                     const JobRunner& runner);
 

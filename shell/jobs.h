@@ -4,7 +4,8 @@
 // menu both walk these rows; a job is added by adding its row.
 //
 // The shell hands each job the configuration file name first and then the
-// job's own texts; it reads nothing itself.
+// job's own texts, its period already resolved against today; of the
+// configuration it only checks that the file is there.
 #pragma once
 
 #include <array>
@@ -106,7 +107,7 @@ constexpr bool menuChooses(const JobRow& row, std::string_view choice) {
   return row.match == MenuMatch::wordAnyCase ? asWritten : inCapitals || inSmallLetters;
 }
 
-// Every job, in the order of the command line's options table.
+// Every job, in the order of the rows in job_table.cpp.
 std::span<const JobRow> jobRows();
 
 // The row of an option word (upper case, as the split gives it), or none.

@@ -123,7 +123,7 @@ TEST_F(AreaStatisticsTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDispl
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
     EXPECT_EQ(output("areas.txt"), "old display");
-    EXPECT_FALSE(std::filesystem::exists(file("out") / "areas.txt.new"));
+    EXPECT_EQ(test::temporariesIn(file("out")), std::vector<std::string>{});
   }
 }
 

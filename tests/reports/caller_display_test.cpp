@@ -256,7 +256,7 @@ TEST_F(CallerDisplayTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDispla
     EXPECT_NE(error.message.find("doors.tlx"), std::string::npos);
   }
   EXPECT_EQ(readBytes(file("caller.bbs")), "yesterday's display\r\n");
-  EXPECT_FALSE(std::filesystem::exists(file("caller.bbs.new")));
+  EXPECT_EQ(test::temporariesIn(dir()), std::vector<std::string>{});
 }
 
 TEST_F(CallerDisplayTest, WrittenToStandardOutputWithoutADisplayPath) {

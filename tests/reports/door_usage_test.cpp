@@ -180,7 +180,7 @@ TEST_F(DoorUsageDisplay, AMissingDoorsFileKeepsThePreviousDisplay) {
     EXPECT_EQ(error.code, kFileNotFound);
   }
   EXPECT_EQ(readBytes(file("doors.txt")), "yesterday's display\r\n");
-  EXPECT_FALSE(std::filesystem::exists(file("doors.txt.new")));
+  EXPECT_EQ(test::temporariesIn(dir()), std::vector<std::string>{});
 }
 
 // The shell's "-g" option and menu choice G.

@@ -358,7 +358,7 @@ TEST_F(SecurityLevelDisplay, AMissingDatabaseFileKeepsThePreviousDisplay) {
       EXPECT_EQ(error.code, kFileNotFound);
     }
     EXPECT_EQ(readBytes(file("security.txt")), "yesterday's display\r\n");
-    EXPECT_FALSE(std::filesystem::exists(file("security.txt.new")));
+    EXPECT_EQ(test::temporariesIn(dir()), std::vector<std::string>{});
     writeBytes(file(missing), "");
   }
 }

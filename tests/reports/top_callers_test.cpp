@@ -158,7 +158,7 @@ TEST_F(TopCallersTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDisplay) 
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
     EXPECT_EQ(output("topcall.txt"), "old display");
-    EXPECT_FALSE(std::filesystem::exists(file("out") / "topcall.txt.new"));
+    EXPECT_EQ(test::temporariesIn(file("out")), std::vector<std::string>{});
   }
 }
 

@@ -131,7 +131,7 @@ TEST_F(TopDownloadersTest, MissingDownloadFileEndsTheRunAndKeepsThePreviousDispl
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
   EXPECT_EQ(output("topdl.txt"), "old display");
-  EXPECT_FALSE(std::filesystem::exists(file("out") / "topdl.txt.new"));
+  EXPECT_EQ(test::temporariesIn(file("out")), std::vector<std::string>{});
 }
 
 // 3000 distinct callers fill the table: it is sorted and the last hundred

@@ -207,7 +207,7 @@ TEST_F(TopFilesTest, MissingDownloadFileEndsTheRunAndKeepsThePreviousDisplay) {
   const ProgramResult result = runTallix({"-tf"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(output("topfiles.txt"), "old display");
-  EXPECT_FALSE(std::filesystem::exists(file("out") / "topfiles.txt.new"));
+  EXPECT_EQ(test::temporariesIn(file("out")), std::vector<std::string>{});
 }
 
 TEST_F(TopFilesTest, MenuChoiceTfAsksForTheExclusionFileAndThePeriod) {

@@ -508,6 +508,15 @@ std::map<std::string, std::string> filesUnder(const std::filesystem::path& root)
   return files;
 }
 
+std::vector<std::string> temporariesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".new") || name.ends_with(".tmp")) names.push_back(name);
+  }
+  return names;
+}
+
 std::string treeDifference(const std::map<std::string, std::string>& expected,
                            const std::map<std::string, std::string>& actual) {
   for (const auto& [name, bytes] : expected) {

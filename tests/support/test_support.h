@@ -105,6 +105,10 @@ std::map<std::string, std::string> filesUnder(const std::filesystem::path& root)
 std::string treeDifference(const std::map<std::string, std::string>& expected,
                            const std::map<std::string, std::string>& actual);
 
+// The names in `folder` that a writer's temporary takes ("X.new", or a
+// run's own "X.<pid>-<hex>.tmp"): none may be left when a job has ended.
+std::vector<std::string> temporariesIn(const std::filesystem::path& folder);
+
 // The words of the bash array assignment `name=(...)` in the bash
 // completion script (completion/tallix), single quotes taken off; the test
 // fails when the script holds no such assignment.

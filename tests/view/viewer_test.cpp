@@ -328,7 +328,7 @@ TEST_P(ViewerCommandLineTest, StatusOutputAndErrors) {
   EXPECT_EQ(run.err, std::string(c.err).empty() ? "" : tryHelp(c.err));
   // A refused command line creates nothing.
   if (c.status == kUsageError) {
-    EXPECT_FALSE(fs::exists(file("one.html")));
+    EXPECT_EQ(test::filesUnder(dir()).size(), 1u) << "one.txt and nothing else";
   }
 }
 
@@ -370,7 +370,7 @@ TEST_F(ViewerOutputFileTest, EachPageGoesToItsFileAndNothingToStandardOutput) {
     EXPECT_EQ(written.status, 0) << mode[0] << written.err;
     EXPECT_EQ(written.out, "") << mode[0];
     EXPECT_EQ(readBytes(file("display/out.txt")), shown.out) << mode[0];
-    EXPECT_FALSE(fs::exists(file("display/out.txt.new"))) << mode[0];
+    EXPECT_EQ(test::temporariesIn(file("display")), std::vector<std::string>{}) << mode[0];
   }
 }
 
