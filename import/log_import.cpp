@@ -446,18 +446,6 @@ LogOfImport logOfImport(const Configuration& configuration) {
   return LogOfImport{first ? std::string(Stamp(*first).text()) : std::string(), configuration.logPath};
 }
 
-// Every database file's folder keeps the names of the files the import
-// created, before the commit says that their records are there.
-void syncDatabaseFolders(const Database& database) {
-  std::vector<std::string> folders;
-  for (const AppendedFile& file : database.files) {
-    const std::string folder = file.path.substr(0, file.path.find_last_of("\\/") + 1);
-    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
-    folders.push_back(folder);
-    syncFolderOf(file.path);
-  }
-}
-
 }  // namespace
 
 std::string lastLineFileName(const std::string& logPath) {
@@ -502,6 +490,9 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
       unfinished.lengths[i] = file.lengthBefore;
     }
     // Only now, with every database file open: a refused file leaves no id.
+    // The journal's folder sync then also keeps the names of the files just
+    // created, all five being in its folder: no folder sync of their own is
+    // needed before the commit.
     journal.boardId = boardIdOrNew(configuration.dataPath);
     journal.unfinished = unfinished;
     writeImportJournal(configuration.dataPath, journal);
@@ -513,7 +504,6 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     // Every record must be on the disk before the journal says that the
     // import is complete, and that before the stamp moves past its calls.
     for (AppendedFile& file : database.files) file.writer->closeDurably();
-    syncDatabaseFolders(database);
     log.close();
     // The commit: the journal, replaced whole, now says that every record
     // is there and which stamp the last-line file is to hold.

@@ -44,7 +44,11 @@ std::string boardIdOrNew(const std::string& dataPath) {
   const std::string id = currentHost().randomHexDigits(kIdBytes);
   const std::string path = idPath(dataPath);
   // Written whole, synced and renamed into place: a crash leaves the id
-  // there or not at all, never half of one.
+  // there or not at all, never half of one. The folder sync that ends the
+  // replacement is not what keeps the id: the import's journal, written
+  // next in the same folder, syncs the folder before anything relies on
+  // the id, and an id lost before that is drawn again. It stays: it is
+  // part of every replacement, and costs one folder sync in a board's life.
   TextWriter file = TextWriter::replace(path, path + ".new", Links::kNoFollow);
   file.writeLine(id);
   file.close();

@@ -153,5 +153,30 @@ TEST_F(PowerCutHostTest, TheCutStepAndEveryLaterCallChangeNothing) {
             "");
 }
 
+// A failing step is a disk error, not a cut: it changes nothing, on the
+// real disk or on the one after a cut, and the steps after it go on.
+TEST_F(PowerCutHostTest, TheFailingStepChangesNothingAndTheStepsAfterItGoOn) {
+  PowerCutHost host(file("disk"));
+  host.failStep(1);
+  std::error_code error;
+  {
+    FileHandle out = open(host, "disk/data/calls.tlx", OpenKind::kAppend);
+    EXPECT_FALSE(host.write(out, "lost\r\n", error));
+    EXPECT_EQ(error, std::errc::io_error);
+    EXPECT_TRUE(host.stepFailed());
+    EXPECT_FALSE(host.powerIsOff());
+    error.clear();
+    EXPECT_TRUE(host.write(out, "new\r\n", error));
+    EXPECT_TRUE(host.sync(out, error));
+  }
+  EXPECT_EQ(readBytes(file("disk/data/calls.tlx")), "old calls\r\nnew\r\n");
+  EXPECT_EQ(host.steps(), (std::vector<std::string>{"write 6 bytes to data/calls.tlx",
+                                                    "write 5 bytes to data/calls.tlx", "sync data/calls.tlx"}));
+  host.restoreDisk();
+  EXPECT_EQ(treeDifference({{"data/calls.tlx", "old calls\r\nnew\r\n"}, {"topcall.txt", "old display\r\n"}},
+                           filesUnder(file("disk"))),
+            "");
+}
+
 }  // namespace
 }  // namespace tallix::test

@@ -1,43 +1,66 @@
 // The power cut at every step of every job that writes a file. A board in
 // a scratch folder runs, in this process, an import, a display job, dlsort,
-// the configuration editor and a reorganize, one after another, on a disk
-// (support/power_cut_host.h) whose power goes before one step of theirs,
-// each step in turn. What the disk then holds must keep these promises:
+// tallix-view's JSON, the configuration editor and a reorganize, one after
+// another, on a disk (support/power_cut_host.h) whose power goes before one
+// step of theirs, each step in turn. What the disk then holds must keep
+// these promises:
 //
 // - every file that a finished job wrote is as that job left it, and every
 //   file the job in progress replaces is whole, as it was before the job or
-//   as the job leaves it: never empty, never torn;
+//   as the job leaves it: never empty, never torn. The import journal is
+//   one of them: once a job has ended, no cut brings back a journal it
+//   removed or replaced, which would have every later job report an import
+//   that did not finish;
+// - a journal that a cut leaves is one the next run takes: a cut alone
+//   never leaves a journal that is refused;
+// - a reader of the database between a cut during an import and the next
+//   import reads it as it was before that import or as the import leaves
+//   it, never half of it;
 // - the job run again (the next import or reorganize, which recovers from
 //   an interrupted import first) leaves exactly what one uninterrupted run
 //   leaves: no call lost, none twice.
 //
 // A power cut can also stop the recovery itself: an import cut at each step
 // is recovered by an import or a reorganize that is cut at each of its own
-// steps, and the jobs run to their end afterwards still give the database
-// of an uninterrupted run.
+// steps. And an import that fails at a step (a disk error, the power still
+// on) rolls back; the power then goes at each step of that rollback.
 //
-// Only what the jobs promise is compared: the database, the last-line file,
-// the display, the listings and the configuration. How the journal, the
-// lock or a temporary look is the jobs' own business.
+// Each promise is held on three boards: one whose database holds a day of
+// calls, a new one (whose id and database the import creates), and one
+// where the import of another log has committed but not stored its stamp,
+// which every job must carry along untouched.
+//
+// tests/power_cut/check_sync_removals.cmake removes each sync of the code
+// in turn and checks that these tests then fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dlsort/download_listings.h"
 #include "import/log_import.h"
 #include "maintenance/reorganize.h"
 #include "platform/run_error.h"
+#include "platform/text_file.h"
 #include "reports/top_callers.h"
+#include "shared/configuration.h"
+#include "shared/database_files.h"
+#include "shared/database_reading.h"
+#include "shared/import_journal.h"
+#include "shared/records.h"
 #include "shell/config_editor.h"
 #include "support/configuration_file.h"
 #include "support/generated_board.h"
 #include "support/power_cut_host.h"
 #include "support/test_support.h"
+#include "view/viewer.h"
 
 namespace tallix::test {
 namespace {
@@ -48,21 +71,31 @@ using Files = std::map<std::string, std::string>;
 // A log of two days of calls; the database holds the first day's already.
 constexpr int kCalls = 60;
 constexpr int kEarlierCalls = 30;
+// The other log: the third day's calls.
+constexpr int kOtherLogCalls = 30;
 // The reorganize job drops the first day: every file changes.
 const std::string kCutOff = "01/02/93";
 
 const char* const kDatabase[] = {"data/calls.tlx", "data/messages.tlx", "data/download.tlx", "data/upload.tlx",
                                  "data/doors.tlx"};
-// What the jobs promise to keep whole: the database and the files they
-// replace.
-const char* const kPromised[] = {"data/calls.tlx",    "data/messages.tlx",   "data/download.tlx",
-                                 "data/upload.tlx",   "data/doors.tlx",      "lastline.LOG",
-                                 "display/topcall.txt", "data/filename.txt", "display/caller.txt",
-                                 "tallix.cfg",        "ACTIVITY.LOG"};
+constexpr const char* kJournal = "data/tallix.jnl";
+// What the jobs promise to keep whole: the database, the journal and the
+// files they replace.
+const char* const kPromised[] = {
+    "data/calls.tlx",    "data/messages.tlx", "data/download.tlx",   "data/upload.tlx", "data/doors.tlx",
+    kJournal,            "lastline.LOG",      "lastline.355",        "display/topcall.txt",
+    "data/filename.txt", "display/caller.txt", "web/board.json",     "tallix.cfg",      "ACTIVITY.LOG",
+    "NODE.355"};
 
-bool isDatabaseFile(const std::string& name) {
-  return std::find(std::begin(kDatabase), std::end(kDatabase), name) != std::end(kDatabase);
+// The files of the database and its journal, which a cut during an import
+// may leave in any state that the next run sorts out: those are held by
+// the reader's view, the journal check and the run again instead.
+bool sortedOutByTheNextRun(const std::string& name) {
+  return name == kJournal || std::find(std::begin(kDatabase), std::end(kDatabase), name) != std::end(kDatabase);
 }
+
+// The journal's bytes, or "<none>".
+std::string journalIn(const Files& files) { return files.count(kJournal) ? files.at(kJournal) : "<none>"; }
 
 Files promised(const Files& files) {
   Files kept;
@@ -93,6 +126,20 @@ void runDlsortInDataFolder() {
   fs::current_path(board);
 }
 
+// tallix-view's figures of the board, in a folder of their own; "today" is
+// fixed, so that the history counts every call. The program's error lines
+// go into the error this throws.
+void writeBoardFigures() {
+  ViewSurroundings surroundings;
+  surroundings.outputIsTerminal = false;
+  surroundings.today = {1993, 1, 31};
+  std::ostringstream errors;
+  std::streambuf* const standardError = std::cerr.rdbuf(errors.rdbuf());
+  const int status = runViewer({"--json", "--config", "tallix.cfg", "--output", "web/board.json"}, surroundings);
+  std::cerr.rdbuf(standardError);
+  if (status != 0) throw RunError{status, errors.str(), "", false};
+}
+
 // Enter everywhere but at the maximum percentage (the 24th question).
 void editMaximumPercentage() {
   std::string answers(23, '\n');
@@ -102,14 +149,52 @@ void editMaximumPercentage() {
 }
 
 const Job kImport = {"the import", true, [] { runLogImport("tallix.cfg", ""); }};
-const Job kReorganize = {"the reorganize job", false, [] { reorganizeDatabase("tallix.cfg", resolvePeriod(kCutOff, readToday())); }};
+const Job kReorganize = {"the reorganize job", false,
+                         [] { reorganizeDatabase("tallix.cfg", resolvePeriod(kCutOff, readToday())); }};
 const Job kJobs[] = {
     kImport,
     {"the top callers display", false, [] { buildTopCallersDisplay("tallix.cfg", resolvePeriod("", readToday())); }},
     {"dlsort", false, runDlsortInDataFolder},
+    {"tallix-view --json", false, writeBoardFigures},
     {"the configuration editor", false, editMaximumPercentage},
     kReorganize,
 };
+
+// What every reader of the database (the displays, callview, dlsort,
+// tallix-view) reads of it, through database_reading.h, as the board
+// stands: each file's lines, CR LF after each, as far as a reader reads
+// them. A missing file reads as an empty one.
+Files readerView() {
+  ConsoleCapture quiet;
+  const Configuration configuration = readConfiguration("tallix.cfg");
+  DatabaseReading reading = beginDatabaseReading(configuration);
+  Files view;
+  for (const std::string& path : reading.paths) {
+    std::string& bytes = view[path];
+    if (!fileExists(path)) continue;
+    TextReader file = openDatabaseFile(reading, path);
+    std::string_view line;
+    while (file.nextLine(line, kRecordLineWidth)) {
+      bytes += line;
+      bytes += "\r\n";
+    }
+    file.close();
+  }
+  endDatabaseReading(reading);
+  return view;
+}
+
+// The journal as the board stands, as the next run reads it: a cut must
+// never leave one that is refused, which would stop every import until the
+// sysop stepped in.
+void expectJournalTaken(const std::string& trace) {
+  try {
+    const Configuration configuration = readConfiguration("tallix.cfg");
+    readImportJournal(configuration.dataPath, databaseFilePaths(configuration));
+  } catch (const RunError& error) {
+    ADD_FAILURE() << trace << ": the journal left is refused: " << error.message;
+  }
+}
 
 // How a run of jobs on the power cut disk went.
 struct JobsRun {
@@ -118,32 +203,79 @@ struct JobsRun {
   std::vector<Files> after;             // the promised files when each job had ended
 };
 
-class PowerCutTest : public ScratchDirTest {
+// Where the power goes, and which step fails before (0: none).
+struct Fault {
+  std::size_t cutBefore = 0;
+  std::size_t failingStep = 0;
+};
+
+// The boards the jobs start from.
+struct Board {
+  const char* name;
+  int earlierCalls;   // calls of the log the database holds (0: a new board)
+  bool otherLogWaits;  // an import of another log committed but stored no stamp
+};
+
+const Board kBoards[] = {
+    {"ADayOfCalls", kEarlierCalls, false},
+    {"NewBoard", 0, false},
+    {"AnotherLogWaitsForItsStamp", kEarlierCalls, true},
+};
+
+class PowerCutTest : public ScratchDirTest, public ::testing::WithParamInterface<Board> {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    for (const char* folder : {"data", "display"}) fs::create_directory(file(folder));
+    for (const char* folder : {"data", "display", "web"}) fs::create_directory(file(folder));
+    makeBoard(GetParam());
   }
 
-  // The board before the jobs: its configuration, yesterday's display and
-  // listings, and a database that holds the log's first `earlierCalls`
-  // calls (none: a new board, whose database the import creates).
-  void makeBoard(int earlierCalls) {
+  // The board before the jobs: its configuration, yesterday's display,
+  // listings and figures, and a database that holds the log's first calls.
+  // On the board where another log waits, ACTIVITY.LOG's import of its
+  // second day was cut after its commit, and tallix.cfg now names the
+  // other log, NODE.355, with the third day's calls.
+  void makeBoard(const Board& board) {
     layOut({});
-    ConfigLines configuration;
-    configuration.set(1, "data\\").set(2, "ACTIVITY.LOG").set(31, "display\\topcall.txt");
-    configuration.write(file("tallix.cfg"));
+    writeConfiguration("ACTIVITY.LOG");
     RecordCounts counts;
-    if (earlierCalls > 0) {
-      writeBytes(file("ACTIVITY.LOG"), activityLog(earlierCalls, counts));
+    if (board.earlierCalls > 0) {
+      writeBytes(file("ACTIVITY.LOG"), activityLog(board.earlierCalls, counts));
       ConsoleCapture quiet;
       runLogImport("tallix.cfg", "");
     }
     writeBytes(file("ACTIVITY.LOG"), activityLog(kCalls, counts));
+    if (board.otherLogWaits) {
+      commitWithoutStamp();
+      writeBytes(file("NODE.355"),
+                 activityLog(kCalls + kOtherLogCalls, counts).substr(activityLog(kCalls, counts).size()));
+      writeConfiguration("NODE.355");
+    }
     writeBytes(file("display/topcall.txt"), "yesterday's bulletin\r\n");
     writeBytes(file("data/filename.txt"), "yesterday's listing by file\r\n");
     writeBytes(file("display/caller.txt"), "yesterday's listing by caller\r\n");
+    writeBytes(file("web/board.json"), "{}\n");
     start_ = filesUnder(dir());
+  }
+
+  void writeConfiguration(const std::string& logPath) {
+    ConfigLines configuration;
+    configuration.set(1, "data\\").set(2, logPath).set(31, "display\\topcall.txt");
+    configuration.write(file("tallix.cfg"));
+  }
+
+  // Imports the log with the power cut once its commit is on the disk,
+  // before its last-line file is touched.
+  void commitWithoutStamp() {
+    const Files board = filesUnder(dir());
+    const JobsRun clean = cleanRun(board, {kImport});
+    const auto stamp = std::find_if(clean.steps.begin(), clean.steps.end(), [](const std::string& step) {
+      return step.find("lastline.") != std::string::npos;
+    });
+    ASSERT_NE(stamp, clean.steps.end());
+    JobsRun run;
+    layOut(faultRun(board, {kImport}, {static_cast<std::size_t>(stamp - clean.steps.begin()) + 1, 0}, run));
+    ASSERT_NE(readBytes(file(kJournal)).find("committed import"), std::string::npos);
   }
 
   // Puts every file of `files` in the board, and nothing else.
@@ -153,8 +285,14 @@ class PowerCutTest : public ScratchDirTest {
     for (const auto& [name, bytes] : files) writeBytes(file(name), bytes);
   }
 
+  // What a reader reads of the board `files`.
+  Files readerViewOf(const Files& files) {
+    layOut(files);
+    return readerView();
+  }
+
   // Runs `jobs` on `disk` until the power goes; a job that fails while it
-  // is on fails the test.
+  // is on fails the test, unless it met the failing step.
   JobsRun runJobs(PowerCutHost& disk, const std::vector<Job>& jobs) {
     JobsRun run;
     ConsoleCapture quiet;
@@ -163,7 +301,7 @@ class PowerCutTest : public ScratchDirTest {
       try {
         job.run();
       } catch (const RunError& error) {
-        if (!disk.powerIsOff()) ADD_FAILURE() << job.name << " failed: " << error.message;
+        if (!disk.powerIsOff() && !disk.stepFailed()) ADD_FAILURE() << job.name << " failed: " << error.message;
       }
       if (disk.powerIsOff()) break;
       run.stepsAfter.push_back(disk.steps().size());
@@ -180,20 +318,32 @@ class PowerCutTest : public ScratchDirTest {
     return runJobs(disk, jobs);
   }
 
-  // The files left when the power goes before step `step` of `jobs` run
-  // from `from`, and what the run did up to there.
-  Files cutRun(const Files& from, const std::vector<Job>& jobs, std::size_t step, JobsRun& run) {
+  // The files left when `jobs` run from `from` meet `fault` and the power
+  // then goes (at the end, when the fault cuts before no step of theirs),
+  // and what the run did up to there.
+  Files faultRun(const Files& from, const std::vector<Job>& jobs, Fault fault, JobsRun& run) {
     layOut(from);
     PowerCutHost disk(dir());
-    disk.cutBefore(step);
+    disk.cutBefore(fault.cutBefore);
+    disk.failStep(fault.failingStep);
     run = runJobs(disk, jobs);
     disk.restoreDisk();
     return filesUnder(dir());
   }
 
-  // Cuts the power before each step of `jobs` run from the board in turn,
-  // checks what is left, runs the job in progress again and checks that.
-  void cutAtEveryStep(const std::vector<Job>& jobs);
+  // After a cut during an import: the journal is one the next run takes,
+  // and a reader reads the database as before the import or as after it.
+  void expectNoHalfImportRead(const Files& left, const Files& before, const Files& after,
+                              const std::string& trace) {
+    layOut(left);
+    expectJournalTaken(trace);
+    const Files view = readerView();
+    EXPECT_TRUE(view == before || view == after)
+        << trace << ": a reader reads half an import:\n"
+        << treeDifference(before, view) << "\n"
+        << treeDifference(after, view);
+    layOut(left);
+  }
 
   Files start_;
 };
@@ -225,55 +375,47 @@ void expectSameSteps(const JobsRun& clean, const JobsRun& cut, std::size_t step,
   for (std::size_t i = 0; i < taken; ++i) ASSERT_EQ(cut.steps[i], clean.steps[i]) << trace << ": step " << i + 1;
 }
 
-// The boards the jobs start from.
-struct Board {
-  const char* description;
-  int earlierCalls;
-};
-
-TEST_F(PowerCutTest, EveryStepOfEveryJobLeavesWholeFilesAndTheNextRunTheCleanResult) {
-  const Board boards[] = {{"a board that holds a day's calls", kEarlierCalls}, {"a new board", 0}};
+TEST_P(PowerCutTest, EveryStepOfEveryJobLeavesWholeFilesAndTheNextRunTheCleanResult) {
   const std::vector<Job> jobs(std::begin(kJobs), std::end(kJobs));
-  for (const Board& board : boards) {
-    SCOPED_TRACE(board.description);
-    makeBoard(board.earlierCalls);
-    cutAtEveryStep(jobs);
-    if (HasFatalFailure()) return;
-  }
-}
-
-void PowerCutTest::cutAtEveryStep(const std::vector<Job>& jobs) {
   const JobsRun clean = cleanRun(start_, jobs);
   ASSERT_EQ(clean.after.size(), jobs.size());
   // Each job changed what it promises to change.
   std::vector<Files> states = {promised(start_)};
   states.insert(states.end(), clean.after.begin(), clean.after.end());
   for (std::size_t j = 0; j < jobs.size(); ++j) EXPECT_NE(states[j], states[j + 1]) << jobs[j].name;
+  const Files readBeforeImport = readerViewOf(start_);
+  const Files readAfterImport = readerViewOf(clean.after[0]);
+  ASSERT_NE(readBeforeImport, readAfterImport);
 
   for (std::size_t step = 1; step <= clean.steps.size() + 1; ++step) {
     const Moment moment = momentOf(clean, jobs, step);
     JobsRun run;
-    const Files left = promised(cutRun(start_, jobs, step, run));
+    const Files left = faultRun(start_, jobs, {step, 0}, run);
     expectSameSteps(clean, run, step, moment.trace);
     if (HasFatalFailure()) return;
 
     // Each file as before the job in progress or as after it. The import's
-    // database files may hold records the next run cuts away.
+    // database files and journal may hold what the next run sorts out.
     const Files& before = states[moment.job];
     const Files& after = states[std::min(moment.job + 1, jobs.size())];
+    const bool duringImport = moment.job < jobs.size() && jobs[moment.job].import;
+    const Files kept = promised(left);
     for (const char* name : kPromised) {
-      if (moment.job < jobs.size() && jobs[moment.job].import && isDatabaseFile(name)) continue;
+      if (duringImport && sortedOutByTheNextRun(name)) continue;
       const auto bytes = [name](const Files& files) {
         return files.count(name) ? files.at(name) : std::string("<missing>");
       };
-      EXPECT_TRUE(bytes(left) == bytes(before) || bytes(left) == bytes(after))
-          << moment.trace << ": " << name << " is neither as before nor as after it (" << bytes(left).size()
+      const std::string leftBytes = bytes(kept);
+      EXPECT_TRUE(leftBytes == bytes(before) || leftBytes == bytes(after))
+          << moment.trace << ": " << name << " is neither as before nor as after it (" << leftBytes.size()
           << " bytes, not " << bytes(before).size() << " or " << bytes(after).size() << ")";
     }
+    if (duringImport) expectNoHalfImportRead(left, readBeforeImport, readAfterImport, moment.trace);
+    else expectJournalTaken(moment.trace);
     if (moment.job == jobs.size()) continue;
 
     // The job run again gives what it gives uninterrupted.
-    const JobsRun again = cleanRun(filesUnder(dir()), {jobs[moment.job]});
+    const JobsRun again = cleanRun(left, {jobs[moment.job]});
     ASSERT_EQ(again.after.size(), 1u) << moment.trace;
     EXPECT_EQ(treeDifference(after, again.after[0]), "")
         << moment.trace << "; then " << jobs[moment.job].name << " again";
@@ -296,28 +438,36 @@ struct Recovery {
   std::vector<Job> equals;
 };
 
-TEST_F(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
-  makeBoard(kEarlierCalls);
+TEST_P(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
   const Recovery recoveries[] = {
       {"the import again", {kImport}, {kImport}},
       {"the reorganize job, the import, the reorganize job", {kReorganize, kImport, kReorganize},
        {kImport, kReorganize}},
   };
   const JobsRun import = cleanRun(start_, {kImport});
+  const Files readBeforeImport = readerViewOf(start_);
+  const Files readAfterImport = readerViewOf(import.after[0]);
   for (const Recovery& recovery : recoveries) {
     SCOPED_TRACE(recovery.description);
     const JobsRun expected = cleanRun(start_, recovery.equals);
     ASSERT_EQ(expected.after.size(), recovery.equals.size());
     for (std::size_t first = 1; first <= import.steps.size() + 1; ++first) {
       JobsRun run;
-      const Files interrupted = cutRun(start_, {kImport}, first, run);
+      const Files interrupted = faultRun(start_, {kImport}, {first, 0}, run);
       const JobsRun recovering = cleanRun(interrupted, {recovery.jobs[0]});
       for (std::size_t second = 1; second <= recovering.steps.size() + 1; second += kRecoveryStride) {
         const std::string trace = momentOf(import, {kImport}, first).trace + ", then " +
                                   momentOf(recovering, {recovery.jobs[0]}, second).trace;
-        const Files left = cutRun(interrupted, {recovery.jobs[0]}, second, run);
+        const Files left = faultRun(interrupted, {recovery.jobs[0]}, {second, 0}, run);
         expectSameSteps(recovering, run, second, trace);
         if (HasFatalFailure()) return;
+        // A reorganize cut half-way leaves some files reorganized and some
+        // not; only an import's recovery must read as one database.
+        if (recovery.jobs[0].import) expectNoHalfImportRead(left, readBeforeImport, readAfterImport, trace);
+        else expectJournalTaken(trace);
+        // The recovery has ended: its journal stays as it left it.
+        if (second == recovering.steps.size() + 1)
+          EXPECT_EQ(journalIn(left), journalIn(recovering.after[0])) << trace << ": the journal is not as it was left";
         const JobsRun after = cleanRun(left, recovery.jobs);
         ASSERT_EQ(after.after.size(), recovery.jobs.size()) << trace;
         EXPECT_EQ(treeDifference(expected.after.back(), after.after.back()), "") << trace;
@@ -325,6 +475,41 @@ TEST_F(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
     }
   }
 }
+
+// An import that meets a disk error at a step rolls back what it did (or,
+// past its commit, keeps it all); the power then goes before each step of
+// that rollback, or after it. Whatever is left reads as one database, and
+// the next import gives the clean result. A folder sync that fails is
+// passed over by the import (a file system that cannot sync folders gives
+// no more), so it is no step to fail here.
+TEST_P(PowerCutTest, AnImportThatFailsAtAStepAndThenLosesPowerLosesNothing) {
+  const JobsRun clean = cleanRun(start_, {kImport});
+  const Files readBeforeImport = readerViewOf(start_);
+  const Files readAfterImport = readerViewOf(clean.after[0]);
+  for (std::size_t failing = 1; failing <= clean.steps.size(); ++failing) {
+    if (clean.steps[failing - 1].starts_with("sync folder ")) continue;
+    const std::string failure = "step " + std::to_string(failing) + " (" + clean.steps[failing - 1] + ") failed";
+    JobsRun failed;
+    faultRun(start_, {kImport}, {0, failing}, failed);
+    for (std::size_t cut = failing + 1; cut <= failed.steps.size() + 1; ++cut) {
+      const std::string trace = failure + ", then " + momentOf(failed, {kImport}, cut).trace;
+      JobsRun run;
+      const Files left = faultRun(start_, {kImport}, {cut, failing}, run);
+      expectSameSteps(failed, run, cut, trace);
+      if (HasFatalFailure()) return;
+      expectNoHalfImportRead(left, readBeforeImport, readAfterImport, trace);
+      // The import has ended, failed: its journal stays as it left it.
+      if (cut == failed.steps.size() + 1)
+        EXPECT_EQ(journalIn(left), journalIn(failed.after[0])) << trace << ": the journal is not as the import left it";
+      const JobsRun again = cleanRun(left, {kImport});
+      ASSERT_EQ(again.after.size(), 1u) << trace;
+      EXPECT_EQ(treeDifference(clean.after[0], again.after[0]), "") << trace << "; then the import again";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PowerCutTest, ::testing::ValuesIn(kBoards),
+                         [](const ::testing::TestParamInfo<Board>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tallix::test

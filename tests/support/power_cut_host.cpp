@@ -66,7 +66,10 @@ bool PowerCutHost::step(const std::string& words, std::error_code& error) {
   if (off(error)) return false;
   steps_.push_back(words);
   if (steps_.size() == cutBefore_) dead_ = true;
-  return !off(error);
+  if (off(error)) return false;
+  if (steps_.size() != failing_) return true;
+  error = std::make_error_code(std::errc::io_error);
+  return false;
 }
 
 std::string PowerCutHost::bytesOf(const std::string& absolutePath) { return readWhole(absolutePath); }
@@ -77,7 +80,11 @@ FileHandle PowerCutHost::open(const std::string& path, OpenKind kind, Blocking b
   if (!inFolder(at)) return HostWrapper::open(path, kind, blocking, error);
   const auto named = names_.find(at);
   const bool exists = named != names_.end();
-  const bool creates = !exists && kind != OpenKind::kRead && kind != OpenKind::kUpdate && kind != OpenKind::kDevice;
+  // A folder opened to lock it, or a lock file a reader finds, creates
+  // nothing: only these kinds make a file that is not there.
+  const bool creates = !exists && (kind == OpenKind::kCreate || kind == OpenKind::kAppend ||
+                                   kind == OpenKind::kCreateNew || kind == OpenKind::kLock ||
+                                   kind == OpenKind::kWriteHere);
   const bool empties = exists && kind == OpenKind::kCreate;
   if ((creates || empties) && !step((creates ? "create " : "empty ") + shown(at), error)) return FileHandle();
   FileHandle file = HostWrapper::open(path, kind, blocking, error);

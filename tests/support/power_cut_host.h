@@ -19,6 +19,12 @@
 // disk would hold it when the machine starts again: unsynced bytes,
 // truncations, creations, renames and removals are gone.
 //
+// With failStep one chosen step fails instead, as a disk error or a full
+// disk fails it: it changes nothing and reports an input/output error,
+// while the power stays on and every later step goes on as usual. The run
+// then handles the failure (a rollback), and a power cut after that shows
+// whether the rollback made what it undid last.
+//
 // The host's syncs reach only its own record, never the real disk, so that
 // a test can run a job a thousand times. Its random bytes are a fixed
 // sequence, so that every run of the same jobs takes the same steps.
@@ -42,6 +48,11 @@ class PowerCutHost : public HostWrapper {
   // this host; 0 keeps it on.
   void cutBefore(std::size_t step) { cutBefore_ = step; }
   bool powerIsOff() const { return dead_; }
+  // Step `step` (counted as above) fails with an input/output error and
+  // changes nothing; the power stays on. 0 fails none.
+  void failStep(std::size_t step) { failing_ = step; }
+  // Whether the failing step has been taken.
+  bool stepFailed() const { return failing_ != 0 && steps_.size() >= failing_; }
   // Every step taken so far, in words such as "rename data/calls.tl1 to
   // data/calls.tlx", the one the power went before included.
   const std::vector<std::string>& steps() const { return steps_; }
@@ -90,6 +101,7 @@ class PowerCutHost : public HostWrapper {
   std::filesystem::path root_;
   std::string rootText_;
   std::size_t cutBefore_ = 0;
+  std::size_t failing_ = 0;
   bool dead_ = false;
   std::vector<std::string> steps_;
   std::vector<File> files_;
