@@ -466,8 +466,9 @@ TEST_P(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
         if (recovery.jobs[0].import) expectNoHalfImportRead(left, readBeforeImport, readAfterImport, trace);
         else expectJournalTaken(trace);
         // The recovery has ended: its journal stays as it left it.
-        if (second == recovering.steps.size() + 1)
+        if (second == recovering.steps.size() + 1) {
           EXPECT_EQ(journalIn(left), journalIn(recovering.after[0])) << trace << ": the journal is not as it was left";
+        }
         const JobsRun after = cleanRun(left, recovery.jobs);
         ASSERT_EQ(after.after.size(), recovery.jobs.size()) << trace;
         EXPECT_EQ(treeDifference(expected.after.back(), after.after.back()), "") << trace;
@@ -499,8 +500,9 @@ TEST_P(PowerCutTest, AnImportThatFailsAtAStepAndThenLosesPowerLosesNothing) {
       if (HasFatalFailure()) return;
       expectNoHalfImportRead(left, readBeforeImport, readAfterImport, trace);
       // The import has ended, failed: its journal stays as it left it.
-      if (cut == failed.steps.size() + 1)
+      if (cut == failed.steps.size() + 1) {
         EXPECT_EQ(journalIn(left), journalIn(failed.after[0])) << trace << ": the journal is not as the import left it";
+      }
       const JobsRun again = cleanRun(left, {kImport});
       ASSERT_EQ(again.after.size(), 1u) << trace;
       EXPECT_EQ(treeDifference(clean.after[0], again.after[0]), "") << trace << "; then the import again";
