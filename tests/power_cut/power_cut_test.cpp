@@ -511,7 +511,7 @@ TEST_P(PowerCutTest, AnImportThatFailsAtAStepAndThenLosesPowerLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, PowerCutTest, ::testing::ValuesIn(kBoards),
-                         [](const ::testing::TestParamInfo<Board>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Board>& boardInfo) { return std::string(boardInfo.param.name); });
 
 }  // namespace
 }  // namespace tallix::test
