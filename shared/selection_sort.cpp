@@ -96,7 +96,7 @@ class MaximaTree {
 // which is past runEnd; the places before it are not touched, so the run
 // stays known and is only ever extended.
 void selectionSortLargestFirst(std::span<std::int32_t> values, std::span<std::uint32_t> entries,
-                               std::vector<std::int32_t>& tree) {
+                               std::vector<std::int32_t>& tree, std::span<std::uint32_t> places) {
   const std::size_t n = values.size();
   if (n < 2) return;
   std::int32_t* const value = values.data();
@@ -113,6 +113,10 @@ void selectionSortLargestFirst(std::span<std::int32_t> values, std::span<std::ui
     while (value[i] >= largest) ++i;
     std::swap(value[i], value[m]);
     std::swap(entries[i], entries[m]);
+    if (!places.empty()) {
+      places[entries[i]] = static_cast<std::uint32_t>(i);
+      places[entries[m]] = static_cast<std::uint32_t>(m);
+    }
     maxima.changed(m);
     ++i;
   }

@@ -32,8 +32,11 @@ namespace tallix {
 // Sorts `values`, and `entries` beside them, as the plain procedure does.
 // Every value must be above the lowest 32-bit number, which stands for "no
 // value" in the tree. `tree` is the tree's storage, which a caller that
-// sorts again and again keeps from one sort to the next.
+// sorts again and again keeps from one sort to the next. With `places`,
+// places[e] is kept as the place of entry e for each entry moved (the
+// tally table finds its entries so; one sweep after each of its sorts
+// would cost a pass over the table where the sort costs next to none).
 void selectionSortLargestFirst(std::span<std::int32_t> values, std::span<std::uint32_t> entries,
-                               std::vector<std::int32_t>& tree);
+                               std::vector<std::int32_t>& tree, std::span<std::uint32_t> places = {});
 
 }  // namespace tallix

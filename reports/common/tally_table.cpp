@@ -111,12 +111,11 @@ bool TallyTable::countKey(std::string_view key) {
   return true;
 }
 
-// The counts are sorted with the slot numbers beside them; the places of
-// the entries sorted are then set anew from the order, in one sweep.
+// The counts are sorted with the slot numbers beside them, and the place
+// of each slot moved follows it.
 void TallyTable::sort() {
   if (n_ < 2) return;
-  selectionSortLargestFirst(std::span(counts_.data(), n_), std::span(order_.data(), n_), maxima_);
-  for (std::size_t i = 0; i < n_; ++i) places_[order_[i]] = static_cast<std::uint32_t>(i);
+  selectionSortLargestFirst(std::span(counts_.data(), n_), std::span(order_.data(), n_), maxima_, places_);
 }
 
 std::string_view TallyTable::key(std::size_t i) const {

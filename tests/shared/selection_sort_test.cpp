@@ -36,7 +36,10 @@ Sorted plainSort(std::vector<std::int32_t> values) {
 Sorted fastSort(std::vector<std::int32_t> values, std::vector<std::int32_t>& tree) {
   std::vector<std::uint32_t> entries(values.size());
   std::iota(entries.begin(), entries.end(), 0u);
-  selectionSortLargestFirst(values, entries, tree);
+  // The places, as the tally table keeps them: each entry's place follows it.
+  std::vector<std::uint32_t> places = entries;
+  selectionSortLargestFirst(values, entries, tree, places);
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(places[entries[i]], i) << "entry " << entries[i];
   return {values, entries};
 }
 
