@@ -508,7 +508,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     // The commit: the journal, replaced whole, now says that every record
     // is there and which stamp the last-line file is to hold.
     std::vector<CommittedImport> withOurs = journal.committed;
-    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, lastLinePath, lastStamp});
+    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, lastLinePath, oldStamp, lastStamp});
     settleImportJournal(configuration.dataPath, journal.boardId, withOurs);
     committed = true;
     writeStampFile(lastLinePath, lastStamp);

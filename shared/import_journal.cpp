@@ -106,9 +106,10 @@ std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
 std::optional<CommittedImport> parseCommitted(JournalLines& lines) {
   std::optional<LogOfImport> log = parseLog(lines);
   std::optional<std::string> lastLine = log ? lines.value("lastline") : std::nullopt;
-  std::optional<std::string> stamp = lastLine ? lines.value("stamp") : std::nullopt;
+  std::optional<std::string> from = lastLine ? lines.value("from") : std::nullopt;
+  std::optional<std::string> stamp = from ? lines.value("stamp") : std::nullopt;
   if (!stamp) return std::nullopt;
-  return CommittedImport{*log, *lastLine, *stamp};
+  return CommittedImport{*log, *lastLine, *from, *stamp};
 }
 
 // A refusal: nothing is cut or changed, and the line says what to do.
@@ -187,6 +188,7 @@ std::string journalText(const ImportJournal& journal) {
     addLine(text, "log", committed.log.firstCall);
     addLine(text, "path", committed.log.path);
     addLine(text, "lastline", committed.lastLineName);
+    addLine(text, "from", committed.oldStamp);
     addLine(text, "stamp", committed.stamp);
   }
   const std::string sum = checksumOf(text);
@@ -300,6 +302,17 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   for (const CommittedImport& committed : journal->committed) {
     if (importing != nullptr && !committed.log.firstCall.empty() &&
         committed.log.firstCall == importing->log.firstCall) {
+      // An import that resumed after a stamp had its last-line file in the
+      // folder it ran from: one missing here means another folder, whose
+      // import would take the log again (and is refused for it). The stamp
+      // waits for an import from the board's folder.
+      if (!committed.oldStamp.empty() && !fileExists(importing->lastLinePath)) {
+        warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp " +
+             committed.stamp + ", and " + importing->lastLinePath +
+             " is not in this folder; left for an import from the folder of its last-line file");
+        waiting.push_back(committed);
+        continue;
+      }
       complete(path, committed, importing->lastLinePath);
       changed = true;
       continue;

@@ -17,8 +17,10 @@
 //   up to its recorded length.
 // - committed: every record is there, but the last-line file may still hold
 //   the old stamp. The next import of the same log, wherever it runs, puts
-//   the committed stamp into its own last-line file. The same log is the one
-//   that begins with the same call: the stamp of its first connect line,
+//   the committed stamp into its own last-line file (an import that resumed
+//   after a stamp had one: where there is none, the folder is another's, and
+//   the stamp waits for an import from the board's). The same log is the
+//   one that begins with the same call: the stamp of its first connect line,
 //   which stays while the log grows and goes wherever the log is moved or
 //   renamed. Any other job (a reader, the reorganize job, the import of
 //   another log) leaves the committed import as it is, says so in one line,
@@ -72,6 +74,7 @@ struct UnfinishedImport {
 struct CommittedImport {
   LogOfImport log;
   std::string lastLineName;  // "lastline.355", for the lines that name it
+  std::string oldStamp;      // the stamp it resumed after; empty when its log was new to the board
   std::string stamp;
 };
 

@@ -216,6 +216,52 @@ TEST_F(InterruptedImportTest, AMovedBoardEndsAsOneCleanImport) {
   }
 }
 
+// An import of a log imported before dies after its commit; the sysop then
+// runs the import from another folder, with the board's paths in its
+// configuration. There is no last-line file there: the committed stamp is
+// not put into a new one (which the import would then run on from, while
+// the board's own still held the old stamp), the import is refused as one
+// from the wrong folder, and the import from the board's folder ends it.
+TEST_F(InterruptedImportTest, ACommittedStampWaitsForTheFolderOfItsLastLineFile) {
+  const fs::path board = file("before");
+  ASSERT_EQ(test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, board, kLimit).exitStatus, 0);
+  const std::string oldStamp = readBytes(board / "lastline.355");
+  std::string log = readBytes(board / "activity.355");
+  log += test::crlf({"10:00 Late Caller [10] at 2400 bps on 12/24/26",
+                     "10:05 Time Logged: 5 with caller logging off NORMALLY", "----------"});
+  writeBytes(board / "activity.355", log);
+  dieImporting(board, DeathAt::kCommitted);
+  const Files afterTheCommit = database(board);
+  const std::string journal = readBytes(board / "data/tallix.jnl");
+
+  // The board's own configuration, its data and its log named from the
+  // other folder.
+  std::string configuration = readBytes(board / "tallix.cfg");
+  const std::size_t secondLineEnd = configuration.find("\r\n", configuration.find("\r\n") + 2);
+  configuration.replace(0, secondLineEnd, "../before/data/\r\n../before/activity.355");
+  fs::create_directory(file("elsewhere"));
+  writeBytes(file("elsewhere/tallix.cfg"), configuration);
+  const test::ProgramResult elsewhere = test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, file("elsewhere"), kLimit);
+  EXPECT_EQ(elsewhere.exitStatus, kAccessDenied) << elsewhere.err;
+  EXPECT_NE(elsewhere.err.find("lastline.355 is not in this folder; left for an import from the folder of its "
+                               "last-line file"),
+            std::string::npos)
+      << elsewhere.err;
+  EXPECT_NE(elsewhere.err.find("no lastline.355 in"), std::string::npos) << elsewhere.err;
+  EXPECT_FALSE(fs::exists(file("elsewhere/lastline.355")));
+  EXPECT_EQ(test::treeDifference(afterTheCommit, database(board)), "");
+  EXPECT_EQ(readBytes(board / "data/tallix.jnl"), journal);
+
+  const test::ProgramResult home = test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, board, kLimit);
+  EXPECT_EQ(home.exitStatus, 0) << home.err;
+  EXPECT_NE(readBytes(board / "lastline.355"), oldStamp);
+  EXPECT_EQ(readBytes(board / "lastline.355"), test::crlf({"26/12/2410:00"}));
+  EXPECT_FALSE(fs::exists(board / "data/tallix.jnl"));
+  const Files done = database(board);
+  EXPECT_EQ(test::treeDifference(afterTheCommit, done).find("lastline.355"), 0u)
+      << "only the stamp changes: " << test::treeDifference(afterTheCommit, done);
+}
+
 // Readers between the crash and the next import count no half import: with
 // an unfinished journal they show the board as it was before that import;
 // with a committed one, as the clean import left it. Each says so in one

@@ -139,26 +139,41 @@ TEST_F(ImportJournalTest, AnUnfinishedImportIsCutBackWhereverTheBoardWasMoved) {
 
 // A committed import left its records whole; only its stamp waits. The
 // import of the same log puts it into its own last-line file, wherever that
-// is; any other job leaves the journal as it is and says so.
+// is, or creates it for a log that was new to the board; a missing one
+// where the import had resumed after a stamp is another folder's, and the
+// stamp waits. Any other job leaves the journal as it is and says so.
 TEST_F(ImportJournalTest, ACommittedImportIsCompletedOnlyByAnImportOfItsLog) {
   appendHalfAnImport();
   const Files grown = database();
-  ImportJournal journal{boardId, std::nullopt, {{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355", "93/01/1609:00"}}};
+  const std::string leftForItsLog =
+      "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
+      "93/01/1609:00 in its lastline.355; left for the next import of that log\n";
+  const std::string leftForItsFolder =
+      "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
+      "93/01/1609:00, and run/lastline.355 is not in this folder; left for an import from the folder of its "
+      "last-line file\n";
   const struct {
     const char* name;
     const char* firstCall;  // of the log being imported; null: not an import
-    const char* lastLineBefore;
-    const char* lastLineAfter;  // null: the journal stays
+    const char* from;       // the stamp the committed import resumed after
+    const char* lastLineBefore;  // null: no last-line file
+    const char* lastLineAfter;   // null: the journal stays
+    const std::string* said;     // when the journal stays
   } cases[] = {
-      {"the same log", "93/01/0109:00", "93/01/1514:02", "93/01/1609:00"},
-      {"the same log, never imported here", "93/01/0109:00", nullptr, "93/01/1609:00"},
-      {"the same log, stamp already newer", "93/01/0109:00", "93/02/0100:00", "93/02/0100:00"},
-      {"another log", "94/05/0510:10", "93/01/1514:02", nullptr},
-      {"a log without calls", "", "93/01/1514:02", nullptr},
-      {"the reorganize job", nullptr, "93/01/1514:02", nullptr},
+      {"the same log", "93/01/0109:00", "93/01/1514:02", "93/01/1514:02", "93/01/1609:00", nullptr},
+      {"the same log, new to the board", "93/01/0109:00", "", nullptr, "93/01/1609:00", nullptr},
+      {"the same log, its last-line file in another folder", "93/01/0109:00", "93/01/1514:02", nullptr, nullptr,
+       &leftForItsFolder},
+      {"the same log, stamp already newer", "93/01/0109:00", "93/01/1514:02", "93/02/0100:00", "93/02/0100:00",
+       nullptr},
+      {"another log", "94/05/0510:10", "93/01/1514:02", "93/01/1514:02", nullptr, &leftForItsLog},
+      {"a log without calls", "", "93/01/1514:02", "93/01/1514:02", nullptr, &leftForItsLog},
+      {"the reorganize job", nullptr, "93/01/1514:02", "93/01/1514:02", nullptr, &leftForItsLog},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const ImportJournal journal{
+        boardId, std::nullopt, {{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355", c.from, "93/01/1609:00"}}};
     writeImportJournal("data\\", journal);
     const std::string journalBytes = readBytes(file("data/tallix.jnl"));
     fs::remove(file("run/lastline.355"));
@@ -171,11 +186,10 @@ TEST_F(ImportJournalTest, ACommittedImportIsCompletedOnlyByAnImportOfItsLog) {
       EXPECT_EQ(readBytes(file("run/lastline.355")), crlf({c.lastLineAfter}));
       EXPECT_FALSE(fs::exists(file("data/tallix.jnl")));
     } else {
-      EXPECT_EQ(readBytes(file("run/lastline.355")), crlf({c.lastLineBefore}));
+      if (c.lastLineBefore != nullptr) EXPECT_EQ(readBytes(file("run/lastline.355")), crlf({c.lastLineBefore}));
+      else EXPECT_FALSE(fs::exists(file("run/lastline.355")));
       EXPECT_EQ(readBytes(file("data/tallix.jnl")), journalBytes);
-      EXPECT_EQ(screen,
-                "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
-                "93/01/1609:00 in its lastline.355; left for the next import of that log\n");
+      EXPECT_EQ(screen, *c.said);
     }
   }
 }
@@ -268,7 +282,7 @@ TEST_F(ImportJournalTest, AnImportOfTheSameLogRefusesAJournalOlderThanItsLastLin
 // fits.
 TEST_F(ImportJournalTest, AJournalCutAnywhereIsRefused) {
   ImportJournal journal = unfinishedNow();
-  journal.committed.push_back({{"92/01/0100:00", "OTHER.355"}, "lastline.355", "92/03/0112:00"});
+  journal.committed.push_back({{"92/01/0100:00", "OTHER.355"}, "lastline.355", "92/02/0100:00", "92/03/0112:00"});
   const std::string text = journalText(journal);
   for (std::size_t size = 0; size < text.size(); ++size) {
     std::string problem;
@@ -284,8 +298,8 @@ TEST_F(ImportJournalTest, EveryValueComesBackOutOfTheText) {
   // included; an empty one stands for a log never imported.
   ImportJournal journal{boardId,
                         UnfinishedImport{{"", "C:\\BBS\\ACTIVITY.355"}, std::string("93/01/15\0\04:02", 13), {1, 2, 3, 4, 5}},
-                        {{{"93/01/01 9:00", "log path with blanks"}, "lastline.LOG", ""},
-                         {{"94/01/0100:00", ""}, "lastline.355", "94/02/0200:00"}}};
+                        {{{"93/01/01 9:00", "log path with blanks"}, "lastline.LOG", "", ""},
+                         {{"94/01/0100:00", ""}, "lastline.355", "94/01/1500:00", "94/02/0200:00"}}};
   std::string problem;
   const std::optional<ImportJournal> parsed = parseJournalText(journalText(journal), problem);
   ASSERT_TRUE(parsed.has_value()) << problem;
@@ -300,6 +314,7 @@ TEST_F(ImportJournalTest, EveryValueComesBackOutOfTheText) {
     EXPECT_EQ(parsed->committed[i].log.firstCall, journal.committed[i].log.firstCall);
     EXPECT_EQ(parsed->committed[i].log.path, journal.committed[i].log.path);
     EXPECT_EQ(parsed->committed[i].lastLineName, journal.committed[i].lastLineName);
+    EXPECT_EQ(parsed->committed[i].oldStamp, journal.committed[i].oldStamp);
     EXPECT_EQ(parsed->committed[i].stamp, journal.committed[i].stamp);
   }
 }
