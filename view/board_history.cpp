@@ -4,8 +4,11 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
@@ -133,13 +136,20 @@ class CallerMonths {
   IdPairSet seen_;            // after: the same as a set
 };
 
-// Everything the pass keeps while it reads.
-struct Tally {
-  explicit Tally(const FullDate& today) : days(today), months(kHistoryMonths) {}
+// What a reading of some of the files keeps: the months of their records.
+struct MonthsRead {
+  explicit MonthsRead(const FullDate& today) : days(today), months(kHistoryMonths) {}
   DayReader days;
   std::vector<MonthFigures> months;  // every month of the history, by historyMonth
   int firstMonth = kHistoryMonths;
   int lastMonth = -1;
+  std::array<std::int64_t, kDatabaseFiles> skipped{};  // as BoardFigures::skipped
+};
+
+// Everything the pass keeps while it reads.
+struct Tally {
+  explicit Tally(const FullDate& today) : read(today) {}
+  MonthsRead read;
   BoardFigures figures;
   int firstCallKey = INT_MAX;  // the RecordDay keys of figures.firstCall and lastCall
   int lastCallKey = INT_MIN;
@@ -150,32 +160,63 @@ struct Tally {
   std::optional<std::uint32_t> lastDownloader;  // the caller of the download counted last
 };
 
+// A database file opened for the pass, or none where it does not exist.
+struct DatabaseFile {
+  DatabaseFileKind kind;
+  std::size_t shortest;  // the length of a whole record
+  std::optional<TextReader> reader;
+};
+
+DatabaseFile openForPass(const DatabaseReading& reading, const Configuration& configuration, DatabaseFileKind kind,
+                         Column last) {
+  DatabaseFile file{kind, endOf(last), std::nullopt};
+  const std::string& path = databasePath(configuration, kind);
+  if (fileExists(path)) file.reader = openDatabaseFile(reading, path);
+  return file;
+}
+
 // Hands every record of the file that counts to `count`, with its day and
 // hour; passes over the others.
 template <class Count>
-void readRecords(Tally& tally, const DatabaseReading& reading, const Configuration& configuration,
-                 DatabaseFileKind kind, std::size_t shortest, Count count) {
-  const std::string& path = databasePath(configuration, kind);
-  if (!fileExists(path)) return;
-  std::int64_t& skipped = tally.figures.skipped[indexOf(kind)];
-  TextReader file = openDatabaseFile(reading, path);
+void readRecords(MonthsRead& read, DatabaseFile& file, Count count) {
+  if (!file.reader) return;
+  std::int64_t& skipped = read.skipped[indexOf(file.kind)];
   std::string_view line;
-  while (file.nextLine(line, kRecordLineWidth)) {
-    if (line.size() < shortest) {
+  while (file.reader->nextLine(line, kRecordLineWidth)) {
+    if (line.size() < file.shortest) {
       ++skipped;
       continue;
     }
-    const RecordDay& day = tally.days.dayOf(line);
+    const RecordDay& day = read.days.dayOf(line);
     const int hour = readClockHour(takeField(line, kTimeColumn));
     if (!day.counts || hour < 0) {
       ++skipped;
       continue;
     }
-    tally.firstMonth = std::min(tally.firstMonth, day.month);
-    tally.lastMonth = std::max(tally.lastMonth, day.month);
-    count(line, day, hour, tally.months[static_cast<std::size_t>(day.month)]);
+    read.firstMonth = std::min(read.firstMonth, day.month);
+    read.lastMonth = std::max(read.lastMonth, day.month);
+    count(line, day, hour, read.months[static_cast<std::size_t>(day.month)]);
   }
-  file.close();
+}
+
+// The uploads, messages and door runs of each month: the files that are
+// only counted, read beside the calls and downloads.
+void countTheOthers(MonthsRead& read, std::array<DatabaseFile, 3>& files) {
+  readRecords(read, files[0], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
+  readRecords(read, files[1], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
+  readRecords(read, files[2], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+}
+
+// Adds what `other` read to `into`.
+void addMonthsRead(MonthsRead& into, const MonthsRead& other) {
+  for (std::size_t m = 0; m < into.months.size(); ++m) {
+    into.months[m].uploads += other.months[m].uploads;
+    into.months[m].messages += other.months[m].messages;
+    into.months[m].doorRuns += other.months[m].doorRuns;
+  }
+  into.firstMonth = std::min(into.firstMonth, other.firstMonth);
+  into.lastMonth = std::max(into.lastMonth, other.lastMonth);
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i) into.skipped[i] += other.skipped[i];
 }
 
 void countCall(Tally& tally, std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
@@ -321,35 +362,53 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
   using Kind = DatabaseFileKind;
   // A reader of the database like the display jobs: never half an import.
   DatabaseReading reading = beginDatabaseReading(configuration);
-  readRecords(tally, reading, configuration, Kind::calls, endOf(callColumns::securityLevel),
-              [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
-                countCall(tally, line, day, hour, month);
-              });
-  DownloadBatch downloads(tally);
-  readRecords(tally, reading, configuration, Kind::downloads, endOf(downloadColumns::securityLevel),
-              [&](std::string_view line, const RecordDay&, int, MonthFigures& month) {
-                ++month.downloads;
-                downloads.add(line);
-              });
-  downloads.count();
-  readRecords(tally, reading, configuration, Kind::uploads, endOf(uploadColumns::securityLevel),
-              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
-  readRecords(tally, reading, configuration, Kind::messages, endOf(messageColumns::securityLevel),
-              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
-  readRecords(tally, reading, configuration, Kind::doors, endOf(doorColumns::securityLevel),
-              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+  // Every file is opened here, before the second reader starts: opening
+  // and closing are this thread's alone.
+  DatabaseFile calls = openForPass(reading, configuration, Kind::calls, callColumns::securityLevel);
+  DatabaseFile downloadFile = openForPass(reading, configuration, Kind::downloads, downloadColumns::securityLevel);
+  std::array<DatabaseFile, 3> others = {openForPass(reading, configuration, Kind::uploads, uploadColumns::securityLevel),
+                                        openForPass(reading, configuration, Kind::messages, messageColumns::securityLevel),
+                                        openForPass(reading, configuration, Kind::doors, doorColumns::securityLevel)};
+  // The files that are only counted take a third of the reading: a second
+  // thread reads them, into months of its own, while this one counts the
+  // calls and the downloads.
+  MonthsRead othersRead(today);
+  std::exception_ptr othersFailed;
+  {
+    std::jthread second([&] {
+      try {
+        countTheOthers(othersRead, others);
+      } catch (...) {
+        othersFailed = std::current_exception();
+      }
+    });
+    readRecords(tally.read, calls, [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+      countCall(tally, line, day, hour, month);
+    });
+    DownloadBatch downloads(tally);
+    readRecords(tally.read, downloadFile, [&](std::string_view line, const RecordDay&, int, MonthFigures& month) {
+      ++month.downloads;
+      downloads.add(line);
+    });
+    downloads.count();
+  }  // the second thread is joined here, whatever happened on this one
+  if (othersFailed) std::rethrow_exception(othersFailed);
+  addMonthsRead(tally.read, othersRead);
+  tally.figures.skipped = tally.read.skipped;
+  for (DatabaseFile* file : {&calls, &downloadFile, &others[0], &others[1], &others[2]})
+    if (file->reader) file->reader->close();
   endDatabaseReading(reading);
 
   const CallerTable& callers = tally.callers;
   for (std::uint32_t id = 0; id < callers.size(); ++id) {
     const CallerEntry& caller = callers.entry(id);
-    if (caller.calls > 0) ++tally.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
+    if (caller.calls > 0) ++tally.read.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
   }
   makeTopTables(tally);
 
   BoardFigures& figures = tally.figures;
-  for (int m = tally.firstMonth; m <= tally.lastMonth; ++m) {
-    MonthFigures month = tally.months[static_cast<std::size_t>(m)];
+  for (int m = tally.read.firstMonth; m <= tally.read.lastMonth; ++m) {
+    MonthFigures month = tally.read.months[static_cast<std::size_t>(m)];
     month.year = kFirstHistoryYear + m / 12;
     month.month = m % 12 + 1;
     figures.calls += month.calls;
