@@ -9,6 +9,7 @@
 #include "reports/common/display_file.h"
 #include "reports/common/display_skeleton.h"
 #include "reports/common/frame_rule.h"
+#include "reports/common/rankings.h"
 #include "reports/common/tally_table.h"
 #include "shared/list_file.h"
 #include "shared/records.h"
@@ -51,18 +52,12 @@ void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod&
       configuration.dataPath + (excludeFileName.empty() ? "EXCLUDE.FIL" : excludeFileName),
       downloadColumns::area.width, EntryAlignment::right);
 
-  TextReader file = openDatabaseFile(run.database, configuration.downloadPath);
-  table.startPass();
-  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
-    // An excluded download neither counts nor dates the title.
-    const std::string_view area = takeField(record, downloadColumns::area);
-    if (std::find(excluded.begin(), excluded.end(), area) != excluded.end()) return false;
-    if (table.countKey(takeField(record, downloadColumns::fileName))) consoleWriteLine(kSortingLine);
-    return true;
-  });
-  table.sort();
-  consoleWriteLine(kSortingLine);
-  file.close();
+  // An excluded download neither counts nor dates the title.
+  tallyDatabaseFile(run, table, configuration.downloadPath, downloadColumns::fileName, kSortingLine,
+                    [&](std::string_view record) {
+                      const std::string_view area = takeField(record, downloadColumns::area);
+                      return std::find(excluded.begin(), excluded.end(), area) == excluded.end();
+                    });
   endDatabaseReading(run.database);
 
   consoleWriteLine("writing output file...");

@@ -30,6 +30,20 @@ std::string counted(std::uint64_t count, std::string_view noun);
 // included) is left alone.
 std::string upperCase(std::string_view text);
 
+// Whether `text` is `word` (written in capitals) as it stands or wholly in
+// small letters: "DL" and "dl" are DL, "Dl" is not. Only A to Z change case.
+constexpr bool inCapitalsOrSmallLetters(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  bool inCapitals = true;
+  bool inSmallLetters = true;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char small = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] + ('a' - 'A')) : word[i];
+    inCapitals = inCapitals && text[i] == word[i];
+    inSmallLetters = inSmallLetters && text[i] == small;
+  }
+  return inCapitals || inSmallLetters;
+}
+
 // Without its leading blanks / trailing blanks.
 std::string_view withoutLeadingBlanks(std::string_view text);
 std::string_view withoutTrailingBlanks(std::string_view text);

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "shared/dates.h"
+#include "shared/text.h"
 
 namespace tallix {
 
@@ -95,16 +96,12 @@ struct JobRow {
 // change case.
 constexpr bool menuChooses(const JobRow& row, std::string_view choice) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
   if (row.match == MenuMatch::firstLetter) return !choice.empty() && upper(choice.front()) == row.option.front();
+  if (row.match != MenuMatch::wordAnyCase) return inCapitalsOrSmallLetters(choice, row.option);
   if (choice.size() != row.option.size()) return false;
-  bool asWritten = true, inCapitals = true, inSmallLetters = true;
-  for (std::size_t i = 0; i < choice.size(); ++i) {
-    asWritten = asWritten && upper(choice[i]) == row.option[i];
-    inCapitals = inCapitals && choice[i] == row.option[i];
-    inSmallLetters = inSmallLetters && choice[i] == lower(row.option[i]);
-  }
-  return row.match == MenuMatch::wordAnyCase ? asWritten : inCapitals || inSmallLetters;
+  for (std::size_t i = 0; i < choice.size(); ++i)
+    if (upper(choice[i]) != row.option[i]) return false;
+  return true;
 }
 
 // Every job, in the order of the rows in job_table.cpp.

@@ -19,14 +19,7 @@ constexpr std::array<std::size_t, 6> kPairWidths{kRankedNameWidth, kRankedCountW
 
 void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key,
                        const std::string& sortingLine) {
-  TextReader file = openDatabaseFile(run.database, path);
-  table.startPass();
-  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
-    if (table.countKey(takeField(record, key))) consoleWriteLine(sortingLine);
-  });
-  table.sort();
-  consoleWriteLine(sortingLine);
-  file.close();
+  tallyDatabaseFile(run, table, path, key, sortingLine, [](std::string_view) { return true; });
 }
 
 void writeRankingPairs(TextWriter& out, const DisplayRun& run, const std::string& title,

@@ -9,18 +9,37 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/text_file.h"
+#include "platform/text_reader.h"
 #include "reports/common/display_skeleton.h"
+#include "reports/common/records_in_period.h"
 #include "reports/common/tally_table.h"
 #include "shared/records.h"
 
 namespace tallix {
 
 // One filling of a ranking's table from a database file: starts a table
-// pass, counts the `key` field of every line in the period, then sorts the
-// table and closes the file. `sortingLine` is written on the console at
-// every sort, those of a table that fills up and the last. Every such file
-// dates the title.
+// pass, counts the `key` field of every line in the period that `counts`
+// takes, then sorts the table and closes the file. `sortingLine` is written
+// on the console at every sort, those of a table that fills up and the
+// last. A line that `counts` refuses neither counts nor dates the title.
+template <class Counts>
+void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key,
+                       const std::string& sortingLine, Counts counts) {
+  TextReader file = openDatabaseFile(run.database, path);
+  table.startPass();
+  forEachRecordInPeriod(run, file, Dating::title, [&](std::string_view record) {
+    if (!counts(record)) return false;
+    if (table.countKey(takeField(record, key))) consoleWriteLine(sortingLine);
+    return true;
+  });
+  table.sort();
+  consoleWriteLine(sortingLine);
+  file.close();
+}
+
+// The same for every line in the period.
 void tallyDatabaseFile(DisplayRun& run, TallyTable& table, const std::string& path, Column key,
                        const std::string& sortingLine);
 

@@ -7,24 +7,16 @@
 #include <span>
 #include <string_view>
 
+#include "shared/text.h"
+
 namespace tallix {
 
 // A code is written as the job lists it (in capitals) or wholly in small
 // letters: "DL" and "dl" are the same code, "Dl" is none. Gives the code's
 // place in `codes`, or codes.size() when the text names none of them.
 constexpr std::size_t sortCodePlace(std::span<const std::string_view> codes, std::string_view text) {
-  for (std::size_t place = 0; place < codes.size(); ++place) {
-    const std::string_view code = codes[place];
-    if (text.size() != code.size()) continue;
-    bool upper = true;
-    bool lower = true;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-      const char small = code[i] >= 'A' && code[i] <= 'Z' ? static_cast<char>(code[i] + ('a' - 'A')) : code[i];
-      upper = upper && text[i] == code[i];
-      lower = lower && text[i] == small;
-    }
-    if (upper || lower) return place;
-  }
+  for (std::size_t place = 0; place < codes.size(); ++place)
+    if (inCapitalsOrSmallLetters(text, codes[place])) return place;
   return codes.size();
 }
 

@@ -312,13 +312,21 @@ TEST_F(CallerStatisticsDoorTest, PausesBeforeTheNormalEnd) {
 // or reorganize that holds it (here for its whole time, which the test host
 // lets pass at once), and lets go before its pause, so that the nightly
 // import never waits for a caller reading his screen.
-class LockTriedInThePause : public test::InstantPauses {
+class LockTried : public test::InstantPauses {
+ protected:
+  // Whether an import would get the database's lock now.
+  bool writerWouldGetIn() {
+    std::error_code ignored;
+    const FileHandle lock = open("tallix.lck", OpenKind::kLock, Blocking::kNever, ignored);
+    return lock && tryLock(lock, LockKind::kExclusive, ignored) == LockResult::kLocked;
+  }
+};
+
+class LockTriedInThePause : public LockTried {
  public:
   void pause(std::chrono::milliseconds length) override {
     InstantPauses::pause(length);
-    std::error_code error;
-    const FileHandle lock = open("tallix.lck", OpenKind::kLock, Blocking::kNever, error);
-    writerGotIn = lock && tryLock(lock, LockKind::kExclusive, error) == LockResult::kLocked;
+    writerGotIn = writerWouldGetIn();
   }
   bool writerGotIn = false;
 };
@@ -349,13 +357,10 @@ TEST_F(CallerStatisticsDoorTest, TheDoorWaitsForAWriterAndLetsGoBeforeItsPause) 
 
 // Every write of the door tries the lock as an import would: the caller's
 // screen must go out only once the door has let the database go.
-class LockTriedAtEveryWrite : public test::InstantPauses {
+class LockTriedAtEveryWrite : public LockTried {
  public:
   bool write(const FileHandle& file, std::string_view data, std::error_code& error) override {
-    std::error_code ignored;
-    const FileHandle lock = open("tallix.lck", OpenKind::kLock, Blocking::kNever, ignored);
-    const bool free = lock && tryLock(lock, LockKind::kExclusive, ignored) == LockResult::kLocked;
-    (free ? writesWithTheLockFree : writesUnderTheLock) += 1;
+    (writerWouldGetIn() ? writesWithTheLockFree : writesUnderTheLock) += 1;
     return InstantPauses::write(file, data, error);
   }
   int writesWithTheLockFree = 0;

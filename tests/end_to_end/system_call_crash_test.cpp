@@ -46,18 +46,7 @@ constexpr std::size_t kStride = 1;
 constexpr std::size_t kStride = 1;
 #endif
 
-std::string straceProgram() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= folders.size();) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const fs::path candidate = fs::path(folders.substr(start, end - start)) / "strace";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return "";
-}
+std::string straceProgram() { return findOnPath("strace").value_or(fs::path()).string(); }
 
 // One system call of a run: its name and which of the run's calls of that
 // name it is, counted from 1, as strace's when= counts them.

@@ -552,4 +552,20 @@ std::vector<std::string> completionWords(const std::string& name) {
   return words;
 }
 
+#ifndef _WIN32
+std::optional<std::filesystem::path> findOnPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate)) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+#endif
+
 }  // namespace tallix::test

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,5 +114,11 @@ std::vector<std::string> temporariesIn(const std::filesystem::path& folder);
 // completion script (completion/tallix), single quotes taken off; the test
 // fails when the script holds no such assignment.
 std::vector<std::string> completionWords(const std::string& name);
+
+#ifndef _WIN32
+// The program `name` in the first folder of PATH that holds it as an
+// executable file, or none.
+std::optional<std::filesystem::path> findOnPath(const std::string& name);
+#endif
 
 }  // namespace tallix::test

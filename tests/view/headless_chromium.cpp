@@ -10,6 +10,8 @@
 #include <iterator>
 #include <thread>
 
+#include "support/test_support.h"
+
 namespace tallix::test {
 namespace {
 
@@ -22,20 +24,7 @@ std::string fileText(const fs::path& path) {
 
 }  // namespace
 
-std::optional<fs::path> findChromium() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const fs::path candidate = fs::path(folders.substr(start, end - start)) / "chromium";
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate))
-      return candidate;
-    start = end + 1;
-  }
-  return std::nullopt;
-}
+std::optional<fs::path> findChromium() { return findOnPath("chromium"); }
 
 ChromiumRun runChromium(const fs::path& chromium, const fs::path& profile,
                         const std::vector<std::string>& arguments, std::chrono::seconds limit) {
