@@ -98,8 +98,8 @@ class KeptText {
 // first five.
 class Stamp {
  public:
-  static constexpr std::size_t kLength = 13;
-  static constexpr std::size_t kDateLength = 8;
+  static constexpr std::size_t kLength = kStampWidth;
+  static constexpr std::size_t kDateLength = kStoredDateWidth;
   explicit Stamp(std::string_view connectLine) {
     const std::string_view date = connectLine.substr(connectLine.size() - 8);
     std::memcpy(text_, date.data() + 6, 2);
@@ -241,10 +241,10 @@ void appendCall(Database& database, const CallState& call) {
   append(database, DatabaseFileKind::calls, record);
 }
 
-// Takes a connect line's stamp as seen when it is newer than every stamp
-// seen so far.
+// Takes a connect line's stamp as seen when it is newer, in the date order,
+// than every stamp seen so far.
 bool isNewer(const Stamp& stamp, std::string& lastStamp) {
-  if (stamp.text() <= std::string_view(lastStamp)) return false;
+  if (compareDates(stamp.text(), lastStamp, kStampWidth) <= 0) return false;
   lastStamp.assign(stamp.text());
   return true;
 }
@@ -330,7 +330,7 @@ void passOverCallBlock(LogLines& lines, LogFormat format, std::string& lastStamp
   bool blockEnds = false;
   do {
     lines.next(line);
-    if (isConnectLine(line) && Stamp(line).text() > std::string_view(lastStamp)) {
+    if (isConnectLine(line) && compareDates(Stamp(line).text(), lastStamp, kStampWidth) > 0) {
       lines.handBack(line);
       return;
     }
@@ -345,12 +345,42 @@ struct PassedOver {
   std::uint64_t outOfOrder = 0;
 };
 
+// The formats of the connect lines of the calls taken, counted as they are
+// read: a log of the other format than the one asked for would be cut at
+// the wrong keys.
+struct FormatsSeen {
+  std::uint64_t asked = 0;
+  std::uint64_t other = 0;
+  std::string firstOtherWords;  // of the first connect line of the other format
+};
+
+void countFormat(FormatsSeen& seen, std::string_view connectLine, LogFormat asked) {
+  const ConnectLineFormat line = connectLineFormat(connectLine);
+  if (!line.known) return;
+  if (line.format == asked) {
+    ++seen.asked;
+  } else if (seen.other++ == 0) {
+    seen.firstOtherWords = line.words;
+  }
+}
+
+// Refuses the import, before its commit, when the calls taken were all of
+// the other format: "activity.255 is a 2.55 log (its connect lines read
+// \" at 14400 baud on\"); give -r-255". A log of neither format, or of both,
+// is taken as asked.
+void refuseOtherFormat(const FormatsSeen& seen, const std::string& logPath, LogFormat asked) {
+  if (seen.other == 0 || seen.asked != 0) return;
+  const bool old = asked == LogFormat::bbs355;
+  failUsage(logPath + " is a " + (old ? "2.55" : "3.55") + " log (its connect lines read \"" + seen.firstOtherWords +
+            "\"); give " + (old ? "-r-255" : "-r or -r-355"));
+}
+
 // Returns the calls passed over: those at or before the stamp the import
 // started from were imported before; a later one that is no later than a
 // call before it in the log (two calls in one minute) is passed over all
 // the same, as its stamp cannot be told from the other's.
 PassedOver scanLog(TextReader& log, LogFormat format, const ExcludeList& excludes, std::string& lastStamp,
-                   Database& database) {
+                   Database& database, FormatsSeen& formats) {
   const std::string oldStamp = lastStamp;
   LogLines lines(log);
   std::string_view line;
@@ -361,10 +391,11 @@ PassedOver scanLog(TextReader& log, LogFormat format, const ExcludeList& exclude
     const Stamp stamp(line);
     if (!isNewer(stamp, lastStamp)) {
       // Its whole block is passed over.
-      ++(stamp.text() <= std::string_view(oldStamp) ? passedOver.importedBefore : passedOver.outOfOrder);
+      ++(compareDates(stamp.text(), oldStamp, kStampWidth) <= 0 ? passedOver.importedBefore : passedOver.outOfOrder);
       passOverCallBlock(lines, format, lastStamp);
       continue;
     }
+    countFormat(formats, line, format);
     const ConnectFields connect = cutConnectLine(line, format);
     CallState call;
     call.date.assign(stamp.date());
@@ -499,7 +530,9 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     journalWritten = true;
     const ExcludeList excludes = readExcludeList(configuration.dataPath, "exclude.net");
     consoleWrite("reading datafiles....");
-    passedOver = scanLog(log, format, excludes, lastStamp, database);
+    FormatsSeen formats;
+    passedOver = scanLog(log, format, excludes, lastStamp, database, formats);
+    refuseOtherFormat(formats, configuration.logPath, format);
     consoleWriteLine("closing....");
     // Every record must be on the disk before the journal says that the
     // import is complete, and that before the stamp moves past its calls.

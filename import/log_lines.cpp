@@ -73,6 +73,20 @@ bool endsInConnectLine(std::string_view line) {
   return contains(line, "baud on") || contains(line, "bps on") || contains(line, "locally");
 }
 
+ConnectLineFormat connectLineFormat(std::string_view line) {
+  constexpr std::string_view kBaud = "baud on", kBps = "bps on";
+  const std::size_t baud = line.find(kBaud), bps = line.find(kBps);
+  if ((baud == std::string_view::npos) == (bps == std::string_view::npos)) return {};
+  const bool old = baud != std::string_view::npos;
+  const std::size_t key = old ? baud : bps;
+  // The caller's name may hold " at " too: the speed's stands last before
+  // the key.
+  const std::size_t at = line.rfind(" at ", key);
+  const std::size_t from = at == std::string_view::npos ? key : at;
+  return {true, old ? LogFormat::bbs255 : LogFormat::bbs355,
+          line.substr(from, key + (old ? kBaud : kBps).size() - from)};
+}
+
 ConnectFields cutConnectLine(std::string_view line, LogFormat format) {
   ConnectFields fields;
   const long length = static_cast<long>(line.size());

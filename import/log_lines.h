@@ -70,6 +70,18 @@ inline bool isConnectLine(std::string_view line) {
   return size >= 8 && line[size - 3] == '/' && line[size - 6] == '/' && endsInConnectLine(line);
 }
 
+// The format a connect line is written in: 3.55's when it holds "bps on"
+// and not "baud on", 2.55's when it holds "baud on" and not "bps on"; none
+// for a line with neither (a local logon) or both.
+struct ConnectLineFormat {
+  bool known = false;
+  LogFormat format = LogFormat::bbs355;
+  // Its words from " at " through "on" (" at 14400 baud on"), or from the
+  // key when no " at " stands before it; empty when the format is unknown.
+  std::string_view words;
+};
+ConnectLineFormat connectLineFormat(std::string_view line);
+
 struct ConnectFields {
   std::string_view date;           // MM/DD/YY as the log writes it: the line's last eight characters
   std::string_view time;           // HH:MM, the line's first five characters

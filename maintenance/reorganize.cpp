@@ -76,14 +76,18 @@ std::string keptOf(const KeptCount& count, std::string_view record) {
 
 }  // namespace
 
-std::optional<std::string> cutOffRefusal(const ReportPeriod& period) {
-  const std::optional<std::string> mistake = periodMistake(period);
-  if (!mistake) return std::nullopt;
-  return *mistake + "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)";
+std::optional<std::string> cutOffRefusal(const ReportPeriod& period, std::string_view hostToday) {
+  if (const std::optional<std::string> mistake = periodMistake(period))
+    return *mistake + "; nothing is reorganized (give a date MM/DD/YY, a number of days or M)";
+  if (!period.startDate.empty() && compareDates(period.startDate, toStoredDate(hostToday)) > 0)
+    return period.startDate + " is after today, " + std::string(hostToday) + "; nothing is reorganized";
+  return std::nullopt;
 }
 
 void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period) {
-  if (const std::optional<std::string> refusal = cutOffRefusal(period)) failUsage(*refusal);
+  // The shell refused by the date it read at start-up; the host's date now
+  // is never earlier.
+  if (const std::optional<std::string> refusal = cutOffRefusal(period, readToday())) failUsage(*refusal);
   consoleWriteLine("clearing old and duplicate records...");
   const Configuration configuration = readConfiguration(configFileName);
   writeRefusedDateLine(period);

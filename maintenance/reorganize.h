@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shared/dates.h"
 
@@ -24,15 +25,18 @@ namespace tallix {
 
 // The period's start date is the cut-off date, as a report period's is (a
 // beginning date, a number of days back from today, "M" for this month); an
-// empty start date drops nothing by age. A period that cutOffRefusal refuses
-// ends the program with the usage error before anything is read or
-// changed.
+// empty start date drops nothing by age. A period that cutOffRefusal refuses,
+// against the host's date as the job starts, ends the program with the
+// usage error before anything is read or changed.
 void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& period);
 
 // Why the job refuses a period, or none. What a display job only warns of
 // would delete records here: "abc" cuts off everything before today, and a
-// text that is no date cuts off by a day that does not exist. A date that
-// the limits refuse cuts off nothing by age, and is taken as always.
-std::optional<std::string> cutOffRefusal(const ReportPeriod& period);
+// text that is no date cuts off by a day that does not exist. A start date
+// after the host's today (MM/DD/YY; never a today that the month form
+// moved) would delete every record, today's calls included: "28/01/01 is
+// after today, 01/04/27". A date that the limits refuse cuts off nothing by
+// age, and is taken as always.
+std::optional<std::string> cutOffRefusal(const ReportPeriod& period, std::string_view hostToday);
 
 }  // namespace tallix

@@ -24,14 +24,16 @@ std::string twoDigits(int value) {
   return text.size() == 1 ? "0" + text : text;
 }
 
-// Years are two digits throughout: a stored date compares as text only when
-// its year has both (a year such as 2005 must give "05", not "5").
+// The last two digits of a full year, both kept: a stored date orders as a
+// date only when its year has both (2005 must give "05", not "5").
 std::string yearDigits(int year) { return twoDigits(((year % 100) + 100) % 100); }
 
+// Today as a calendar date with its full year, so that the day arithmetic
+// crosses 1 January 2000 as the calendar does.
 CalendarDate asDate(std::string_view today) {
   return CalendarDate{readWholeNumber<std::int16_t>(characters(today, 4, 5)),
                       readWholeNumber<std::int16_t>(characters(today, 1, 2)),
-                      readWholeNumber<std::int16_t>(characters(today, 7, 8))};
+                      static_cast<std::int16_t>(fullYear(readWholeNumber<std::int16_t>(characters(today, 7, 8))))};
 }
 
 }  // namespace
@@ -75,12 +77,16 @@ ReportPeriod resolvePeriod(std::string_view periodText, std::string_view today) 
     const CalendarDate t = asDate(today);
     const CalendarDate start = addDays(t.day, t.month, t.year, back.value_or(0));
     period.startDate = yearDigits(start.year) + "/" + twoDigits(start.month) + "/" + twoDigits(start.day);
+  } else if (isShownDate(periodText)) {
+    // A date MM/DD/YY of any year is the start date.
+    period.form = PeriodForm::date;
+    period.startDate = toStoredDate(periodText);
   } else if (periodText < std::string_view("01/01/92") || periodText > std::string_view("12/31/99")) {
     period.form = PeriodForm::refusedDate;
   } else {
     // Only the order of the text is checked against the limits; a text that
     // is no date still gives its characters as the start date.
-    period.form = isShownDate(periodText) ? PeriodForm::date : PeriodForm::notADate;
+    period.form = PeriodForm::notADate;
     period.startDate = toStoredDate(periodText);
   }
   return period;
@@ -99,9 +105,9 @@ std::optional<std::string> periodMistake(const ReportPeriod& period) {
 }
 
 std::string periodTaking(const ReportPeriod& period) {
-  // Stored dates YY/MM/DD compare as text, and none is below "00/01/01":
-  // a start before it takes every record.
-  if (period.startDate.empty() || period.startDate < std::string_view("00/01/01"))
+  // No record of a real date is below 80/01/01 in the date order: a start
+  // before it takes every record.
+  if (period.startDate.empty() || compareDates(period.startDate, "80/01/01") < 0)
     return "the whole database is reported";
   if (period.form == PeriodForm::notDays) return "taken as today only";
   return "taken as the start date " + period.startDate;
@@ -113,10 +119,6 @@ bool isShownDate(std::string_view text) {
   const int day = twoDigitValue(text[3], text[4]);
   const int year = twoDigitValue(text[6], text[7]);
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
-}
-
-bool inPeriod(std::string_view line, std::string_view startDate) {
-  return characters(line, 1, 8) >= startDate;
 }
 
 std::string toShownDate(std::string_view text) {

@@ -1,10 +1,12 @@
 // Dates and the reporting period.
 //
 // Dates are 8-character texts: stored form YY/MM/DD (every database record's
-// date; comparing two as texts orders them within one century) and shown
-// form MM/DD/YY (titles, and what the sysop types).
+// date) and shown form MM/DD/YY (titles, and what the sysop types). Years
+// stay two digits everywhere; they are read in their century, as DOS dates
+// begin in 1980: 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,11 +20,12 @@ enum class PeriodForm {
   month,          // "M" or "m": this month
   days,           // 1 to 3 characters that are a whole number of days back
   notDays,        // 1 to 3 characters that are not: 0 days back, today only
-  date,           // 4 or more characters inside the limits, a date MM/DD/YY
-  notADate,       // inside the limits, but not a date MM/DD/YY (two digits
-                  // each, month 01 to 12, day 01 to 31): its characters
-                  // make the start date all the same
-  refusedDate,    // outside the limits: the whole database
+  date,           // a date MM/DD/YY (two digits each, month 01 to 12, day
+                  // 01 to 31), of any year
+  notADate,       // 4 or more characters that are no such date but lie
+                  // inside the limits 01/01/92 to 12/31/99 as texts: its
+                  // characters make the start date all the same
+  refusedDate,    // no such date, and outside the limits: the whole database
 };
 
 // A period text resolved: the start date that the period test compares
@@ -61,33 +64,70 @@ void writeRefusedDateLine(const ReportPeriod& period);
 std::optional<std::string> periodMistake(const ReportPeriod& period);
 
 // How such a period was taken: "taken as today only", "taken as the start
-// date 93/01/45", or, for a start date below every record's date, "the
-// whole database is reported".
+// date 93/01/45", or, for a start date below every record's date (below
+// 80/01/01 in the date order), "the whole database is reported".
 std::string periodTaking(const ReportPeriod& period);
 
-// Whether a database line lies in the period: its first eight characters
-// compare, as text, at least the start date. An empty start date lets
-// everything in.
-bool inPeriod(std::string_view line, std::string_view startDate);
+// The widths the date order compares: a stored date, and a call's stamp (its
+// stored date followed by its connect time, "93/01/1514:02").
+inline constexpr std::size_t kStoredDateWidth = 8;
+inline constexpr std::size_t kStampWidth = 13;
+
+// The full year of a two-digit year: 80 to 99 are 1980 to 1999, 00 to 79
+// are 2000 to 2079.
+constexpr int fullYear(int twoDigitYear) { return twoDigitYear >= 80 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
+
+// Whether a stored date or stamp is of the 2000s: its first two characters
+// are two digits 00 to 79. A text without two digits in front (a damaged
+// record) counts as of the 1900s, so it orders as text among those.
+constexpr bool ofThe2000s(std::string_view text) {
+  return text.size() >= 2 && text[0] >= '0' && text[0] <= '7' && text[1] >= '0' && text[1] <= '9';
+}
+
+// The one order of dates and stamps, which every test of a period and every
+// comparison of the import's stamps uses. Each text is taken as its first
+// `width` characters; one of the 2000s is later than one that is not;
+// otherwise they compare as texts, byte by byte in code order.
+constexpr std::strong_ordering compareDates(std::string_view a, std::string_view b,
+                                            std::size_t width = kStoredDateWidth) {
+  a = a.substr(0, width < a.size() ? width : a.size());
+  b = b.substr(0, width < b.size() ? width : b.size());
+  if (ofThe2000s(a) != ofThe2000s(b)) return ofThe2000s(a) ? std::strong_ordering::greater : std::strong_ordering::less;
+  return a.compare(b) <=> 0;
+}
+
+// Whether a database line lies in the period: its date (first eight
+// characters) is, in the date order, at least the start date. An empty start
+// date lets everything in.
+constexpr bool inPeriod(std::string_view line, std::string_view startDate) {
+  return startDate.empty() || compareDates(line, startDate) >= 0;
+}
 
 // The same test made once for a whole file: a start date of eight
-// characters and a line that holds a whole date compare as two numbers of
-// their bytes, first byte highest, which orders them as text does.
+// characters and a line that holds a whole date, of one century, compare as
+// two numbers of their bytes, first byte highest, which orders them as text
+// does; lines of the other century are told by their first two bytes.
 class PeriodStart {
  public:
   explicit PeriodStart(std::string_view startDate)
-      : startDate_(startDate), everything_(startDate.empty()), whole_(startDate.size() == kWidth) {
+      : startDate_(startDate),
+        everything_(startDate.empty()),
+        whole_(startDate.size() == kWidth),
+        of2000s_(ofThe2000s(startDate)) {
     if (whole_) key_ = orderKey(startDate.data());
   }
 
   bool admits(std::string_view line) const {
     if (everything_) return true;
-    if (whole_ && line.size() >= kWidth) return orderKey(line.data()) >= key_;
+    if (whole_ && line.size() >= kWidth) {
+      if (ofThe2000s(line) != of2000s_) return !of2000s_;
+      return orderKey(line.data()) >= key_;
+    }
     return inPeriod(line, startDate_);
   }
 
  private:
-  static constexpr std::size_t kWidth = 8;
+  static constexpr std::size_t kWidth = kStoredDateWidth;
 
   static std::uint64_t orderKey(const char* text) {
     std::uint64_t key = 0;
@@ -99,6 +139,7 @@ class PeriodStart {
   std::string_view startDate_;
   bool everything_;
   bool whole_;
+  bool of2000s_;
   std::uint64_t key_ = 0;
 };
 
@@ -113,11 +154,14 @@ std::string toStoredDate(std::string_view text);
 // log writes the date of a call and the sysop types a beginning date.
 bool isShownDate(std::string_view text);
 
+// The day arithmetic is exact for every full year from 1980 to 2079;
+// resolvePeriod hands it full years (fullYear) and keeps the last two
+// digits of what it gives.
 using DayNumber = std::int32_t;
 struct CalendarDate {
   std::int16_t day;
   std::int16_t month;
-  std::int16_t year;  // two digits, 0 to 99
+  std::int16_t year;  // as given: the full year, or two digits
 };
 DayNumber dayNumber(std::int16_t day, std::int16_t month, std::int16_t year);
 CalendarDate dateOfDayNumber(DayNumber number);

@@ -6,6 +6,7 @@
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/board_id.h"
+#include "shared/dates.h"
 
 namespace tallix {
 namespace {
@@ -18,7 +19,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A journal holds a few lines for each log that writes the database; one
 // far longer is no journal tallix wrote.
 constexpr std::size_t kMostJournalBytes = 1 << 16;
-constexpr std::size_t kStampWidth = 20;
+// The last-line file is read in a line of this width.
+constexpr std::size_t kStampLineWidth = 20;
 
 // CRC-32 (the polynomial of zip and PNG): a cut or a changed byte anywhere
 // gives another sum.
@@ -160,7 +162,7 @@ std::string shownLog(const LogOfImport& log) { return log.path.empty() ? "a log"
 // Puts a committed import's stamp into the last-line file of an import of
 // its log. A stamp already newer stays: the last-line file never goes back.
 void complete(const std::string& path, const CommittedImport& committed, const std::string& lastLinePath) {
-  if (readStampFile(lastLinePath) >= committed.stamp) return;
+  if (compareDates(readStampFile(lastLinePath), committed.stamp, kStampWidth) >= 0) return;
   writeStampFile(lastLinePath, committed.stamp);
   warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp: " +
        committed.stamp + " put into " + lastLinePath);
@@ -329,7 +331,7 @@ std::string readStampFile(const std::string& path) {
   std::string stamp;
   if (!fileExists(path)) return stamp;
   TextReader file = TextReader::open(path);
-  file.readLine(stamp, kStampWidth);
+  file.readLine(stamp, kStampLineWidth);
   file.close();
   return stamp;
 }

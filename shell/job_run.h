@@ -11,9 +11,12 @@ namespace tallix {
 
 // What a run keeps from job to job: today's date, read once at start-up.
 // The month form of a period moves it back a day on the first of a month,
-// and the jobs after that one count from the day it moved to.
+// and the jobs after that one count from the day it moved to; the host's
+// date stays as it was read, for the jobs that must not run past it.
 struct RunState {
-  std::string today;  // MM/DD/YY
+  explicit RunState(const std::string& startUp) : today(startUp), hostToday(startUp) {}
+  std::string today;      // MM/DD/YY
+  std::string hostToday;  // MM/DD/YY
 };
 
 // The words that name where the menu's period was typed, in its warnings.

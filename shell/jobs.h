@@ -77,9 +77,10 @@ struct JobRow {
   std::span<const Question> questions{};     // asked in this order
   std::size_t textCount = 0;                 // the texts after configFileName that the entry takes
   std::optional<std::size_t> periodValue{};  // which of them is the period text
-  // Why the job refuses a period that a display job only warns of, or none;
-  // nullptr: the job takes every period.
-  std::optional<std::string> (*refusesPeriod)(const ReportPeriod& period) = nullptr;
+  // Why the job refuses a period that a display job only warns of, or one
+  // that starts after the host's today (MM/DD/YY, as read at start-up), or
+  // none; nullptr: the job takes every period.
+  std::optional<std::string> (*refusesPeriod)(const ReportPeriod& period, std::string_view hostToday) = nullptr;
   // The texts the first value may be on the command line, and what they
   // are; no list: any text.
   std::span<const std::string_view> firstValues{};

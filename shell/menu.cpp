@@ -64,7 +64,14 @@ void chooseJob(const JobRow& row, const std::string& configFileName, RunState& s
     warn(*refusal);
     return;
   }
-  runner(row, texts);
+  // A job that refuses what it was given (a log of the other format) has
+  // changed nothing: its line is written, and the menu comes back.
+  try {
+    runner(row, texts);
+  } catch (const RunError& error) {
+    if (!error.usage) throw;
+    warn(error.message);
+  }
 }
 
 }  // namespace

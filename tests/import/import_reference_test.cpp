@@ -20,6 +20,7 @@
 #include "import/import_fixture.h"
 #include "import/log_import.h"
 #include "import/log_lines.h"
+#include "platform/run_error.h"
 #include "platform/text_reader.h"
 #include "shared/numbers.h"
 
@@ -101,10 +102,23 @@ std::string stampOf(std::string_view line) {
 
 int16_t number(const std::string& text) { return readWholeNumber<std::int16_t>(text); }
 
+// The order of stamps, plainly: a stamp whose year is 00 to 79 is of the
+// 2000s and comes after every other, so it is ranked by a "2" in front of
+// its first 13 characters, any other by a "1".
+std::string rankOf(const std::string& stamp) {
+  const std::string text = stamp.substr(0, 13);
+  const bool of2000s = text.size() >= 2 && text[0] >= '0' && text[0] <= '7' && text[1] >= '0' && text[1] <= '9';
+  return (of2000s ? "2" : "1") + text;
+}
+bool later(const std::string& stamp, const std::string& than) { return rankOf(stamp) > rankOf(than); }
+
 // The five files and the stamp, as the reference writes them.
 struct Result {
   std::array<std::string, 5> files;  // calls, messages, download, upload, doors
   std::string lastStamp;
+  // The calls taken whose connect line is of the format asked for, and of
+  // the other one ("bps on" against "baud on", one and not the other).
+  int askedFormat = 0, otherFormat = 0;
 };
 enum File { calls, messages, downloads, uploads, doors };
 
@@ -146,11 +160,13 @@ class Import {
       if (!isConnect(line)) continue;
       const std::string stamp = stampOf(line);
       Call call;
-      if (stamp <= out_.lastStamp) {
+      if (!later(stamp, out_.lastStamp)) {
         block(lines, call, false);
         continue;
       }
       out_.lastStamp = stamp;
+      const bool bps = contains(line, "bps on"), baud = contains(line, "baud on");
+      if (bps != baud) ++(baud == old_ ? out_.askedFormat : out_.otherFormat);
       const long length = static_cast<long>(line.size());
       call.date = cut(line, length - 7, 8);
       call.date = call.date.substr(6, 2) + "/" + call.date.substr(0, 5);
@@ -197,7 +213,7 @@ class Import {
       const std::string line = lines.next();
       if (isConnect(line)) {
         const std::string stamp = stampOf(line);
-        if (stamp > out_.lastStamp) {
+        if (later(stamp, out_.lastStamp)) {
           if (!importing) {
             lines.handBack(line);
             return;
@@ -360,7 +376,9 @@ std::string twoDigits(std::size_t n) { return std::string(1, static_cast<char>('
 
 class LogMaker {
  public:
-  LogMaker(std::uint64_t seed, bool old) : random_(seed), old_(old) {}
+  // Every other log starts in the last days of 1999 and runs into 2000.
+  LogMaker(std::uint64_t seed, bool old)
+      : random_(seed), old_(old), minute_(seed % 2 == 0 ? 1440 * 330 : 0), firstYear_(seed % 2 == 0 ? 99 : 90) {}
 
   std::vector<std::string> lines(std::size_t calls) {
     std::vector<std::string> log;
@@ -388,7 +406,8 @@ class LogMaker {
     }
     clock_ = twoDigits(minute_ / 60 % 24) + ":" + twoDigits(minute_ % 60);
     const std::size_t day = minute_ / 1440;
-    std::string text = twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + "/" + twoDigits(90 + day / 336);
+    std::string text =
+        twoDigits(day / 28 % 12 + 1) + "/" + twoDigits(day % 28 + 1) + "/" + twoDigits((firstYear_ + day / 336) % 100);
     if (random_.chance(2)) text = random_.of({"13/01/93", "01/32/93", "1/15/93", "01-15-93", "ab/cd/ef"});
     return text;
   }
@@ -502,7 +521,8 @@ class LogMaker {
 
   Random random_;
   bool old_;
-  std::size_t minute_ = 0;
+  std::size_t minute_;
+  std::size_t firstYear_;
   std::string clock_ = "00:00";
 };
 
@@ -515,13 +535,25 @@ class ImportReferenceTest : public test::ImportTest {
                                              "doors.tlx"};
 
   void importAndCompare(bool old, reference::Result& expected, const std::string& what) {
-    {
+    bool refused = false;
+    try {
       test::ConsoleCapture console;
       runLogImport("tallix.cfg", old ? "255" : "355");
+    } catch (const RunError& error) {
+      ASSERT_TRUE(error.usage) << error.message;
+      refused = true;
     }
     const ExcludeList excludes = readExcludeList("data\\", "exclude.net");
     reference::Lines lines(reference::readLines("bbs/ACTIVITY.LOG"));
+    // Calls of the other format only: the import is refused, and leaves
+    // the files and the stamp as they were.
+    reference::Result before = expected;
+    before.askedFormat = before.otherFormat = 0;
+    expected.askedFormat = expected.otherFormat = 0;
     reference::Import(old, excludes, expected).scan(lines);
+    const bool otherFormatOnly = expected.otherFormat != 0 && expected.askedFormat == 0;
+    ASSERT_EQ(refused, otherFormatOnly) << what;
+    if (otherFormatOnly) expected = before;
     for (std::size_t i = 0; i < kFiles.size(); ++i)
       ASSERT_EQ(database(kFiles[i]), expected.files[i]) << kFiles[i] << " after " << what;
     ASSERT_EQ(lastLine(), expected.lastStamp + "\r\n") << what;

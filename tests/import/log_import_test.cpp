@@ -136,8 +136,11 @@ TEST_F(LogImportTest, Imports255Log) {
   EXPECT_EQ(lastLine(), crlf({"93/01/1512:30"}));
 }
 
-TEST_F(LogImportTest, A355LogReadAs255KeepsOnlyWhatTheOldKeysFind) {
+// A log that holds calls of both formats is read in the one asked for.
+TEST_F(LogImportTest, A355CallInA255LogKeepsOnlyWhatTheOldKeysFind) {
   writeLog({
+      "10:40 Mary Jones [20] at 9600 baud on 01/15/93",
+      "----------",
       "10:45 John Smith [10] at 2400 bps on 01/15/93",
       "10:48 message left in 12 - to All",
       "11:06 Time Logged: 21 with caller logging off NORMALLY",
@@ -146,8 +149,75 @@ TEST_F(LogImportTest, A355LogReadAs255KeepsOnlyWhatTheOldKeysFind) {
   runImport("255");
   // No quoted area: the area is cut from column 1, and the call is still
   // recorded.
-  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:45" " 21" "N" "00000" "          John Smith" "10        "}));
+  EXPECT_EQ(database("calls.tlx"), crlf({"93/01/15" "10:40" "  0" "A" "00000" "          Mary Jones" "20        ",
+                                         "93/01/15" "10:45" " 21" "N" "00000" "          John Smith" "10        "}));
   EXPECT_EQ(database("messages.tlx"), crlf({"93/01/15" "10:45" "10:4" "          John Smith" "10        "}));
+}
+
+// A log whose calls to import are all of the other format would be cut at
+// the wrong keys, and its stamp would move past them: the import is refused
+// before its commit, with nothing appended and no stamp stored. Calls
+// passed over, local logons, a log of both formats and an empty log are
+// never refused.
+TEST_F(LogImportTest, ALogOfTheOtherFormatIsRefused) {
+  const std::string refused255 =
+      "bbs\\ACTIVITY.LOG is a 2.55 log (its connect lines read \" at 14400 baud on\"); give -r-255";
+  const std::string refused355 =
+      "bbs\\ACTIVITY.LOG is a 3.55 log (its connect lines read \" at 2400 bps on\"); give -r or -r-355";
+  struct Case {
+    const char* name;
+    std::vector<std::string> log;
+    std::string version;
+    std::string stampBefore;  // the last-line file's line, none when empty
+    std::string refusal;      // none when the import is taken
+  };
+  const Case cases[] = {
+      {"a 2.55 log read as 3.55",
+       {"09:15 BOB JONES [20] at 14400 baud on 12/21/26", "09:20 [T.ZIP] downloaded from area [3] using Ymodem",
+        "09:22 CPS: 1650.3 transfer ok", "----------", "17:02 JOHN DOE [10] at 2400 baud on 12/21/26", "----------"},
+       "", "", refused255},
+      {"a 3.55 log read as 2.55",
+       {"14:02 JOHN DOE [10] connected at 2400 bps on 12/01/26", "14:03 Fast Login", "----------"},
+       "255", "", refused355},
+      // The speed's " at " is quoted, not one in the caller's name.
+      {"a caller at home",
+       {"10:45 Bob at home [10] at 14400 baud on 01/15/93", "----------"}, "355", "", refused255},
+      // Local logons count for neither.
+      {"local logons beside 2.55 calls",
+       {"08:00 SYSOP [255] logged on locally 01/15/93", "----------", "10:45 Ann Lee [10] at 14400 baud on 01/15/93",
+        "----------"},
+       "", "", refused255},
+      {"local logons only", {"08:00 SYSOP [255] logged on locally 01/15/93", "----------"}, "255", "", ""},
+      {"both formats",
+       {"10:45 Ann Lee [10] at 14400 baud on 01/15/93", "----------", "11:45 Bob Lee [10] at 2400 bps on 01/15/93",
+        "----------"},
+       "255", "", ""},
+      {"an empty log", {}, "255", "", ""},
+      // Calls imported before are not taken, whatever their format.
+      {"nothing to import",
+       {"10:45 Ann Lee [10] at 14400 baud on 01/15/93", "----------"}, "", "93/01/1510:45", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file("data"));
+    std::filesystem::create_directories(file("data"));
+    std::filesystem::remove(file("lastline.LOG"));
+    writeLog(c.log);
+    if (!c.stampBefore.empty()) writeBytes(file("lastline.LOG"), crlf({c.stampBefore}));
+    const std::string lastLineBefore = c.stampBefore.empty() ? "" : crlf({c.stampBefore});
+    try {
+      runImport(c.version);
+      EXPECT_EQ(c.refusal, "") << "taken";
+    } catch (const RunError& error) {
+      EXPECT_TRUE(error.usage);
+      EXPECT_EQ(error.message, c.refusal);
+      for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
+        EXPECT_EQ(database(name), "") << name;
+      EXPECT_EQ(std::filesystem::exists(file("lastline.LOG")), !c.stampBefore.empty());
+      if (!c.stampBefore.empty()) EXPECT_EQ(lastLine(), lastLineBefore);
+      EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
+    }
+  }
 }
 
 TEST_F(LogImportTest, The255RateLineIsNotAnEventLine) {

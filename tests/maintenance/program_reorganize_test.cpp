@@ -1,7 +1,7 @@
 // The reorganize job run through the built tallix program. The program takes
-// today's date from the host, and dates compare as two-digit texts, so the
-// old records are dated 00/01/20 and the new ones 99/12/31: any cut-off
-// from a date of this century falls between them.
+// today's date from the host, so the old records are dated 99/12/31 and the
+// new ones 79/12/31, the last year that two digits reach (2079): any
+// cut-off from a date of this century falls between them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +17,10 @@ using test::crlf;
 using test::readBytes;
 using test::writeBytes;
 
-const std::string kOld = "00/01/2010:00 10N00000          John Smith10        ";
-const std::string kNew = "99/12/3110:00 10N00000          John Smith10        ";
-const std::string kNewer = "99/12/3111:00 25D00000          Mary Jones20        ";
-const std::string kDoor = "99/12/3110:5015  3          John Smith10        ";
+const std::string kOld = "99/12/3110:00 10N00000          John Smith10        ";
+const std::string kNew = "79/12/3110:00 10N00000          John Smith10        ";
+const std::string kNewer = "79/12/3111:00 25D00000          Mary Jones20        ";
+const std::string kDoor = "79/12/3110:5015  3          John Smith10        ";
 
 class ProgramReorganizeTest : public test::ScratchDirTest {
  protected:
@@ -127,10 +127,10 @@ TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
   // between (a missing one would refuse the import of a log already in the
   // database): the repeats stand apart and are kept.
   writeBytes(file("ACTIVITY.LOG"), crlf({
-                                       "10:45 John Smith [10] at 2400 bps on 12/31/99",
+                                       "10:45 John Smith [10] at 2400 bps on 12/31/79",
                                        "11:06 Time Logged: 21 with caller logging off NORMALLY",
                                        "----------",
-                                       "12:00 Mary Jones [20] at 9600 bps on 12/31/99",
+                                       "12:00 Mary Jones [20] at 9600 bps on 12/31/79",
                                        "----------",
                                    }));
   std::filesystem::remove(file("data/calls.tlx"));
@@ -138,8 +138,8 @@ TEST_F(ProgramReorganizeTest, ImportThenReorganizeInOneRun) {
   writeBytes(file("lastline.LOG"), "\r\n");
   const test::ProgramResult result = tallix({"-r", "-o-30"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  const std::string john = "99/12/3110:45 21N00000          John Smith10        ";
-  const std::string mary = "99/12/3112:00  0A00000          Mary Jones20        ";
+  const std::string john = "79/12/3110:45 21N00000          John Smith10        ";
+  const std::string mary = "79/12/3112:00  0A00000          Mary Jones20        ";
   EXPECT_EQ(database("calls.tlx"), crlf({john, mary, john, mary}));
 }
 

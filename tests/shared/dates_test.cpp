@@ -143,6 +143,13 @@ TEST_F(ResolvePeriod, BeginningDateWithinTheLimitsBecomesTheStartDate) {
       {"01/15/93", "1/5/93", "/1/5/9", "01/15/93", PeriodForm::notADate, ""},
       {"01/15/93", "02/30/93", "93/02/30", "01/15/93", PeriodForm::date, ""},
       {"01/15/93", "12/31/91", "91/12/31", "01/15/93", PeriodForm::date, ""},
+      // A date MM/DD/YY of any year is the start date, the limits being
+      // only for texts that are no such date.
+      {"01/15/93", "01/01/91", "91/01/01", "01/15/93", PeriodForm::date, ""},
+      {"01/04/27", "01/01/27", "27/01/01", "01/04/27", PeriodForm::date, ""},
+      {"01/04/27", "01/01/00", "00/01/01", "01/04/27", PeriodForm::date, ""},
+      {"01/04/27", "12/31/79", "79/12/31", "01/04/27", PeriodForm::date, ""},
+      {"01/04/27", "01/01/80", "80/01/01", "01/04/27", PeriodForm::date, ""},
       // A longer text from the command line: characters 1 to 8 make the date.
       {"01/15/93", "01/15/93XYZ", "93/01/15", "01/15/93", PeriodForm::notADate, ""},
       // No date MM/DD/YY, but inside the limits: the characters are the
@@ -159,11 +166,30 @@ TEST_F(ResolvePeriod, BeginningDateWithinTheLimitsBecomesTheStartDate) {
 TEST_F(ResolvePeriod, BeginningDateOutsideTheLimitsIsRefusedWithAMessage) {
   expectCases({
       {"01/15/93", "13/01/93", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 13/01/93") + kRefusedDateSuffix},
-      {"01/15/93", "01/01/91", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 01/01/91") + kRefusedDateSuffix},
       {"01/15/93", "00/12/95", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 00/12/95") + kRefusedDateSuffix},
       {"01/15/93", "ABCD", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format ABCD") + kRefusedDateSuffix},
       // A day past 31 in December compares above the upper limit.
       {"01/15/93", "12/45/93", "", "01/15/93", PeriodForm::refusedDate, std::string("invalid date format 12/45/93") + kRefusedDateSuffix},
+      {"01/04/27", "13/01/27", "", "01/04/27", PeriodForm::refusedDate, std::string("invalid date format 13/01/27") + kRefusedDateSuffix},
+      {"01/04/27", "01/01/2027", "", "01/04/27", PeriodForm::refusedDate, std::string("invalid date format 01/01/2027") + kRefusedDateSuffix},
+  });
+}
+
+// Today's year is read in its century, so the days back and the month form
+// cross 1 January 2000 and 29 February 2000 as the calendar does.
+TEST_F(ResolvePeriod, DayArithmeticCrossesTheTurnOfTheCentury) {
+  expectCases({
+      {"01/10/00", "30", "99/12/11", "01/10/00", PeriodForm::days, ""},
+      {"01/10/00", "0", "00/01/10", "01/10/00", PeriodForm::days, ""},
+      {"01/01/00", "1", "99/12/31", "01/01/00", PeriodForm::days, ""},
+      {"01/01/00", "M", "99/12/01", "12/31/99", PeriodForm::month, ""},
+      {"01/02/00", "M", "00/01/01", "01/02/00", PeriodForm::month, ""},
+      {"03/01/00", "M", "00/02/01", "02/29/00", PeriodForm::month, ""},
+      {"03/01/00", "1", "00/02/29", "03/01/00", PeriodForm::days, ""},
+      {"02/29/00", "1", "00/02/28", "02/29/00", PeriodForm::days, ""},
+      {"03/10/00", "366", "99/03/10", "03/10/00", PeriodForm::days, ""},
+      {"01/04/27", "999", "24/04/10", "01/04/27", PeriodForm::days, ""},
+      {"12/31/79", "0", "79/12/31", "12/31/79", PeriodForm::days, ""},
   });
 }
 
@@ -227,12 +253,87 @@ TEST(InPeriod, ComparesTheDateAsTextAgainstTheStart) {
     EXPECT_EQ(inPeriod(c.line, c.startDate), c.expected) << '"' << c.line << "\" from \"" << c.startDate << '"';
 }
 
+// The one date order: a date or stamp of the 2000s (two digits 00 to 79 in
+// front) is later than one without; otherwise they compare as texts. A
+// damaged date, without two digits in front, counts as of the 1900s.
+TEST(DateOrder, AcrossTheTurnOfTheCentury) {
+  struct Case {
+    std::string a;
+    std::string b;
+    std::size_t width;
+    int expected;  // -1: a before b, 0: alike, 1: a after b
+  };
+  const Case cases[] = {
+      {"99/12/31", "00/01/01", 8, -1},
+      {"00/01/01", "99/12/31", 8, 1},
+      {"99/12/31", "99/12/30", 8, 1},
+      {"00/02/28", "00/02/29", 8, -1},
+      {"00/02/29", "00/03/01", 8, -1},
+      {"00/02/29", "00/02/29", 8, 0},
+      {"79/12/31", "00/01/01", 8, 1},
+      {"80/01/01", "79/12/31", 8, -1},
+      {"80/01/01", "99/12/31", 8, -1},
+      {"27/01/04", "99/12/31", 8, 1},
+      // Damaged dates order as text among the 1900s.
+      {"ab/01/01", "00/01/01", 8, -1},
+      {"ab/01/01", "99/12/31", 8, 1},
+      {"/1/5/9", "93/01/01", 8, -1},
+      {"/1/5/9", "00/01/01", 8, -1},
+      {"7", "00/01/01", 8, -1},
+      {"", "00/01/01", 8, -1},
+      {"", "93/01/01", 8, -1},
+      {"", "", 8, 0},
+      // Only the first characters of the width count.
+      {"00/01/0110:00", "00/01/0112:00", 8, 0},
+      {"99/12/3123:59", "00/01/0100:00", 13, -1},
+      {"00/01/0100:01", "00/01/0100:00", 13, 1},
+      {"00/01/0100:00", "00/01/0100:00 and more", 13, 0},
+      {"99/12/3123:59", "99/12/3123:58", 13, 1},
+  };
+  for (const Case& c : cases) {
+    const std::strong_ordering order = compareDates(c.a, c.b, c.width);
+    const int got = order < 0 ? -1 : order > 0 ? 1 : 0;
+    EXPECT_EQ(got, c.expected) << '"' << c.a << "\" against \"" << c.b << "\" in " << c.width;
+    const std::strong_ordering reverse = compareDates(c.b, c.a, c.width);
+    EXPECT_EQ(reverse < 0 ? -1 : reverse > 0 ? 1 : 0, -c.expected) << '"' << c.b << "\" against \"" << c.a << '"';
+  }
+}
+
+TEST(DateOrder, TheFullYearOfTwoDigits) {
+  EXPECT_EQ(fullYear(80), 1980);
+  EXPECT_EQ(fullYear(99), 1999);
+  EXPECT_EQ(fullYear(0), 2000);
+  EXPECT_EQ(fullYear(27), 2027);
+  EXPECT_EQ(fullYear(79), 2079);
+}
+
+// The period test crosses the century: a start in 1999 takes the records of
+// 2000, a start in 2000 leaves out those of 1999.
+TEST(InPeriod, TakesTheRecordsOfTheCenturyAfter) {
+  struct Case {
+    std::string line;
+    std::string startDate;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"00/01/0110:00 25N10010", "99/12/31", true},
+      {"99/12/3110:00 25N10010", "00/01/01", false},
+      {"99/12/3010:00 25N10010", "99/12/31", false},
+      {"26/12/2109:15", "99/12/31", true},
+      {"26/12/2109:15", "27/01/01", false},
+      {"27/01/0109:15", "27/01/01", true},
+      {"ab/01/01", "00/01/01", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(inPeriod(c.line, c.startDate), c.expected) << '"' << c.line << "\" from \"" << c.startDate << '"';
+}
+
 // The period test made once per file admits exactly the lines inPeriod
 // does: random lines and start dates of every length to ten, of digits,
 // "/" and bytes above 127 (which order after every digit as text).
 TEST(InPeriod, PeriodStartAgreesWithInPeriod) {
   std::mt19937 random(1999);
-  const char alphabet[] = {'0', '1', '9', '/', ' ', '\xFF', '\x80'};
+  const char alphabet[] = {'0', '1', '7', '8', '9', '/', ' ', '\xFF', '\x80'};
   auto randomText = [&](std::size_t longest) {
     std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
     for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(random)];
