@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -182,7 +183,16 @@ std::vector<int> callMinutes(Random& random, int calls) {
   return minutes;
 }
 
+// Full years: every fourth is a leap year from 1980 to 2079, 2000 included.
 bool isLeap(int year) { return year % 4 == 0; }
+
+// The board ends in the host's year, as a board in use does: its two-digit
+// years are read in their century (80 to 99 as 1980 to 1999, 00 to 79 as
+// 2000 to 2079), so a board of many years must not run past 2079.
+int hostYear() {
+  const std::time_t now = std::time(nullptr);
+  return std::localtime(&now)->tm_year + 1900;
+}
 int daysIn(int month, int year) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && isLeap(year) ? 29 : days[month - 1];
@@ -247,10 +257,11 @@ DatabaseSize makeDatabase(const fs::path& data, Board& board, int years, int cal
   open(out.upload, "upload.tlx");
   open(out.doors, "doors.tlx");
   DatabaseSize size;
-  for (int year = 100 - years; year < 100; ++year) {
+  const int lastYear = hostYear();
+  for (int year = lastYear - years + 1; year <= lastYear; ++year) {
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= daysIn(month, year); ++day) {
-        const std::string date = twoDigits(year) + "/" + twoDigits(month) + "/" + twoDigits(day);
+        const std::string date = twoDigits(year % 100) + "/" + twoDigits(month) + "/" + twoDigits(day);
         for (int minute : callMinutes(random, callsPerDay))
           writeCall(out, board, random, date, minute, size.records);
       }
@@ -265,7 +276,7 @@ DatabaseSize makeDatabase(const fs::path& data, Board& board, int years, int cal
 
 // A 3.55 activity log of at least `lines` lines: one block per call, each
 // call newer than the one before.
-void makeLog(const fs::path& path, Board& board, long lines, int callsPerDay) {
+void makeLog(const fs::path& path, Board& board, long lines, int callsPerDay, int years) {
   Random random(355);
   std::ofstream log(path, std::ios::binary | std::ios::trunc);
   long written = 0;
@@ -273,9 +284,10 @@ void makeLog(const fs::path& path, Board& board, long lines, int callsPerDay) {
     log << text << "\r\n";
     ++written;
   };
-  int year = 90, month = 1, day = 1;
+  // The log starts with the board's first year.
+  int year = hostYear() - years + 1, month = 1, day = 1;
   while (written < lines) {
-    const std::string date = twoDigits(month) + "/" + twoDigits(day) + "/" + twoDigits(year);
+    const std::string date = twoDigits(month) + "/" + twoDigits(day) + "/" + twoDigits(year % 100);
     for (int minute : callMinutes(random, callsPerDay)) {
       if (written >= lines) break;
       const Caller& caller = board.callers[board.callerPick.draw(random)];
@@ -316,7 +328,7 @@ void makeLog(const fs::path& path, Board& board, long lines, int callsPerDay) {
       day = 1;
       if (++month > 12) {
         month = 1;
-        if (++year > 99) year = 0;  // a log longer than a decade only loses its order
+        ++year;  // a log that runs past 2079 only loses its order
       }
     }
   }
@@ -427,7 +439,7 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (options.tallix.empty() || options.dlsort.empty() || options.years < 1 ||
-      options.years > 99 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1)
+      options.years > hostYear() - 1979 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1)
     return usage();
 
   const fs::path work = fs::absolute(options.work);
@@ -441,7 +453,7 @@ int main(int argc, char** argv) {
   Random random(7);
   Board board = makeBoard(random);
   const DatabaseSize size = makeDatabase(work / "data", board, options.years, options.callsPerDay);
-  makeLog(work / "activity.log", board, options.logLines, options.callsPerDay);
+  makeLog(work / "activity.log", board, options.logLines, options.callsPerDay, options.years);
   writeLines(work / "board.cfg", configurationLines("data\\", "activity.log"));
   writeLines(work / "import.cfg", configurationLines("importdata\\", "activity.log"));
   writeLines(work / "data" / "display.clr",

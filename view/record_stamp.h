@@ -1,15 +1,15 @@
 // The date and time of a database record as the board's history reads
-// them. A stored date YY/MM/DD carries two digits of its year: 80 to 99 are
-// 1980 to 1999 and 00 to 79 are 2000 to 2079, the years a board of the
-// BBS's kind can have run in, so that a history that crosses 1999 into
-// 2000 stays in order. A record whose stamp is no real date and time is
-// passed over, never guessed at.
+// them. A stored date YY/MM/DD carries two digits of its year, read in its
+// century as every date of tallix is (fullYear, shared/dates.h), so that a
+// history that crosses 1999 into 2000 stays in order. A record whose stamp
+// is no real date and time is passed over, never guessed at.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "shared/dates.h"
 #include "shared/numbers.h"
 
 namespace tallix {
@@ -38,7 +38,7 @@ inline std::optional<FullDate> readStoredDate(std::string_view stored) {
   const int month = twoDigitValue(stored[3], stored[4]);
   const int day = twoDigitValue(stored[6], stored[7]);
   if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
-  const FullDate date{year >= 80 ? 1900 + year : 2000 + year, month, day};
+  const FullDate date{fullYear(year), month, day};
   if (day > stamp_calendar::daysInMonth(month, date.year)) return std::nullopt;
   return date;
 }

@@ -214,7 +214,9 @@ TEST_F(LogImportTest, ALogOfTheOtherFormatIsRefused) {
       for (const char* name : {"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx", "doors.tlx"})
         EXPECT_EQ(database(name), "") << name;
       EXPECT_EQ(std::filesystem::exists(file("lastline.LOG")), !c.stampBefore.empty());
-      if (!c.stampBefore.empty()) EXPECT_EQ(lastLine(), lastLineBefore);
+      if (!c.stampBefore.empty()) {
+        EXPECT_EQ(lastLine(), lastLineBefore);
+      }
       EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
     }
   }

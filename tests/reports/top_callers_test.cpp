@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "reports/display_job_fixture.h"
+#include "reports/top_callers.h"
+#include "shared/dates.h"
 
 namespace tallix::test {
 namespace {
@@ -73,6 +75,33 @@ TEST_F(TopCallersTest, ThreeRankingsForThePeriod) {
             "reading database...\nsorting callers...\n"
             "reading database...\nsorting callers...\n"
             "writing output file...\n");
+}
+
+// Days back from a today of 2000 reach into 1999, and the records of 2000
+// are later than those of 1999: two days back from 01/02/00 start on
+// 12/31/99.
+TEST_F(TopCallersTest, DaysBackCrossTheTurnOfTheCentury) {
+  writeData("calls.tlx", {callLine("99/12/30", "Early Bird"), callLine("99/12/31", "Bob"),
+                          callLine("00/01/01", "Ann Lee"), callLine("00/01/02", "Ann Lee")});
+  writeData("messages.tlx", {messageLine("99/12/30", "1", "Early Bird"), messageLine("99/12/31", "2", "Bob")});
+  writeData("upload.tlx", {});
+  {
+    ConsoleCapture console;
+    buildTopCallersDisplay("tallix.cfg", resolvePeriod("2", "01/02/00"));
+  }
+  EXPECT_EQ(output("topcall.txt"),
+            boxFile({"",
+                     "Top callers for the period from 12/31/99 to 01/02/00",
+                     "",
+                     kTop,
+                     kHeading,
+                     kSeparator,
+                     "|             Ann Lee|   2|                 Bob|   1|                    |   0|",
+                     "|                 Bob|   1|                    |   0|                    |   0|",
+                     kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
+                     kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
+                     kBottom,
+                     ""}));
 }
 
 // The end date is taken when the messages are about to be read: with an
