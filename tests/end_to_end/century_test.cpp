@@ -4,7 +4,6 @@
 // January 2000, and the refusals that keep an ordinary command from
 // destroying a board of today: a reorganize that would start after today,
 // and a log imported in the other format.
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -43,8 +42,8 @@ std::string hostToday() {
 #else
   localtime_r(&now, &local);
 #endif
-  char text[9];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+  char text[16];
+  std::strftime(text, sizeof text, "%m/%d/%y", &local);
   return text;
 }
 

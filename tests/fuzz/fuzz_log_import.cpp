@@ -62,16 +62,6 @@ Snapshot takeSnapshot() {
   return snapshot;
 }
 
-// Runs the import; false when it failed for a reason outside the code.
-bool importLog(const std::string& version, const std::string& during) {
-  try {
-    runLogImport("tallix.cfg", version);
-    return true;
-  } catch (const RunError& error) {
-    judgeRunError(kTarget, during, error);
-    return false;
-  }
-}
 
 void checkRecordWidths(const std::string& during) {
   for (const DatabaseFile& file : kDatabase) {
@@ -102,6 +92,24 @@ void checkNothingAdded(const Snapshot& before, const std::string& during) {
   if (after.lastLine != before.lastLine)
     fail(kTarget, kLastLine + " changed by " + during + " from \"" + visible(before.lastLine) + "\" to \"" +
                       visible(after.lastLine) + "\"");
+}
+
+// Runs the import; false when it failed for a reason outside the code, or
+// refused a log whose calls are all of the other format, which must leave
+// every file as it was.
+bool importLog(const std::string& version, const std::string& during) {
+  const Snapshot before = takeSnapshot();
+  try {
+    runLogImport("tallix.cfg", version);
+    return true;
+  } catch (const RunError& error) {
+    if (error.usage) {
+      checkNothingAdded(before, "the refused " + during);
+      return false;
+    }
+    judgeRunError(kTarget, during, error);
+    return false;
+  }
 }
 
 // Imports the log as it stands, checks the records, imports it again and
