@@ -1,6 +1,5 @@
 #include "import/log_lines.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -130,72 +129,19 @@ constexpr BlockKey kBlockKeys[] = {
     {"DOOR (", BlockLineKind::doorStart},
     {"returned", BlockLineKind::doorReturn},
 };
-constexpr std::size_t kKeys = std::size(kBlockKeys);
-constexpr std::size_t kReturnedKey = kKeys - 1;
-
-// A line is searched for all keys at once, looking at a pair of adjacent
-// characters at every fourth column only. Every key is longer than four
-// characters, so the first four columns of each of its occurrences hold
-// exactly one looked-at column, and the pair there is the key's pair at one
-// of its first four offsets. A pair names the keys and offsets that hold it;
-// each such key is then compared whole at its place.
-constexpr std::size_t kStride = 4;
-
-// One bit for each key at each of its first kStride offsets: bit offset *
-// 16 + key.
-constexpr std::size_t kBitsPerOffset = 16;
-struct PairTable {
-  std::uint64_t first[256];   // the keys whose character at the offset is this one
-  std::uint64_t second[256];  // the keys whose character after the offset is this one
-};
-
-constexpr PairTable makePairTable() {
-  static_assert(kKeys <= kBitsPerOffset && kStride * kBitsPerOffset <= 64);
-  PairTable table{};
-  for (const BlockKey& key : kBlockKeys)
-    if (key.text.size() <= kStride) throw "a key no longer than the stride";
-  for (std::size_t key = 0; key < kKeys; ++key) {
-    const std::string_view text = kBlockKeys[key].text;
-    for (std::size_t offset = 0; offset < kStride; ++offset) {
-      const std::uint64_t bit = std::uint64_t{1} << (offset * kBitsPerOffset + key);
-      table.first[static_cast<unsigned char>(text[offset])] |= bit;
-      table.second[static_cast<unsigned char>(text[offset + 1])] |= bit;
-    }
-  }
-  return table;
-}
-constexpr PairTable kPairTable = makePairTable();
-
-// The bits of the given keys (one bit each, by key) at every offset.
-constexpr std::uint64_t atEveryOffset(std::uint64_t keys) { return keys * 0x0001000100010001u; }
+constexpr std::size_t kReturnedKey = std::size(kBlockKeys) - 1;
 
 }  // namespace
 
+// Each key looked for in turn, the first found giving the kind. (A table of
+// character pairs that looked for all keys in one pass gained 1.18 times on
+// an import into an empty database, too little for its code.)
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen) {
   static_assert(kBlockKeys[kReturnedKey].kind == BlockLineKind::doorReturn);
-  // The first key found: only keys before it can still change the kind.
-  std::size_t found = kKeys;
-  std::uint64_t wanted = (std::uint64_t{1} << kKeys) - 1;
-  if (!doorOpen) wanted &= ~(std::uint64_t{1} << kReturnedKey);
-  std::uint64_t open = atEveryOffset(wanted);
-  const auto* text = reinterpret_cast<const unsigned char*>(line.data());
-  for (std::size_t at = kStride - 1; at + 1 < line.size(); at += kStride) {
-    std::uint64_t bits = kPairTable.first[text[at]] & kPairTable.second[text[at + 1]];
-    if (bits == 0) continue;
-    for (bits &= open; bits != 0; bits &= bits - 1) {
-      const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
-      const std::size_t key = bit % kBitsPerOffset;
-      const std::size_t offset = bit / kBitsPerOffset;
-      const std::string_view keyText = kBlockKeys[key].text;
-      if (at < offset || line.substr(at - offset, keyText.size()) != keyText) continue;
-      if (key == 0) return kBlockKeys[0].kind;
-      found = key;
-      open = atEveryOffset((std::uint64_t{1} << key) - 1);
-      bits &= open;
-      if (bits == 0) break;
-    }
-  }
-  return found == kKeys ? BlockLineKind::other : kBlockKeys[found].kind;
+  for (std::size_t key = 0; key < kReturnedKey; ++key)
+    if (contains(line, kBlockKeys[key].text)) return kBlockKeys[key].kind;
+  if (doorOpen && contains(line, kBlockKeys[kReturnedKey].text)) return BlockLineKind::doorReturn;
+  return BlockLineKind::other;
 }
 
 namespace {

@@ -1,12 +1,6 @@
 #include "platform/text_reader.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define TALLIX_LINE_END_SSE2 1
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -35,63 +29,22 @@ Opened openRegularFile(const std::string& hostFile, FileHandle& file, std::error
   return Opened::kNotRegular;
 }
 
-// A CR or LF is found eight bytes at a time: a byte of a word is zero
-// exactly where the word xor a run of CRs (or LFs) has a zero byte, and the
-// lowest flag of the zero-byte test is always a true one, so on a
-// little-endian host it names the first line end of the word.
-inline const char* lineEndByWords(const char* from, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    for (; end - from >= 8; from += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, from, 8);
-      const std::uint64_t cr = word ^ (kOnes * '\r');
-      const std::uint64_t lf = word ^ (kOnes * '\n');
-      const std::uint64_t flags = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
-      if (flags != 0) return from + std::countr_zero(flags) / 8;
-    }
-  }
-  for (; from < end; ++from)
-    if (*from == '\r' || *from == '\n') return from;
-  return end;
-}
-
-#ifdef TALLIX_LINE_END_SSE2
-// The CR and LF flags of sixteen bytes, one bit a byte.
-inline unsigned lineEndFlags(const char* at, __m128i cr, __m128i lf) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-}
-#endif
-
-// Thirty-two bytes a step where the processor has SSE2 (every x86-64): a
-// database line ends within two steps.
-inline const char* lineEnd(const char* from, const char* end) {
-#ifdef TALLIX_LINE_END_SSE2
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; end - from >= 32; from += 32) {
-    const unsigned flags = lineEndFlags(from, cr, lf) | lineEndFlags(from + 16, cr, lf) << 16;
-    if (flags != 0) return from + std::countr_zero(flags);
-  }
-  if (end - from >= 16) {
-    if (const unsigned flags = lineEndFlags(from, cr, lf)) return from + std::countr_zero(flags);
-    from += 16;
-  }
-#endif
-  return lineEndByWords(from, end);
-}
-
 }  // namespace
 
+// memchr looks for one byte, so CR and LF are each looked for in a window
+// of about a line's length: the search for the one does not run on through
+// a file that holds only the other.
 std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end) {
-  return static_cast<std::size_t>(lineEnd(data + from, data + end) - data);
-}
-
-std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end) {
-  return static_cast<std::size_t>(lineEndByWords(data + from, data + end) - data);
+  constexpr std::size_t kWindow = 128;
+  for (; from < end; from += kWindow) {
+    const std::size_t size = std::min(kWindow, end - from);
+    const auto* cr = static_cast<const char*>(std::memchr(data + from, '\r', size));
+    const std::size_t beforeCr = cr == nullptr ? size : static_cast<std::size_t>(cr - (data + from));
+    if (const void* lf = std::memchr(data + from, '\n', beforeCr))
+      return static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+    if (cr != nullptr) return static_cast<std::size_t>(cr - data);
+  }
+  return end;
 }
 
 TextReader::TextReader(FileHandle file, std::string path, std::size_t blockSize)

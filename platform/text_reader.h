@@ -7,7 +7,7 @@
 //
 // The file is read in large blocks into the reader's own buffer, and a line
 // is handed out as a view into that buffer, so that reading costs about what
-// the host's read does: no allocation and no call per byte or per line.
+// the host's read does: no allocation and no call to the host per line.
 //
 // Only a regular file is read: a device, a FIFO or a folder given as a text
 // file is refused at once rather than read for ever or waited on.
@@ -27,11 +27,11 @@
 
 namespace tallix {
 
-// The first CR or LF in data[from, end), or end. The second finds it a
-// word at a time on any host; the first takes wider steps where the
-// processor allows and ends as the second does.
+// The first CR or LF in data[from, end), or end: the C library's memchr
+// does the search (hand-written SSE2 and word-at-a-time searches were
+// measured against it and gained at most 1.14 times on any job of the
+// benchmark).
 std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end);
-std::size_t findLineEndByWords(const char* data, std::size_t from, std::size_t end);
 
 class TextReader {
  public:

@@ -1,10 +1,9 @@
 // The import held against a plain reference of itself: the same rules
 // written the straightforward way (a substring search for every key, every
 // field a string of its own, every record built field by field), run on
-// generated logs full of odd lines. The import's fast paths (the one-pass
-// line classification, the separator test, stamps compared in place,
-// records laid out into a reused line) must give every byte the reference
-// gives.
+// generated logs full of odd lines. The import's own ways (the separator
+// test, stamps compared in place, records laid out into a reused line) must
+// give every byte the reference gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>

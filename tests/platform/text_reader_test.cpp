@@ -183,11 +183,10 @@ TEST_F(TextReaderTest, ALimitedReaderReadsTheFileAsIfItEndedThere) {
   }
 }
 
-// Both searches for a line end, the wide one and the word-at-a-time one
-// every host has, give the first CR or LF at or after `from`, for every
-// start and end in buffers with line ends sparse or dense, at every
-// alignment, and bytes next to CR and LF in value (LF + 1, CR - 1, 0x8A,
-// 0x8D) that must not be taken for them.
+// The search for a line end gives the first CR or LF at or after `from`,
+// for every start and end in buffers with line ends sparse or dense (runs
+// longer than its window of one kind alone), and bytes next to CR and LF in
+// value (LF + 1, CR - 1, 0x8A, 0x8D) that must not be taken for them.
 TEST(LineEndSearch, FindsTheFirstCrOrLfAsAByteScanDoes) {
   std::mt19937 random(437);
   const char near[] = {'\x0B', '\x0C', '\x09', '\x0E', '\x8A', '\x8D', '\0', 'x', '\xFF'};
@@ -206,7 +205,6 @@ TEST(LineEndSearch, FindsTheFirstCrOrLfAsAByteScanDoes) {
         std::size_t expected = from;
         while (expected < end && bytes[expected] != '\r' && bytes[expected] != '\n') ++expected;
         ASSERT_EQ(findLineEnd(bytes.data(), from, end), expected) << round << " " << from << " " << end;
-        ASSERT_EQ(findLineEndByWords(bytes.data(), from, end), expected) << round << " " << from << " " << end;
       }
     }
   }
