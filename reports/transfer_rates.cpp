@@ -11,7 +11,6 @@
 #include "reports/common/frame_rule.h"
 #include "shared/configuration.h"
 #include "shared/numbers.h"
-#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -39,15 +38,7 @@ struct RateLayout {
   int protocolCount = 0;  // P: configured protocols
   int protocolRows = 0;   // L: P and " All Other", which exists only below ten protocols
   bool separateMnp = false;
-  // The configured speeds and protocols packed (packText), so that a
-  // record's fields are matched by comparing numbers. A field is never
-  // wider than its column, and a text shorter than fifteen characters packs
-  // like another exactly when the two are equal, so the match is exact.
-  std::array<PackedText, kBaudRateSlots> baudKeys{};
-  std::array<PackedText, kProtocolSlots> protocolKeys{};
 };
-static_assert(downloadColumns::baud.width < kPackedTextWidth &&
-              downloadColumns::protocol.width < kPackedTextWidth);
 
 RateLayout layoutOf(const Configuration& config, const std::string& mnpText) {
   RateLayout layout;
@@ -57,8 +48,6 @@ RateLayout layoutOf(const Configuration& config, const std::string& mnpText) {
                             ? config.protocolCount + 1
                             : static_cast<int>(kProtocolSlots);
   layout.separateMnp = mnpText.empty();
-  for (std::size_t i = 0; i < kBaudRateSlots; ++i) layout.baudKeys[i] = packText(config.baudRates[i]);
-  for (std::size_t i = 0; i < kProtocolSlots; ++i) layout.protocolKeys[i] = packText(config.protocols[i]);
   return layout;
 }
 
@@ -85,16 +74,15 @@ void countDownload(const Configuration& config, const RateLayout& layout, std::s
   if (!(low < rate && rate < high)) return;
 
   // The last configured entry that matches takes the record.
-  const PackedText baudKey = packText(baud);
   int column = -1;
   for (int i = 0; i < layout.baudCount; ++i)
-    if (layout.baudKeys[static_cast<std::size_t>(i)] == baudKey) column = i;
+    if (config.baudRates[static_cast<std::size_t>(i)] == baud) column = i;
   if (column < 0) return;
 
-  const PackedText protocolKey = packText(takeField(line, downloadColumns::protocol));
+  const std::string_view protocol = takeField(line, downloadColumns::protocol);
   int row = layout.protocolCount;  // " All Other"
   for (int i = 0; i < layout.protocolCount; ++i)
-    if (layout.protocolKeys[static_cast<std::size_t>(i)] == protocolKey) row = i;
+    if (config.protocols[static_cast<std::size_t>(i)] == protocol) row = i;
   if (row >= layout.protocolRows) return;
 
   const bool overMnp = takeField(line, downloadColumns::mnp) == "Y" && layout.separateMnp;

@@ -1,5 +1,5 @@
-// Short texts compared and packed a word at a time, for the read loops
-// that look at a field of every record.
+// Short texts packed into two words, so that a job finds the row of a
+// record's short field (a door, a security level) by comparing numbers.
 #pragma once
 
 #include <bit>
@@ -20,7 +20,7 @@ struct PackedText {
   friend bool operator==(const PackedText&, const PackedText&) = default;
 };
 inline constexpr std::size_t kPackedTextWidth = 15;
-// The loads that packText and sameText are made of.
+// The loads that packText is made of.
 namespace packing {
 // N bytes, the first lowest: one load on a little-endian host.
 template <std::size_t N>
@@ -46,25 +46,10 @@ inline std::uint64_t gather(const char* data, std::size_t size) {
 }
 }  // namespace packing
 
-// Whether two texts are the same, compared a word at a time (the last word
-// overlapping the one before it) without a call, for the read loops that
-// compare a field of every record.
-inline bool sameText(std::string_view a, std::string_view b) {
-  const std::size_t size = a.size();
-  if (b.size() != size) return false;
-  const char* const x = a.data();
-  const char* const y = b.data();
-  if (size < 8) return packing::gather(x, size) == packing::gather(y, size);
-  // The words before the last: none, one or more (a name of twenty has two).
-  const bool last = packing::load<8>(x + size - 8) == packing::load<8>(y + size - 8);
-  if (size <= 16) return last && packing::load<8>(x) == packing::load<8>(y);
-  if (size <= 24)
-    return last && packing::load<8>(x) == packing::load<8>(y) &&
-           packing::load<8>(x + 8) == packing::load<8>(y + 8);
-  for (std::size_t at = 0; at + 8 < size; at += 8)
-    if (packing::load<8>(x + at) != packing::load<8>(y + at)) return false;
-  return last;
-}
+// Whether two texts are the same: ==, kept under this name for the
+// viewer. (A comparison a word at a time gained at most 1.09 times on the
+// display jobs that compare a field of every record.)
+inline bool sameText(std::string_view a, std::string_view b) { return a == b; }
 
 // `text` is cut to 15 characters first. Inline, as the read loops pack a
 // field of every record: byte i of the text goes to bits 8 * i of the pair

@@ -1,7 +1,6 @@
 #include "reports/common/caller_statistics.h"
 
 #include "shared/dates.h"
-#include "shared/packed_text.h"
 #include "shared/records.h"
 #include "shared/text.h"
 
@@ -13,7 +12,7 @@ constexpr std::size_t kFullNameWidth = callColumns::callerName.width;
 // An empty name is nobody's, not even that of a line too short to hold a
 // name.
 bool isCallers(std::string_view nameField, const std::string& name) {
-  return !name.empty() && sameText(nameField, name);
+  return !name.empty() && nameField == name;
 }
 
 // Counts the records of one database file whose name field is the caller's.

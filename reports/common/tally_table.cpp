@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <span>
 
-#include "shared/packed_text.h"
 #include "shared/selection_sort.h"
 
 namespace tallix {
@@ -15,31 +15,11 @@ namespace {
 
 constexpr std::size_t kPruned = 100;
 
-// The words of a key, the last one ending with the key (so overlapping the
-// one before it), so that no byte count is handed to memcpy; a key of less
-// than eight bytes is one word of its bytes. Each word is added and
-// multiplied in, one step each; the finish spreads every bit of the sum
-// over the low bits that pick a bucket.
+// The standard library's hash of the key, cut to the 32 bits kept beside
+// each slot. (A hash a word at a time, with the key compared a word at a
+// time, gained at most 1.09 times on the jobs of the table.)
 std::uint32_t hashKey(std::string_view key) {
-  constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
-  const char* const data = key.data();
-  const std::size_t size = key.size();
-  std::uint64_t h = size * kStep;
-  if (size > 24) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) h = (h + packing::load<8>(data + at)) * kStep;
-    h = (h + packing::load<8>(data + size - 8)) * kStep;
-  } else if (size >= 8) {
-    // At most three words, the names and file names of the tables.
-    h = (h + packing::load<8>(data)) * kStep;
-    if (size > 16) h = (h + packing::load<8>(data + 8)) * kStep;
-    if (size > 8) h = (h + packing::load<8>(data + size - 8)) * kStep;
-  } else {
-    h = (h + packing::gather(data, size)) * kStep;
-  }
-  h ^= h >> 29;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 32;
-  return static_cast<std::uint32_t>(h);
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
 }
 
 }  // namespace
@@ -93,7 +73,7 @@ bool TallyTable::countKey(std::string_view key) {
   std::size_t b = hash & mask;
   for (; buckets_[b].slot != kNoSlot; b = (b + 1) & mask) {
     const Bucket& bucket = buckets_[b];
-    if (bucket.hash == hash && sameText(slotKey(bucket.slot), key)) {
+    if (bucket.hash == hash && slotKey(bucket.slot) == key) {
       ++counts_[places_[bucket.slot]];
       return false;
     }

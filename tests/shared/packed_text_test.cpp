@@ -11,29 +11,6 @@
 namespace tallix {
 namespace {
 
-// The word-at-a-time comparison of the read loops says what == says, for
-// texts of every length to 40 that differ in one byte, in length alone or
-// not at all, taken from the middle of longer buffers.
-TEST(SameText, AgreesWithTextEquality) {
-  std::mt19937 random(24);
-  for (std::size_t size = 0; size <= 40; ++size) {
-    for (int round = 0; round < 200; ++round) {
-      std::string a(size, 'N');
-      for (char& c : a) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random) < 40 ? 0xE1 : 'N');
-      std::string b = a;
-      const int change = std::uniform_int_distribution<int>(0, 3)(random);
-      if (change == 0 && size > 0) b[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)] ^= 1;
-      if (change == 1) b += 'N';
-      if (change == 2 && size > 0) b.pop_back();
-      const std::string lineA = "<" + a + ">", lineB = "[[" + b + "]]";
-      const std::string_view viewA = std::string_view(lineA).substr(1, a.size());
-      const std::string_view viewB = std::string_view(lineB).substr(2, b.size());
-      ASSERT_EQ(sameText(viewA, viewB), a == b) << '"' << a << "\" \"" << b << '"';
-    }
-  }
-  EXPECT_TRUE(sameText(std::string_view(), ""));
-}
-
 // Packs are equal exactly when their texts are: a blank, a length or a
 // byte of the upper half tells them apart.
 TEST(PackTextTest, EqualPacksAreEqualTexts) {
