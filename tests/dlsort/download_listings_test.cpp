@@ -213,10 +213,10 @@ TEST(DownloadListTable, SortsAgreeWithThePlainSelectionSortOnRandomEntries) {
   }
 }
 
-// Keys the packed comparison must order as texts: zero bytes against the
-// end of a shorter text, texts alike in the packed 24 bytes, longer ones
-// and the highest byte.
-TEST(DownloadListTable, SortOrdersTextsThatPackAlike) {
+// Keys ordered as texts, byte by byte in code order: zero bytes against
+// the end of a shorter text, long texts alike in their first 24 bytes, and
+// the highest byte.
+TEST(DownloadListTable, SortOrdersKeysAsTextsByteByByte) {
   const std::string a24(24, 'A');
   const std::vector<std::string> ascending = {
       "",  std::string(1, '\0'), std::string(2, '\0'), "A", std::string("A\0", 2),
