@@ -98,50 +98,12 @@ constexpr std::strong_ordering compareDates(std::string_view a, std::string_view
 
 // Whether a database line lies in the period: its date (first eight
 // characters) is, in the date order, at least the start date. An empty start
-// date lets everything in.
+// date lets everything in. (The reading loop once compared dates as numbers
+// of their eight bytes, made once a file: at most 1.29 times as fast, on the
+// time of day display of a period that takes every record.)
 constexpr bool inPeriod(std::string_view line, std::string_view startDate) {
   return startDate.empty() || compareDates(line, startDate) >= 0;
 }
-
-// The same test made once for a whole file: a start date of eight
-// characters and a line that holds a whole date, of one century, compare as
-// two numbers of their bytes, first byte highest, which orders them as text
-// does; lines of the other century are told by their first two bytes.
-class PeriodStart {
- public:
-  explicit PeriodStart(std::string_view startDate)
-      : startDate_(startDate),
-        everything_(startDate.empty()),
-        whole_(startDate.size() == kWidth),
-        of2000s_(ofThe2000s(startDate)) {
-    if (whole_) key_ = orderKey(startDate.data());
-  }
-
-  bool admits(std::string_view line) const {
-    if (everything_) return true;
-    if (whole_ && line.size() >= kWidth) {
-      if (ofThe2000s(line) != of2000s_) return !of2000s_;
-      return orderKey(line.data()) >= key_;
-    }
-    return inPeriod(line, startDate_);
-  }
-
- private:
-  static constexpr std::size_t kWidth = kStoredDateWidth;
-
-  static std::uint64_t orderKey(const char* text) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < kWidth; ++i)
-      key = key << 8 | static_cast<unsigned char>(text[i]);
-    return key;
-  }
-
-  std::string_view startDate_;
-  bool everything_;
-  bool whole_;
-  bool of2000s_;
-  std::uint64_t key_ = 0;
-};
 
 // Characters 4 to 8, "/", characters 1 and 2 (missing ones left out):
 // "93/01/15" gives "01/15/93", the empty text gives "/".

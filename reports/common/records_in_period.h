@@ -88,9 +88,9 @@ void forEachRecord(PeriodReading& reading, TextReader& file, Dating dating, Take
 // The same for the lines dated on or after the start date only.
 template <typename Take>
 void forEachRecordInPeriod(PeriodReading& reading, TextReader& file, Dating dating, Take take) {
-  const PeriodStart start(reading.startDate);
+  const std::string_view startDate = reading.startDate;
   forEachRecord(reading, file, dating, [&](std::string_view record) {
-    return start.admits(record) && takes(take, record);
+    return inPeriod(record, startDate) && takes(take, record);
   });
 }
 

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdint>
 #include <ctime>
-#include <random>
 #include <string>
 
 #include "support/test_support.h"
@@ -326,37 +325,6 @@ TEST(InPeriod, TakesTheRecordsOfTheCenturyAfter) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(inPeriod(c.line, c.startDate), c.expected) << '"' << c.line << "\" from \"" << c.startDate << '"';
-}
-
-// The period test made once per file admits exactly the lines inPeriod
-// does: random lines and start dates of every length to ten, of digits,
-// "/" and bytes above 127 (which order after every digit as text).
-TEST(InPeriod, PeriodStartAgreesWithInPeriod) {
-  std::mt19937 random(1999);
-  const char alphabet[] = {'0', '1', '7', '8', '9', '/', ' ', '\xFF', '\x80'};
-  auto randomText = [&](std::size_t longest) {
-    std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
-    for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(random)];
-    return text;
-  };
-  for (int round = 0; round < 300; ++round) {
-    // Most start dates are whole, the form resolvePeriod gives.
-    std::string startDate = randomText(10);
-    if (round % 3 != 0) startDate = randomText(0) + (randomText(8) + "99999999").substr(0, 8);
-    const PeriodStart start(startDate);
-    for (int line = 0; line < 200; ++line) {
-      // Half the lines are the start date itself with a byte or none
-      // changed, cut short or run on, so that equal dates come up.
-      std::string text = randomText(12);
-      if (line % 2 == 0) {
-        text = startDate;
-        if (!text.empty() && line % 4 == 0)
-          text[std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random)] = randomText(1).append("0")[0];
-        text = text.substr(0, std::uniform_int_distribution<std::size_t>(0, text.size())(random)) + randomText(5);
-      }
-      ASSERT_EQ(start.admits(text), inPeriod(text, startDate)) << '"' << text << "\" from \"" << startDate << '"';
-    }
-  }
 }
 
 TEST(DateForms, ShownDateTakesCharactersFourToEightThenTheYear) {
