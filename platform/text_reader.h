@@ -27,10 +27,9 @@
 
 namespace tallix {
 
-// The first CR or LF in data[from, end), or end: the C library's memchr
-// does the search (hand-written SSE2 and word-at-a-time searches were
-// measured against it and gained at most 1.14 times on any job of the
-// benchmark).
+// The first CR or LF in data[from, end), or end, found with the C
+// library's memchr (searches of our own, with SSE2 or a word at a time,
+// gained at most 1.23 times over it on the benchmark's jobs).
 std::size_t findLineEnd(const char* data, std::size_t from, std::size_t end);
 
 class TextReader {
