@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/caller_line.h"
 #include "platform/dos_error.h"
@@ -50,14 +51,21 @@ void checkCallerLine(const CallerLine& line) {
       failRun(kAccessDenied, "use", callerLineName(line), "Winsock cannot be started");
     int type = 0;
     int size = sizeof type;
-    if (::getsockopt(socketOf(line), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size) != 0)
-      failRun(kAccessDenied, "use", callerLineName(line), "the handle is no open socket");
-    return;
+    if (::getsockopt(socketOf(line), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size) == 0) return;
+    const int refused = ::WSAGetLastError();
+    DWORD flags = 0;
+    if (!::GetHandleInformation(handleOf(line), &flags))
+      failRun(kAccessDenied, "use", callerLineName(line), "no such handle is open");
+    failRun(kAccessDenied, "use", callerLineName(line),
+            "the handle is no socket (Winsock error " + std::to_string(refused) + ")");
   }
+  DWORD flags = 0;
+  if (!::GetHandleInformation(handleOf(line), &flags))
+    failRun(kAccessDenied, "use", callerLineName(line), "no such handle is open");
   DCB state;
   state.DCBlength = sizeof state;
   if (::GetFileType(handleOf(line)) != FILE_TYPE_CHAR || !::GetCommState(handleOf(line), &state))
-    failRun(kAccessDenied, "use", callerLineName(line), "the handle is no open comm port");
+    failRun(kAccessDenied, "use", callerLineName(line), "the handle is no comm port");
 }
 
 bool sendOnCallerLine(const CallerLine& line, std::string_view data, std::error_code& error) {

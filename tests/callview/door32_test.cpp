@@ -63,6 +63,8 @@ class SocketPair {
 #else
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
+    // The caller's end is never a door's.
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     door_ = ends[0];
     caller_ = ends[1];
 #endif
@@ -102,6 +104,10 @@ class SocketPair {
   void hangUp() {
     if (caller_ < 0) return;
 #ifdef _WIN32
+    // At once, as a dropped telnet connection: a TCP peer that closes in
+    // order takes the door's first send into its buffer still.
+    linger now{1, 0};
+    ::setsockopt(caller(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
     ::closesocket(static_cast<SOCKET>(caller_));
 #else
     ::close(static_cast<int>(caller_));
@@ -325,6 +331,7 @@ TEST_F(Door32Test, ACallerWhoHungUpIsAWriteFailure) {
   SocketPair line;
   ASSERT_TRUE(line.ready());
   line.hangUp();
+  std::this_thread::sleep_for(milliseconds(100));  // for the hang-up to reach the door's end
   writeBytes(file("DOOR32.SYS"), door32Sys("2", std::to_string(line.doorEnd())));
   ConsoleCapture console;
   const auto start = std::chrono::steady_clock::now();
@@ -364,6 +371,38 @@ TEST_F(Door32Test, AHandleOfTheWrongKindIsRefused) {
   }
   EXPECT_EQ(line.received(milliseconds(50)), "");
 }
+
+#ifdef CALLVIEW_PROGRAM
+// The program with the door's end of the pair inherited, as BBS software
+// starts a door: the telnet stream arrives, and the caller's hanging up
+// ends the ten seconds' pause.
+TEST_F(Door32Test, TheProgramServesAnInheritedSocket) {
+  SocketPair line;
+  ASSERT_TRUE(line.ready());
+#ifdef _WIN32
+  // Wine (8.0) hands the handle on, but the child's Winsock does not take
+  // it for a socket (getsockopt answers WSAENOTSOCK): there the tests above
+  // run the Winsock path on the pair in the test's own process.
+  if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr)
+    GTEST_SKIP() << "wine gives a program no inherited SOCKET";
+  ASSERT_TRUE(::SetHandleInformation(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(line.doorEnd())),
+                                     HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
+#endif
+  writeBytes(file("DOOR32.SYS"), door32Sys("2", std::to_string(line.doorEnd())));
+  std::string received;
+  std::thread caller([&] {
+    received = line.received(milliseconds(3000));
+    line.hangUp();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = test::runProgram(CALLVIEW_PROGRAM, {"--door32"}, dir());
+  caller.join();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(received == test::withIacDoubled(janeDoeScreen(1))) << received;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(9000));
+}
+#endif
 
 #ifndef _WIN32
 // A serial line: the slave side of a pseudo-terminal standing in for the
