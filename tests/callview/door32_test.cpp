@@ -37,6 +37,13 @@ using test::janeDoeScreen;
 using test::readBytes;
 using test::writeBytes;
 
+// What send and recv take as a length.
+#ifdef _WIN32
+using SocketLength = int;
+#else
+using SocketLength = std::size_t;
+#endif
+
 // A connected pair of stream sockets: the door's end, named in DOOR32.SYS,
 // and the caller's, which the test reads. A Unix-domain pair on POSIX; on
 // Windows, which has no such call, a loopback TCP connection made here.
@@ -81,14 +88,14 @@ class SocketPair {
     std::string bytes;
     char buffer[65536];
     while (readable(quiet)) {
-      const long got = ::recv(caller(), buffer, static_cast<int>(sizeof buffer), 0);
+      const long got = ::recv(caller(), buffer, static_cast<SocketLength>(sizeof buffer), 0);
       if (got <= 0) break;
       bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;
   }
   // The caller types.
-  void type(const std::string& text) { ::send(caller(), text.data(), static_cast<int>(text.size()), 0); }
+  void type(const std::string& text) { ::send(caller(), text.data(), static_cast<SocketLength>(text.size()), 0); }
   // Whether anything the caller typed is still waiting for the door.
   bool doorHasInput() {
     char byte;
