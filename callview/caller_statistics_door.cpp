@@ -3,13 +3,11 @@
 #include <optional>
 
 #include "callview/door32_drop_file.h"
-#include "platform/run_error.h"
-
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
-#include "shared/text.h"
 
 namespace tallix {
 namespace {

@@ -22,16 +22,6 @@ std::string temporaryFolder() {
 
 }  // namespace
 
-SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    native_ = std::exchange(other.native_, kNone);
-  }
-  return *this;
-}
-
-SpoolFile::~SpoolFile() { close(); }
-
 void SpoolFile::close() noexcept {
   if (native_ != kNone) ::close(static_cast<int>(std::exchange(native_, kNone)));
 }

@@ -16,16 +16,6 @@ constexpr std::size_t kMostPerCall = 0x40000000;
 
 }  // namespace
 
-SpoolFile& SpoolFile::operator=(SpoolFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    native_ = std::exchange(other.native_, kNone);
-  }
-  return *this;
-}
-
-SpoolFile::~SpoolFile() { close(); }
-
 void SpoolFile::close() noexcept {
   if (native_ != kNone) ::CloseHandle(handleOf(std::exchange(native_, kNone)));
 }
