@@ -3,7 +3,8 @@
 // given tallix-view, its dashboard and JSON of the board's history), and
 // sets the best time of each beside the best time of `wc -l` over the files
 // that job reads, with the job's peak memory. It is a measuring tool, not a
-// test: it checks only that every job ends with status 0.
+// test: it checks only that every job ends with status 0, and that the
+// door stays within its memory (below).
 //
 // The board: `years` years of `callsPerDay` calls a day by some 2,500 callers
 // of whom a few call most; per call about 1.2 downloads, 0.4 uploads, 0.8
@@ -11,6 +12,11 @@
 // popular files, the rest of a long tail of files hardly ever fetched twice,
 // so that the top files table (5000 entries) fills and is pruned some 150
 // times a year, as on a board with a large file base.
+//
+// Given callview, it also runs the door once for a caller with millions of
+// transfers, whose screen waits for the database's lock to be let go, and
+// fails when the door's peak memory reaches 16 MB: the door must spool
+// that screen, not hold it.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +52,8 @@ struct Options {
   std::string tallix;
   std::string dlsort;
   std::string view;  // tallix-view; its jobs are left out without it
+  std::string callview;  // the door; its run is left out without it
+  long doorTransfers = 3000000;
 };
 
 // A small generator of our own, so that the board is the same on every
@@ -414,9 +422,51 @@ void clearImport(const fs::path& work) {
 }
 
 int usage() {
-  std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--view PATH] [--work DIR] [--years N]\n"
-               "       [--calls-per-day N] [--log-lines N] [--runs N] [--only LABEL-START]\n";
+  std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--view PATH] [--callview PATH] [--work DIR]\n"
+               "       [--years N] [--calls-per-day N] [--log-lines N] [--door-transfers N] [--runs N]\n"
+               "       [--only LABEL-START]\n";
   return 2;
+}
+
+// The door's most memory for any caller, whatever his history.
+constexpr long kDoorMostKiB = 16 * 1024;
+
+// Runs callview once, in a board of its own, for a caller with `transfers`
+// downloads: his screen goes to a file named in DOOR.SYS, held until the
+// database is let go, as a slow port's would be. Its time includes the
+// door's pause of ten seconds. False when it fails or takes too much memory.
+bool runDoorOnce(const Options& options, const fs::path& work) {
+  const fs::path door = work / "door";
+  fs::remove_all(door);
+  fs::create_directories(door);
+  const std::string name = right("BUSY CALLER", 20);
+  const std::string level = leftAligned("10", 10);
+  {
+    std::ofstream calls(door / "calls.tlx", std::ios::binary);
+    calls << "93/01/0510:00 45N00000" << name << level << "\r\n";
+    std::ofstream download(door / "download.tlx", std::ios::binary);
+    const std::string line = "93/01/0510:00 2400Y1650    DOOM.ZIP    Zmodem 12" + name + level + "\r\n";
+    for (long i = 0; i < options.doorTransfers; ++i) download << line;
+    for (const char* empty : {"messages.tlx", "doors.tlx", "upload.tlx"}) std::ofstream(door / empty, std::ios::binary);
+  }
+  writeLines(door / "USERINFO.DAT", {"BUSY CALLER"});
+  writeLines(door / "DOOR.SYS", {"SCRN", "19200"});
+  const Run run = runOnce({options.callview}, door, work / "door.out");
+  const std::uintmax_t screen = fs::exists(door / "SCRN") ? fs::file_size(door / "SCRN") : 0;
+  std::printf("\n%-22s %10.1f %20s %9.1f\n", ("callview " + std::to_string(options.doorTransfers) + " dl").c_str(),
+              run.seconds * 1000, (std::to_string(screen / 1000000) + " MB screen").c_str(),
+              static_cast<double>(run.peakKiB) / 1024.0);
+  if (run.status != 0) {
+    std::cerr << "callview ended with status " << run.status << ":\n" << readText(work / "door.out");
+    return false;
+  }
+  if (run.peakKiB >= kDoorMostKiB) {
+    std::cerr << "callview took " << run.peakKiB / 1024 << " MB for a caller with " << options.doorTransfers
+              << " transfers; it must stay under " << kDoorMostKiB / 1024 << " MB\n";
+    return false;
+  }
+  fs::remove_all(door);
+  return true;
 }
 
 }  // namespace
@@ -430,6 +480,8 @@ int main(int argc, char** argv) {
     if (arg == "--tallix") options.tallix = fs::absolute(value).string();
     else if (arg == "--dlsort") options.dlsort = fs::absolute(value).string();
     else if (arg == "--view") options.view = fs::absolute(value).string();
+    else if (arg == "--callview") options.callview = fs::absolute(value).string();
+    else if (arg == "--door-transfers") options.doorTransfers = std::atol(value.c_str());
     else if (arg == "--work") options.work = value;
     else if (arg == "--years") options.years = std::atoi(value.c_str());
     else if (arg == "--calls-per-day") options.callsPerDay = std::atoi(value.c_str());
@@ -439,7 +491,8 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (options.tallix.empty() || options.dlsort.empty() || options.years < 1 ||
-      options.years > hostYear() - 1979 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1)
+      options.years > hostYear() - 1979 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1 ||
+      options.doorTransfers < 1)
     return usage();
 
   const fs::path work = fs::absolute(options.work);
@@ -540,5 +593,8 @@ int main(int argc, char** argv) {
   if (topFileSorts >= 0)
     std::printf("; the top files table was sorted %d times (prunes and the final sort)", topFileSorts);
   std::printf("\n");
+  if (!options.callview.empty() && std::string("callview").compare(0, options.only.size(), options.only) == 0 &&
+      !runDoorOnce(options, work))
+    return 1;
   return 0;
 }

@@ -1,7 +1,8 @@
 // The callview door: finds the online caller in the BBS's drop files, tallies
 // the caller's records over the whole database and sends the caller's
-// statistics and transfers to the caller's port. Progress lines go to the
-// local screen, never to the caller.
+// statistics and transfers to the caller's port, or to the line that
+// DOOR32.SYS names. Progress lines go to the local screen, never to the
+// caller.
 #pragma once
 
 #include <chrono>
@@ -18,10 +19,16 @@ struct DoorSettings {
   SerialPortDevices serialPorts = hostSerialPorts();
   // Lets the caller read the screen before the BBS takes the line back.
   std::chrono::milliseconds pause{10000};
+  // DOOR32.SYS names the caller's line even where DOOR.SYS stands beside
+  // it (--door32).
+  bool door32 = false;
 };
 
 // One run of the door, in the current directory, where the BBS wrote
-// "USERINFO.DAT" (the caller's name) and "DOOR.SYS" (the caller's port).
+// "USERINFO.DAT" (the caller's name) and "DOOR.SYS" (the caller's port) or
+// "DOOR32.SYS" (the caller's line, and a name where USERINFO.DAT is
+// missing). DOOR.SYS decides when both are there, unless `door32` is set;
+// `door32` without DOOR32.SYS is error 2 naming it.
 void runCallerStatisticsDoor(const DoorSettings& settings);
 
 // The four statistics lines sent to the caller: the name, an empty line,

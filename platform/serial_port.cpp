@@ -22,12 +22,30 @@ std::optional<std::size_t> comPortIndex(const std::string& deviceName) {
   return static_cast<std::size_t>(deviceName[3] - '1');
 }
 
+// The number of a port past COM9 that the name gives, COM10 to COM256 as
+// Windows numbers them: "COM" in capitals and a number with no leading
+// zero; 0 for any other name. A number past 256 is given as it is.
+unsigned longPortNumber(const std::string& name) {
+  if (name.size() < 5 || name.compare(0, 3, "COM") != 0 || name[3] < '1' || name[3] > '9') return 0;
+  std::size_t end = 3;
+  unsigned number = 0;
+  while (end < name.size() && name[end] >= '0' && name[end] <= '9' && number < 100000)
+    number = number * 10 + static_cast<unsigned>(name[end++] - '0');
+  return end >= 5 ? number : 0;
+}
+
 // Both DOS and the host read these as directories or drives.
 bool holdsPath(const std::string& name) {
   return name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..";
 }
 
 }  // namespace
+
+std::string callerDeviceName(const std::string& portName) {
+  const unsigned number = longPortNumber(portName);
+  if (number != 0) return "COM" + std::to_string(number);
+  return portName.substr(0, 4);
+}
 
 std::string serialPortVariable(std::size_t index) { return "CALLVIEW_COM" + std::to_string(index + 1); }
 
@@ -53,6 +71,20 @@ TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevic
   if (deviceName.empty() || deviceName == "COM0") return TextWriter::standardOutput();
   if (holdsPath(deviceName))
     failRun(kAccessDenied, "open", deviceName, "a port name may not hold a path");
+  if (const unsigned number = longPortNumber(deviceName); number != 0) {
+    // Never a file, and never the port its first four characters name.
+    if (number > kLastPortNumber)
+      failRun(kFileNotFound, "open", deviceName, "there is no such port: the ports end at COM256");
+    Host& host = currentHost();
+    const std::size_t index = number - 1;
+    std::string device = host.serialPort(index);
+    const auto named = host.environment(serialPortVariable(index));
+    if (named && !named->empty()) device = *named;
+    if (device.empty())
+      failRun(kFileNotFound, "open", deviceName,
+              "the port has no device; set " + serialPortVariable(index) + " to the device of " + deviceName);
+    return TextWriter::openExisting(device, deviceName + " (" + device + ")");
+  }
   const auto index = comPortIndex(deviceName);
   if (!index) {
     // The drop folder is the BBS's, and a link there may point anywhere.

@@ -19,6 +19,8 @@ namespace tallix {
 
 // COM1 to COM9.
 constexpr std::size_t kSerialPortCount = 9;
+// Windows numbers its ports up to COM256.
+constexpr unsigned kLastPortNumber = 256;
 
 // The host devices of COM1 to COM9, in that order; empty for a port without
 // one.
@@ -40,18 +42,27 @@ SerialPortDevices hostSerialPorts();
 // empty for any other name (and for a port without a device).
 std::string serialPortDevice(const std::string& deviceName, const SerialPortDevices& ports);
 
+// The name of the output device in a port name as DOOR.SYS gives it (at
+// most 10 characters): its first four characters ("COM1:" names COM1), but
+// the whole number of a port from COM10 to COM256, in capitals and with no
+// leading zero ("COM10:" names COM10, never COM1), and of a larger number
+// too, which names no port.
+std::string callerDeviceName(const std::string& portName);
+
 // Opens the caller's output device for writing: the empty name and exactly
 // "COM0" give the standard output. A serial port name gives its device,
 // which must exist (a port is never created as a file) and which another
 // program may not hold for itself (Windows gives a port to one program at a
 // time, and a POSIX program may claim a terminal alone: a port the BBS still
 // holds is error 5 naming it, at once); a port without a device is error 2
-// naming the variable to set. Any other name is created as a file by that
-// name in the current directory, never through a link there (error 5), and
-// a line on standard error says that the caller's screen goes to a file. A
-// name that holds a path ("/", "\" or ":", or is "." or "..") is refused
-// with error 5, so that a drop file cannot send the caller's statistics
-// elsewhere. A failure is the run-time error.
+// naming the variable to set. COM10 to COM256 are found as COM5 to COM9
+// are (their variable, or the host's own device: \\.\COM10 on Windows,
+// none on Linux); a larger number is error 2. Any other name is created as
+// a file by that name in the current directory, never through a link there
+// (error 5), and a line on standard error says that the caller's screen
+// goes to a file. A name that holds a path ("/", "\" or ":", or is "." or
+// "..") is refused with error 5, so that a drop file cannot send the
+// caller's statistics elsewhere. A failure is the run-time error.
 TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevices& ports);
 
 }  // namespace tallix

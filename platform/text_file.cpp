@@ -138,6 +138,9 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     notWrittenBack_ = other.notWrittenBack_;
     held_ = other.held_;
+    onLine_ = std::exchange(other.onLine_, false);
+    line_ = other.line_;
+    spool_ = std::move(other.spool_);
   }
   return *this;
 }
@@ -145,12 +148,19 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 TextWriter::~TextWriter() { abandon(); }
 
 void TextWriter::abandon() noexcept {
-  if (!file_) return;
+  if (!file_ && !onLine_) return;
   std::error_code ignored;
   if (replacedFile_.empty()) {
     // What was written before a failure still reaches the file.
-    if (!buffer_.empty()) file_.host().write(file_, buffer_, ignored);
-    file_.close(ignored);
+    try {
+      if (spool_) deliverSpool(ignored);
+      if (!buffer_.empty()) deliver(buffer_, ignored);
+    } catch (...) {
+      // A destructor reports nothing.
+    }
+    spool_ = SpoolFile();
+    onLine_ = false;
+    if (file_) file_.close(ignored);
   } else {
     Host& host = file_.host();
     file_.close(ignored);
@@ -293,6 +303,14 @@ TextWriter TextWriter::writeDirectly(const std::string& path, FileKind kind) {
   return writer;
 }
 
+TextWriter TextWriter::onCallerLine(const CallerLine& line) {
+  TextWriter writer;
+  writer.path_ = callerLineName(line);
+  writer.onLine_ = true;
+  writer.line_ = line;
+  return writer;
+}
+
 TextWriter TextWriter::standardOutput() {
   TextWriter writer;
   writer.path_ = "standard output";
@@ -307,7 +325,43 @@ void TextWriter::write(std::string_view text) {
     return;
   }
   buffer_ += text;
-  if (!held_ && buffer_.size() >= kBufferSize) flushOrFail();
+  if (buffer_.size() >= kBufferSize) bufferFull();
+}
+
+void TextWriter::bufferFull() {
+  if (held_)
+    spoolOrFail();
+  else
+    flushOrFail();
+}
+
+void TextWriter::spoolOrFail() {
+  std::error_code error;
+  if (!spool_ && !spool_.open(error)) failRunFromHost(error, "create a temporary file for", path_, true);
+  if (!spool_.append(buffer_, error)) failRunFromHost(error, "write a temporary file for", path_, true);
+  buffer_.clear();
+}
+
+bool TextWriter::deliver(std::string_view bytes, std::error_code& error) {
+  if (!onLine_) return file_.host().write(file_, bytes, error);
+  if (line_.type == CommType::kTelnet) return sendOnCallerLine(line_, telnetData(bytes), error);
+  return sendOnCallerLine(line_, bytes, error);
+}
+
+bool TextWriter::deliverSpool(std::error_code& error) {
+  if (!spool_.rewind(error)) return false;
+  std::string chunk(kBufferSize, '\0');
+  for (;;) {
+    const std::size_t got = spool_.read(chunk.data(), chunk.size(), error);
+    if (got == 0) return !error;
+    if (!deliver(std::string_view(chunk.data(), got), error)) return false;
+  }
+}
+
+void TextWriter::failDelivery(const std::error_code& error) {
+  // A caller who hung up is a write failure, whatever the host calls it.
+  if (onLine_) failRun(kDiskWriteError, "write", path_, currentHost().errorWords(error));
+  failRunFromHost(error, "write", path_, true);
 }
 
 void TextWriter::writeLine(std::string_view text) {
@@ -316,12 +370,12 @@ void TextWriter::writeLine(std::string_view text) {
 }
 
 void TextWriter::flushOrFail() {
-  if (!file_ || buffer_.empty()) return;
+  if ((!file_ && !onLine_) || buffer_.empty()) return;
   std::error_code error;
-  const bool written = file_.host().write(file_, buffer_, error);
+  const bool written = deliver(buffer_, error);
   notWrittenBack_ += buffer_.size();
   buffer_.clear();
-  if (!written) failRunFromHost(error, "write", path_, true);
+  if (!written) failDelivery(error);
   // A file that will be synced has the disk start on what it holds so far,
   // while we go on making the rest: the sync at the end then waits for
   // little more than the device's flush.
@@ -367,8 +421,21 @@ void TextWriter::finish(bool durable) {
     if (!consoleStreams().out->flush()) failRun(kDiskWriteError, "write", path_, "output refused");
     return;
   }
-  if (!file_) return;
+  if (!file_ && !onLine_) return;
+  if (spool_) {
+    std::error_code error;
+    if (!deliverSpool(error)) {
+      spool_ = SpoolFile();
+      buffer_.clear();
+      failDelivery(error);
+    }
+    spool_ = SpoolFile();
+  }
   flushOrFail();
+  if (onLine_) {
+    onLine_ = false;  // the line is the BBS's, never closed here
+    return;
+  }
   closeFile(durable);
 }
 

@@ -20,7 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/caller_line.h"
 #include "platform/host.h"
+#include "platform/spool_file.h"
 #include "platform/text_reader.h"
 
 namespace tallix {
@@ -79,6 +81,11 @@ class TextWriter {
   static TextWriter replaceWithOwnTemporary(const std::string& path);
   // Writes to the console's standard output instead of a file.
   static TextWriter standardOutput();
+  // Writes to the caller's inherited line (caller_line.h), checked by the
+  // caller; a telnet line gets every byte 255 twice. A failure to send (a
+  // caller who hung up) is error 101 naming the line. The line is never
+  // closed.
+  static TextWriter onCallerLine(const CallerLine& line);
 
   TextWriter(TextWriter&& other) noexcept = default;
   TextWriter& operator=(TextWriter&& other) noexcept;
@@ -101,12 +108,15 @@ class TextWriter {
       return;
     }
     fill(buffer_);
-    if (!held_ && buffer_.size() >= kBufferSize) flushOrFail();
+    if (buffer_.size() >= kBufferSize) bufferFull();
   }
-  // Keeps every byte written from now on in memory until close(), for a
-  // writer to a device or a pipe: a reader that writes while it reads lets
-  // the database go before a slow modem line takes its output. The console
-  // writes at once, as its lines mix with the progress lines.
+  // Keeps every byte written from now on until close(), for a writer to a
+  // device, a pipe or a caller's line: a reader that writes while it reads
+  // lets the database go before a slow modem line takes its output. What
+  // does not fit the writer's buffer waits in an unnamed temporary file
+  // (spool_file.h), so that the memory taken stays the same however much
+  // is written. The console writes at once, as its lines mix with the
+  // progress lines.
   void holdUntilClose() { held_ = true; }
   // Flushes and closes; a replacement then takes the place of its file. A
   // failure (a full disk included) is the run-time error.
@@ -128,6 +138,15 @@ class TextWriter {
   static TextWriter beginReplacement(const std::string& path, const std::string& fixedTemporary, Links links);
   static TextWriter writeDirectly(const std::string& path, FileKind kind);
   void flushOrFail();
+  // The buffer is full: written out, or spooled when held.
+  void bufferFull();
+  void spoolOrFail();
+  // Hands bytes to the file or the caller's line.
+  bool deliver(std::string_view bytes, std::error_code& error);
+  // Delivers what the spool holds, in order; false, with `error` set, on a
+  // failure.
+  bool deliverSpool(std::error_code& error);
+  [[noreturn]] void failDelivery(const std::error_code& error);
   void finish(bool durable);
   // The file's part of finish, once the buffer is written: the sync, the
   // close and a replacement's rename.
@@ -141,6 +160,9 @@ class TextWriter {
   bool console_ = false;
   bool writesBackEarly_ = false;  // a regular file that is synced when closed
   bool held_ = false;             // nothing written before close()
+  bool onLine_ = false;           // writes go to line_, not to file_
+  CallerLine line_;
+  SpoolFile spool_;               // held bytes that did not fit the buffer, in order
   std::string buffer_;
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
 };

@@ -521,6 +521,56 @@ TEST_F(CallerStatisticsDoorTest, AVariablePointingAtNoDeviceIsAnError) {
   EXPECT_FALSE(std::filesystem::exists(file("COM2")));
 }
 
+// Two port names that once reached the wrong place: COM10 cut to COM1,
+// another caller's port, and a line of blanks written as a file named " ".
+// COM10 to COM256 name their own ports, found through their variables; a
+// device stands in as a file.
+TEST_F(CallerStatisticsDoorTest, LongPortNumbersAndBlankPortNames) {
+  writeBytes(file("com1-device"), "");
+  writeBytes(file("com10-device"), "");
+  ScopedVariable com1("CALLVIEW_COM1", file("com1-device").string());
+  ScopedVariable com10("CALLVIEW_COM10", file("com10-device").string());
+  ScopedVariable com256("CALLVIEW_COM256", file("com10-device").string());
+  ScopedVariable com11("CALLVIEW_COM11", nullptr);
+  struct Case {
+    const char* port;  // the first line of DOOR.SYS
+    int error;         // 0: the screen reaches com10-device
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"COM10:", 0, ""},
+      {"COM10", 0, ""},
+      {"COM256:", 0, ""},
+      {"COM257:", kFileNotFound, "cannot open COM257: there is no such port: the ports end at COM256"},
+      {" ", kAccessDenied, "cannot use DOOR.SYS: line 1, the port, holds blanks only"},
+      {"          ", kAccessDenied, "cannot use DOOR.SYS: line 1, the port, holds blanks only"},
+  };
+#ifndef _WIN32
+  // Windows has a device of its own for every port.
+  cases.push_back({"COM11:", kFileNotFound,
+                   "cannot open COM11: the port has no device; set CALLVIEW_COM11 to the device of COM11"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.port + "'");
+    writeBytes(file("com10-device"), "");
+    writeBytes(file("DOOR.SYS"), crlf({c.port, "19200"}));
+    DoorSettings door;
+    door.pause = milliseconds(0);
+    ConsoleCapture console;
+    try {
+      runCallerStatisticsDoor(door);
+      EXPECT_EQ(c.error, 0);
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, c.error);
+      EXPECT_EQ(error.message, c.message);
+    }
+    EXPECT_EQ(readBytes(file("com10-device")), c.error == 0 ? kJohnDoeStatistics : "");
+    EXPECT_EQ(readBytes(file("com1-device")), "");
+    EXPECT_FALSE(std::filesystem::exists(file(" ")));
+    EXPECT_FALSE(std::filesystem::exists(file("COM1")));
+  }
+}
+
 #ifdef CALLVIEW_PROGRAM
 // The program itself: its argument names the configuration, and it waits
 // ten seconds before it hands the caller back.

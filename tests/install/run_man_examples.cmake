@@ -25,6 +25,8 @@ if(NOT status EQUAL 0)
 endif()
 file(WRITE "${board}/USERINFO.DAT" "JANE SMITHERS\r\nNEW YORK, NY\r\n")
 file(WRITE "${board}/DOOR.SYS" "COM0:\r\n9600\r\n")
+# A local login in DOOR32.SYS, for the telnet board's --door32.
+file(WRITE "${board}/DOOR32.SYS" "0\r\n0\r\n9600\r\nBBS\r\n1\r\nJANE SMITHERS\r\nJANE\r\n10\r\n60\r\n1\r\n1\r\n")
 
 # Examples that cannot run on this host, by their first line, and why.
 set(not_run_here "C:")

@@ -78,6 +78,10 @@ TEST_F(BashCompletionRun, OffersWordsInTheCaseTyped) {
       {"_tallix_view", {"tallix-view", "--d"}, "--dashboard\n"},
       {"_tallix_view", {"tallix-view", "--config", "t"}, "tallix.cfg\n"},
       {"_tallix_callview", {"callview", "--h"}, "--help\n"},
+      {"_tallix_callview", {"callview", "--d"}, "--door32\n"},
+      {"_tallix_callview", {"callview", "--door32", "t"}, "tallix.cfg\n"},
+      // Nothing after the configuration: printf's one empty line.
+      {"_tallix_callview", {"callview", "tallix.cfg", "t"}, "\n"},
       {"_tallix_dlsort", {"dlsort", "n"}, "notes.txt\n"},
   };
   for (const auto& c : cases) {
