@@ -19,6 +19,7 @@
 #include "shared/database_files.h"
 #include "shared/database_lock.h"
 #include "shared/dates.h"
+#include "shared/files_read_as_data.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -448,11 +449,6 @@ LogOfImport logOfImport(const Configuration& configuration) {
 
 }  // namespace
 
-std::string lastLineFileName(const std::string& logPath) {
-  const std::size_t tail = std::min<std::size_t>(3, logPath.size());
-  return "lastline." + logPath.substr(logPath.size() - tail);
-}
-
 void runLogImport(const std::string& configFileName, const std::string& versionText) {
   consoleWrite("initializing....");
   const Configuration configuration = readConfiguration(configFileName);
@@ -497,7 +493,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     journal.unfinished = unfinished;
     writeImportJournal(configuration.dataPath, journal);
     journalWritten = true;
-    const ExcludeList excludes = readExcludeList(configuration.dataPath, "exclude.net");
+    const ExcludeList excludes = readExcludeList(configuration.dataPath, kImportExclusionsName);
     consoleWrite("reading datafiles....");
     passedOver = scanLog(log, format, excludes, lastStamp, database);
     consoleWriteLine("closing....");

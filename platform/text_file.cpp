@@ -449,4 +449,23 @@ std::string absoluteHostPath(const std::string& path) {
   return absolute.empty() ? hostFile : absolute;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  Host& host = currentHost();
+  const std::string targetA = host.followLinks(hostPath(a));
+  const std::string targetB = host.followLinks(hostPath(b));
+  const FileStatus statusA = host.status(targetA, Links::kFollow);
+  const FileStatus statusB = host.status(targetB, Links::kFollow);
+  if (statusA.kind != FileKind::kMissing && statusB.kind != FileKind::kMissing)
+    return statusA.identity == statusB.identity;
+  const PathParts partsA = host.splitPath(targetA);
+  const PathParts partsB = host.splitPath(targetB);
+  const FileStatus folderA = host.status(partsA.folder, Links::kFollow);
+  const FileStatus folderB = host.status(partsB.folder, Links::kFollow);
+  if (folderA.kind == FileKind::kFolder && folderB.kind == FileKind::kFolder)
+    return folderA.identity == folderB.identity && sameIgnoringCase(partsA.name, partsB.name);
+  const std::string absoluteA = host.absolutePath(targetA);
+  const std::string absoluteB = host.absolutePath(targetB);
+  return sameIgnoringCase(absoluteA.empty() ? targetA : absoluteA, absoluteB.empty() ? targetB : absoluteB);
+}
+
 }  // namespace tallix

@@ -170,5 +170,11 @@ void renameFile(const std::string& from, const std::string& to);
 // The absolute host path of a DOS path, as a later run started from another
 // folder must find the same file.
 std::string absoluteHostPath(const std::string& path);
+// Whether two DOS paths name one file, whatever their case, links or "..":
+// the same file on the disk when both are there; otherwise, for a name
+// that is not there yet (a link to nothing counts as the name it points
+// to), the same name ignoring case in the same folder, or the same absolute
+// name ignoring case when the folder is not there either.
+bool sameFile(const std::string& a, const std::string& b);
 
 }  // namespace tallix

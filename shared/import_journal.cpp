@@ -1,5 +1,6 @@
 #include "shared/import_journal.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/console.h"
@@ -323,6 +324,11 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   }
   if (changed) settleImportJournal(configuration.dataPath, journal->boardId, waiting);
   return waiting;
+}
+
+std::string lastLineFileName(const std::string& logPath) {
+  const std::size_t tail = std::min<std::size_t>(3, logPath.size());
+  return "lastline." + logPath.substr(logPath.size() - tail);
 }
 
 std::string readStampFile(const std::string& path) {

@@ -126,6 +126,10 @@ struct ImportingLog {
 std::vector<CommittedImport> recoverInterruptedImport(const Configuration& configuration,
                                                       const ImportingLog* importing);
 
+// "lastline." followed by the last three characters of the log path: the
+// import's last-line file, in the folder the import runs from.
+std::string lastLineFileName(const std::string& logPath);
+
 // The stamp the last-line file at `path` holds; empty when it is missing.
 // One that is there but cannot be read is the run-time error.
 std::string readStampFile(const std::string& path);

@@ -2,9 +2,12 @@
 
 namespace tallix {
 
-TextWriter createDisplayFile(const std::string& configuredPath) {
-  if (configuredPath.empty()) return TextWriter::standardOutput();
-  return TextWriter::replaceWithOwnTemporary(configuredPath);
+TextWriter createDisplayFile(const Configuration& configuration, std::string Configuration::*display,
+                             const std::string& configFileName) {
+  const std::string& path = configuration.*display;
+  if (path.empty()) return TextWriter::standardOutput();
+  refuseOutputOverData(path, settingInFile(display, configFileName), filesReadAsData(configuration, configFileName));
+  return TextWriter::replaceWithOwnTemporary(path);
 }
 
 }  // namespace tallix
