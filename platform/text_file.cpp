@@ -211,6 +211,11 @@ TextWriter TextWriter::append(const std::string& path) {
   // it is not even opened.
   const FileKind kind = host.status(hostFile, Links::kFollow).kind;
   if (kind != FileKind::kMissing && kind != FileKind::kRegular) failNotRegular("append to", path);
+  // A link to nothing would have the file made wherever it points.
+  if (kind == FileKind::kMissing && host.status(hostFile, Links::kNoFollow).kind == FileKind::kLink)
+    failRun(kAccessDenied, "append to", path,
+            "a symbolic link to a file that does not exist stands at its name, and tallix makes no file "
+            "through one: remove the link, or create the file it points to");
   // Read access too: the end-of-file mark is looked for before appending.
   std::error_code error;
   writer.file_ = host.open(hostFile, OpenKind::kAppend, Blocking::kMayWait, error);

@@ -41,7 +41,8 @@ class TextWriter {
   // `name` is how failures name it.
   static TextWriter openExisting(const std::string& path, const std::string& name);
   // Opens a database file for appending; creates it empty when it does not
-  // exist. Anything but a regular file is refused (error 5). A file that
+  // exist. Anything but a regular file is refused (error 5), and so is a
+  // link to a file that does not exist, which is never created. A file that
   // ends in Ctrl-Z (as DOS "copy /a" leaves it) has the mark cut first, as
   // DOS text appends do: every reader stops at the mark, so lines after it
   // would be lost.

@@ -276,6 +276,34 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
   }
 }
 
+// A database file that is a link to nothing: the import refuses it with
+// error 5 rather than make a file where the link points, and the folder
+// pointed into stays as it was; on the board only the files opened before
+// it may have been created, empty, as after any failed import.
+TEST_F(HostileFilesTest, ALinkToNothingAtADatabaseFileIsRefused) {
+  for (const std::string& name : kDatabaseNames) {
+    SCOPED_TRACE(name);
+    newBoard();
+    plant("data/" + name, true);
+    Files before = filesUnder(board());
+    const ProgramResult result = tallix({"-r"});
+    EXPECT_EQ(result.exitStatus, 5) << result.err;
+    EXPECT_NE(result.err.find("cannot append to data\\" + name +
+                              ": a symbolic link to a file that does not exist stands at its name"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::is_empty(file("outside")));
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    for (const std::string& created : kDatabaseNames)
+      if (!before.count("data/" + created) && after.count("data/" + created) && after["data/" + created].empty())
+        after.erase("data/" + created);
+    EXPECT_EQ(treeDifference(before, after), "");
+    fs::remove_all(file("outside"));
+    fs::create_directories(file("outside"));
+  }
+}
+
 // The journal and the lock file are never reached through a link: one at
 // either name, dangling or not, is refused with status 5 by every job that
 // would read or write through it, and nothing is written where it points.
