@@ -242,7 +242,9 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersWaiting) {
   for (bool lockRemoved : {false, true}) {
     SCOPED_TRACE(lockRemoved ? "tallix.lck removed meanwhile" : "tallix.lck in place");
     // Stopped at half its length, or earlier when it was already done by
-    // then, it is stopped after taking the lock and before its end.
+    // then, it is stopped after taking the lock and before its end: with
+    // its journal written and not yet committed, the one state this test
+    // is about (under load, a stop can come after the commit).
     int pid = -1;
     struct KillAtExit {
       int& pid;
@@ -257,7 +259,9 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersWaiting) {
       ::kill(started, SIGSTOP);
       int status = 0;
       ::waitpid(started, &status, WUNTRACED);
-      if (WIFSTOPPED(status) && fs::exists(run() / "data/tallix.jnl"))
+      const fs::path journal = run() / "data/tallix.jnl";
+      if (WIFSTOPPED(status) && fs::exists(journal) &&
+          readBytes(journal).find("\r\nunfinished import\r\n") != std::string::npos)
         pid = started;
       else
         killProgram(started);
