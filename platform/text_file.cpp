@@ -263,8 +263,8 @@ TextWriter TextWriter::beginReplacement(const std::string& path, const std::stri
     writer.file_ = createOwnTemporary(host, target, writer.hostFile_, error);
     if (!writer.file_) failRunOnHostFile(error, "create", path, writer.hostFile_, true);
   } else {
-    std::string temporary = hostPath(fixedTemporary);
-    if (target != hostFile) temporary = host.pathBeside(target, host.splitPath(temporary).name);
+    const std::string temporary =
+        links == Links::kFollow ? replacementTemporaryOf(path, fixedTemporary) : hostPath(fixedTemporary);
     // Removing never follows a link, and a new file's open never opens
     // anything that stood at the name: a planted link is removed, not
     // written through.
@@ -383,6 +383,35 @@ bool TextWriter::writesRegularFile() const {
 
 void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }
+
+void TextWriter::closeKeepingTemporary() {
+  if (replacedFile_.empty()) {
+    finish(true);
+    return;
+  }
+  flushOrFail();
+  Host& host = file_.host();
+  std::error_code error;
+  if (!host.sync(file_, error) || !file_.close(error)) failRunFromHost(error, "write", path_, true);
+  replacedFile_.clear();
+}
+
+std::string replacementTemporaryOf(const std::string& path, const std::string& temporaryPath) {
+  Host& host = currentHost();
+  const std::string hostFile = hostPath(path);
+  const std::string target = host.followLinks(hostFile);
+  const std::string temporary = hostPath(temporaryPath);
+  return target == hostFile ? temporary : host.pathBeside(target, host.splitPath(temporary).name);
+}
+
+std::string putInPlace(const std::string& temporary, const std::string& path) {
+  Host& host = currentHost();
+  const std::string target = host.followLinks(hostPath(path));
+  std::error_code error;
+  if (!host.rename(temporary, target, error))
+    failRunOnHostFile(error, "rename " + host.splitPath(temporary).name + " to", path, target, true);
+  return host.splitPath(target).folder;
+}
 
 void refuseLinkAt(const std::string& path, const std::string& operation) {
   if (currentHost().status(hostPath(path), Links::kNoFollow).kind == FileKind::kLink)

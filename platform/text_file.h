@@ -114,6 +114,10 @@ class TextWriter {
   void close();
   // close(), with the file's bytes synced to the disk first.
   void closeDurably();
+  // For a replacement that waits for a commit: flushes, syncs and closes
+  // the temporary, which stays at its name (replacementTemporaryOf) until
+  // putInPlace renames it over the file. Nothing removes it any more.
+  void closeKeepingTemporary();
 
   const std::string& path() const { return path_; }
   // Whether the bytes go into a regular file, not a device, a pipe or the
@@ -145,6 +149,14 @@ class TextWriter {
   std::string buffer_;
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
 };
+
+// Where replace(path, temporaryPath) writes its temporary, as a host path:
+// at `temporaryPath`, or beside the file a link at `path` points to.
+std::string replacementTemporaryOf(const std::string& path, const std::string& temporaryPath);
+// Renames the temporary that closeKeepingTemporary() left over the file at
+// `path` (the file a link there points to), without syncing its folder.
+// Returns the folder renamed in, for the caller to sync.
+std::string putInPlace(const std::string& temporary, const std::string& path);
 
 // Ends the program with error 5, naming `path`, when a symbolic link stands
 // at it, dangling or not: the lock file, the import journal and the board

@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/host.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/board_id.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr std::string_view kHeading = "tallix import journal";
 constexpr std::string_view kUnfinishedHeading = "unfinished import";
 constexpr std::string_view kCommittedHeading = "committed import";
+constexpr std::string_view kReorganizeHeading = "committed reorganize";
+constexpr std::string_view kNewCopyKey = "new ";
 constexpr std::string_view kEndKey = "end ";
 constexpr std::string_view kLineEnd = "\r\n";
 // A journal holds a few lines for each log that writes the database; one
@@ -78,6 +82,15 @@ class JournalLines {
   std::string_view text_;
 };
 
+std::optional<std::uint64_t> parseLength(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const char* end = text.data() + text.size();
+  std::uint64_t value = 0;
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
 std::optional<LogOfImport> parseLog(JournalLines& lines) {
   std::optional<std::string> firstCall = lines.value("log");
   std::optional<std::string> path = firstCall ? lines.value("path") : std::nullopt;
@@ -93,13 +106,10 @@ std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
   unfinished.log = *log;
   unfinished.oldStamp = *from;
   for (DatabaseFileKind file : kAllDatabaseFiles) {
-    const std::optional<std::string> length = lines.value("length " + databaseFileName(file));
-    if (!length || length->empty()) return std::nullopt;
-    const char* end = length->data() + length->size();
-    std::uint64_t value = 0;
-    const auto [stop, error] = std::from_chars(length->data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    unfinished.lengths[indexOf(file)] = value;
+    const std::optional<std::string> text = lines.value("length " + databaseFileName(file));
+    const std::optional<std::uint64_t> length = text ? parseLength(*text) : std::nullopt;
+    if (!length) return std::nullopt;
+    unfinished.lengths[indexOf(file)] = *length;
   }
   return unfinished;
 }
@@ -111,6 +121,20 @@ std::optional<CommittedImport> parseCommitted(JournalLines& lines) {
   std::optional<std::string> stamp = from ? lines.value("stamp") : std::nullopt;
   if (!stamp) return std::nullopt;
   return CommittedImport{*log, *lastLine, *from, *stamp};
+}
+
+// Each file's line, in order: its new copy's length, or no value when the
+// reorganize made none.
+std::optional<CommittedReorganize> parseReorganize(JournalLines& lines) {
+  CommittedReorganize reorganize;
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::optional<std::string> length = lines.value(std::string(kNewCopyKey) + reorganizedCopyName(file));
+    if (!length) return std::nullopt;
+    if (length->empty()) continue;
+    reorganize.newLengths[indexOf(file)] = parseLength(*length);
+    if (!reorganize.newLengths[indexOf(file)]) return std::nullopt;
+  }
+  return reorganize;
 }
 
 // A refusal: nothing is cut or changed, and the line says what to do.
@@ -136,6 +160,21 @@ void checkLengths(const std::string& path, const UnfinishedImport& unfinished,
     if (!endsLineAt(databasePath, recorded))
       refuse(path, "the " + lengthsText(recorded) + " recorded for " + databasePath +
                        " end inside a line: the file was changed since");
+  }
+}
+
+// The new copies of a committed reorganize that are still there must be
+// as long as recorded: a copy written before its commit is never changed.
+void checkNewCopies(const std::string& path, const std::string& dataPath, const CommittedReorganize& reorganize,
+                    const std::array<std::string, kDatabaseFiles>& databasePaths) {
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::optional<std::uint64_t> recorded = reorganize.newLengths[indexOf(file)];
+    if (!recorded) continue;
+    const std::string copy = newCopyPath(dataPath, databasePaths, file);
+    const std::optional<std::uintmax_t> size = fileSize(copy);
+    if (size && *size != *recorded)
+      refuse(path, "the reorganized " + copy + " holds " + lengthsText(*size) + ", not the " +
+                       lengthsText(*recorded) + " recorded: the file was changed since");
   }
 }
 
@@ -192,6 +231,13 @@ std::string journalText(const ImportJournal& journal) {
     addLine(text, "from", committed.oldStamp);
     addLine(text, "stamp", committed.stamp);
   }
+  if (journal.reorganize) {
+    addLine(text, kReorganizeHeading, "");
+    for (DatabaseFileKind file : kAllDatabaseFiles) {
+      const std::optional<std::uint64_t> length = journal.reorganize->newLengths[indexOf(file)];
+      addLine(text, std::string(kNewCopyKey) + reorganizedCopyName(file), length ? std::to_string(*length) : "");
+    }
+  }
   const std::string sum = checksumOf(text);
   text += kEndKey;
   text += sum;
@@ -221,7 +267,10 @@ std::optional<ImportJournal> parseJournalText(std::string_view text, std::string
     if (section && *section == kUnfinishedHeading && !journal.unfinished && journal.committed.empty()) {
       journal.unfinished = parseUnfinished(lines);
       if (!journal.unfinished) return std::nullopt;
-    } else if (section && *section == kCommittedHeading) {
+    } else if (section && *section == kReorganizeHeading && !journal.unfinished && !journal.reorganize) {
+      journal.reorganize = parseReorganize(lines);
+      if (!journal.reorganize) return std::nullopt;
+    } else if (section && *section == kCommittedHeading && !journal.reorganize) {
       std::optional<CommittedImport> committed = parseCommitted(lines);
       if (!committed) return std::nullopt;
       journal.committed.push_back(std::move(*committed));
@@ -250,7 +299,61 @@ std::optional<ImportJournal> readImportJournal(const std::string& dataPath,
   if (*board != journal->boardId)
     refuse(path, "it is the journal of another board (its id " + journal->boardId + ", this board's " + *board + ")");
   if (journal->unfinished) checkLengths(path, *journal->unfinished, databasePaths);
+  if (journal->reorganize) checkNewCopies(path, dataPath, *journal->reorganize, databasePaths);
   return journal;
+}
+
+std::string newCopyPath(const std::string& dataPath, const std::array<std::string, kDatabaseFiles>& databasePaths,
+                        DatabaseFileKind file) {
+  return replacementTemporaryOf(databasePaths[indexOf(file)], dataPath + reorganizedCopyName(file));
+}
+
+namespace {
+
+std::string journalFolderOf(const Configuration& configuration) {
+  return currentHost().splitPath(hostPath(journalPath(configuration.dataPath))).folder;
+}
+
+// The folders of the new copies that a link at a database file took out of
+// the journal's folder; each once.
+void syncOtherFolders(const std::vector<std::string>& folders, const std::string& journalFolder) {
+  std::vector<std::string> synced;
+  std::error_code ignored;
+  for (const std::string& folder : folders) {
+    if (folder == journalFolder || std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+    currentHost().syncFolder(folder, ignored);
+    synced.push_back(folder);
+  }
+}
+
+}  // namespace
+
+std::string commitReorganize(const Configuration& configuration, const std::vector<CommittedImport>& waiting,
+                             const CommittedReorganize& reorganize) {
+  const auto databasePaths = databaseFilePaths(configuration);
+  std::vector<std::string> folders;
+  for (DatabaseFileKind file : kAllDatabaseFiles)
+    if (reorganize.newLengths[indexOf(file)])
+      folders.push_back(currentHost().splitPath(newCopyPath(configuration.dataPath, databasePaths, file)).folder);
+  syncOtherFolders(folders, journalFolderOf(configuration));
+  const std::string boardId = boardIdOrNew(configuration.dataPath);
+  writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});
+  return boardId;
+}
+
+void putReorganizedFilesInPlace(const Configuration& configuration, const CommittedReorganize& reorganize) {
+  const auto databasePaths = databaseFilePaths(configuration);
+  std::vector<std::string> folders;
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    if (!reorganize.newLengths[indexOf(file)]) continue;
+    const std::string copy = newCopyPath(configuration.dataPath, databasePaths, file);
+    // Gone: put in place before a crash.
+    if (!fileExists(copy)) continue;
+    folders.push_back(putInPlace(copy, databasePaths[indexOf(file)]));
+  }
+  // The files of the board's own folder last through a crash with the
+  // journal's settling; those a link took elsewhere must before it.
+  syncOtherFolders(folders, journalFolderOf(configuration));
 }
 
 void writeImportJournal(const std::string& dataPath, const ImportJournal& journal) {
@@ -281,6 +384,12 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   std::optional<ImportJournal> journal = readImportJournal(configuration.dataPath, databasePaths);
   if (!journal) return {};
   bool changed = false;
+  if (journal->reorganize) {
+    // Final since its commit: only the renames were left to do.
+    putReorganizedFilesInPlace(configuration, *journal->reorganize);
+    warn(path + ": a reorganize was committed but had not put its new files in place; put in place now");
+    changed = true;
+  }
   if (journal->unfinished) {
     // The import of the same log knows one thing more: its last-line file
     // holds the stamp the unfinished import started from, as nothing moves

@@ -27,6 +27,15 @@
 //   and reads the files whole; an import of another log carries it in its
 //   own journal.
 //
+// The reorganize job uses the same journal for its one transaction across
+// the five files: it writes every new copy (".tl1") and syncs it, then
+// commits, the journal saying which new copies there are and how long each
+// is; only then does each take its file's place. A crash before the commit
+// leaves the old files, which every job goes on reading; one after it is
+// finished by the next writer, and a reader meanwhile reads each new copy
+// that is still there. No reader ever counts some files reorganized and
+// others not.
+//
 // The journal proves what it says: it ends in a checksum of every byte
 // before it (a journal cut or edited anywhere is refused), it names its
 // board by the id, and its lengths must fit the files (no file shorter than
@@ -78,10 +87,20 @@ struct CommittedImport {
   std::string stamp;
 };
 
+// A reorganize whose new files are all written and synced: the length of
+// each file's new copy (newCopyPath), none for a file that was not there
+// to be rewritten. Once this is in the journal the reorganize is final: a
+// writer that finds it puts every new copy still there in its file's place
+// (putReorganizedFilesInPlace), and a reader reads the new copies.
+struct CommittedReorganize {
+  std::array<std::optional<std::uint64_t>, kDatabaseFiles> newLengths;  // in the order of kAllDatabaseFiles
+};
+
 struct ImportJournal {
   std::string boardId;
   std::optional<UnfinishedImport> unfinished;
   std::vector<CommittedImport> committed;
+  std::optional<CommittedReorganize> reorganize;  // never beside an unfinished import
 };
 
 // The journal's bytes, its checksum and end mark included, and back. A text
@@ -107,6 +126,26 @@ void writeImportJournal(const std::string& dataPath, const ImportJournal& journa
 void settleImportJournal(const std::string& dataPath, const std::string& boardId,
                          const std::vector<CommittedImport>& waiting);
 
+// Where the reorganize job writes the new copy of the database file `file`
+// of the database at `dataPath`, whose files are at `databasePaths`: its
+// ".tl1", beside the file a link at the database file's name points to.
+std::string newCopyPath(const std::string& dataPath, const std::array<std::string, kDatabaseFiles>& databasePaths,
+                        DatabaseFileKind file);
+
+// The commit of a reorganize: the journal, written with the committed
+// imports that still wait and `reorganize`, now says that the new copies
+// are final. Every new copy must be synced, and so must be its folder where
+// that is not the journal's, whose sync the journal's own write makes.
+// Returns the board's id, written first when the board has none.
+std::string commitReorganize(const Configuration& configuration, const std::vector<CommittedImport>& waiting,
+                             const CommittedReorganize& reorganize);
+
+// Renames each new copy of a committed reorganize that is still there over
+// its database file, and syncs the folders renamed in that are not the
+// journal's: the journal's settling syncs that one. The journal is left as
+// it is, for the caller to settle.
+void putReorganizedFilesInPlace(const Configuration& configuration, const CommittedReorganize& reorganize);
+
 // The import's own log and last-line file, for a committed import of that
 // log to complete.
 struct ImportingLog {
@@ -114,7 +153,8 @@ struct ImportingLog {
   std::string lastLinePath;
 };
 
-// Clears up what a crash left, before a job writes the database: cuts an
+// Clears up what a crash left, before a job writes the database: puts the
+// new files of a committed reorganize in place; cuts an
 // unfinished import back, saying on the local screen what it cut (the
 // import of the same log first checks that its last-line file still holds
 // the stamp that import started from, and refuses the journal when not);
