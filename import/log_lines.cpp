@@ -157,6 +157,12 @@ constexpr std::uint64_t atEveryOffset(std::uint64_t keys) { return keys * 0x0001
 
 }  // namespace
 
+bool reportsTimeLogged(std::string_view line) {
+  for (const BlockKey& key : kBlockKeys)
+    if (key.kind == BlockLineKind::timeLogged) return contains(line, key.text);
+  return false;
+}
+
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen) {
   static_assert(kBlockKeys[kReturnedKey].kind == BlockLineKind::doorReturn);
   // The first key found: only keys before it can still change the kind.

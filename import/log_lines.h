@@ -70,6 +70,10 @@ inline bool isConnectLine(std::string_view line) {
   return size >= 8 && line[size - 3] == '/' && line[size - 6] == '/' && endsInConnectLine(line);
 }
 
+// True when the line contains "Time Logged", whatever other key it holds:
+// the BBS has written the call's end.
+bool reportsTimeLogged(std::string_view line);
+
 struct ConnectFields {
   std::string_view date;           // MM/DD/YY as the log writes it: the line's last eight characters
   std::string_view time;           // HH:MM, the line's first five characters

@@ -137,6 +137,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     writesBackEarly_ = other.writesBackEarly_;
     buffer_ = std::move(other.buffer_);
     notWrittenBack_ = other.notWrittenBack_;
+    flushed_ = other.flushed_;
     held_ = other.held_;
   }
   return *this;
@@ -325,6 +326,7 @@ void TextWriter::flushOrFail() {
   std::error_code error;
   const bool written = file_.host().write(file_, buffer_, error);
   notWrittenBack_ += buffer_.size();
+  flushed_ += buffer_.size();
   buffer_.clear();
   if (!written) failRunFromHost(error, "write", path_, true);
   // A file that will be synced has the disk start on what it holds so far,

@@ -120,6 +120,8 @@ class TextWriter {
   void closeKeepingTemporary();
 
   const std::string& path() const { return path_; }
+  // Bytes handed to the writer so far, written out or still buffered.
+  std::uint64_t bytesWritten() const { return flushed_ + buffer_.size(); }
   // Whether the bytes go into a regular file, not a device, a pipe or the
   // console.
   bool writesRegularFile() const;
@@ -148,6 +150,7 @@ class TextWriter {
   bool held_ = false;             // nothing written before close()
   std::string buffer_;
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
+  std::uint64_t flushed_ = 0;       // bytes written out of the buffer
 };
 
 // Where replace(path, temporaryPath) writes its temporary, as a host path:
