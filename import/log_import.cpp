@@ -516,11 +516,11 @@ bool undoCommit(const std::string& dataPath, const ImportJournal& unfinished) {
   }
 }
 
-// The stamp of the log's first call: which log this is, for a journal that
-// must tell an import of the same log from the import of another.
+// Which log this import reads, and into which last-line file, as the
+// configuration names them: what a journal's import must match to be this
+// run's.
 LogOfImport logOfImport(const Configuration& configuration) {
-  const std::optional<std::string> first = firstConnectLine(configuration.logPath);
-  return LogOfImport{first ? std::string(Stamp(*first).text()) : std::string(), configuration.logPath};
+  return LogOfImport{configuration.logPath, lastLineFileName(configuration.logPath)};
 }
 
 }  // namespace
@@ -581,7 +581,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     // The commit: the journal, replaced whole, now says that every record
     // is there and which stamp the last-line file is to hold.
     std::vector<CommittedImport> withOurs = journal.committed;
-    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, lastLinePath, oldStamp, lastStamp});
+    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, oldStamp, lastStamp});
     settleImportJournal(configuration.dataPath, journal.boardId, withOurs);
     committed = true;
     writeStampFile(lastLinePath, lastStamp);

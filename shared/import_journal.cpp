@@ -67,6 +67,8 @@ class JournalLines {
     text_.remove_prefix(end + kLineEnd.size());
     return line;
   }
+  // Whether the next line begins with `key`, taking nothing.
+  bool nextIs(std::string_view key) const { return text_.starts_with(key); }
   // The value of the next line when it begins with `key` and a blank (the
   // value may be empty, and then the blank is missing too).
   std::optional<std::string> value(std::string_view key) {
@@ -91,11 +93,17 @@ std::optional<std::uint64_t> parseLength(const std::string& text) {
   return value;
 }
 
+// The log's path and its last-line file's name. A journal of tallix 1.0.0
+// named the log by its first call's stamp ("log"), which no longer counts,
+// and its unfinished import named no last-line file.
 std::optional<LogOfImport> parseLog(JournalLines& lines) {
-  std::optional<std::string> firstCall = lines.value("log");
-  std::optional<std::string> path = firstCall ? lines.value("path") : std::nullopt;
+  if (lines.nextIs("log ") || lines.nextIs("log\r\n")) lines.next();
+  std::optional<std::string> path = lines.value("path");
   if (!path) return std::nullopt;
-  return LogOfImport{*firstCall, *path};
+  std::optional<std::string> lastLine = std::string();
+  if (lines.nextIs("lastline")) lastLine = lines.value("lastline");
+  if (!lastLine) return std::nullopt;
+  return LogOfImport{*path, *lastLine};
 }
 
 std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
@@ -116,11 +124,10 @@ std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
 
 std::optional<CommittedImport> parseCommitted(JournalLines& lines) {
   std::optional<LogOfImport> log = parseLog(lines);
-  std::optional<std::string> lastLine = log ? lines.value("lastline") : std::nullopt;
-  std::optional<std::string> from = lastLine ? lines.value("from") : std::nullopt;
+  std::optional<std::string> from = log ? lines.value("from") : std::nullopt;
   std::optional<std::string> stamp = from ? lines.value("stamp") : std::nullopt;
   if (!stamp) return std::nullopt;
-  return CommittedImport{*log, *lastLine, *from, *stamp};
+  return CommittedImport{*log, *from, *stamp};
 }
 
 // Each file's line, in order: its new copy's length, or no value when the
@@ -197,6 +204,20 @@ void cutBack(const std::string& path, const UnfinishedImport& unfinished,
 
 std::string shownLog(const LogOfImport& log) { return log.path.empty() ? "a log" : "the log " + log.path; }
 
+// The log and the last-line file as a line names them: "the log
+// activity.355 (lastline.355)".
+std::string shownLogAndLastLine(const LogOfImport& log) {
+  return shownLog(log) + (log.lastLineName.empty() ? "" : " (" + log.lastLineName + ")");
+}
+
+// Whether the journal's import read the log the importing run reads, into
+// the same last-line file; a journal of 1.0.0 names no last-line file, and
+// its log path alone is compared.
+bool sameLog(const LogOfImport& journaled, const ImportingLog& importing) {
+  return journaled.path == importing.log.path &&
+         (journaled.lastLineName.empty() || journaled.lastLineName == importing.log.lastLineName);
+}
+
 // Puts a committed import's stamp into the last-line file of an import of
 // its log. A stamp already newer stays: the last-line file never goes back.
 void complete(const std::string& path, const CommittedImport& committed, const std::string& lastLinePath) {
@@ -217,17 +238,16 @@ std::string journalText(const ImportJournal& journal) {
   if (journal.unfinished) {
     const UnfinishedImport& unfinished = *journal.unfinished;
     addLine(text, kUnfinishedHeading, "");
-    addLine(text, "log", unfinished.log.firstCall);
     addLine(text, "path", unfinished.log.path);
+    addLine(text, "lastline", unfinished.log.lastLineName);
     addLine(text, "from", unfinished.oldStamp);
     for (DatabaseFileKind file : kAllDatabaseFiles)
       addLine(text, "length " + databaseFileName(file), std::to_string(unfinished.lengths[indexOf(file)]));
   }
   for (const CommittedImport& committed : journal.committed) {
     addLine(text, kCommittedHeading, "");
-    addLine(text, "log", committed.log.firstCall);
     addLine(text, "path", committed.log.path);
-    addLine(text, "lastline", committed.lastLineName);
+    addLine(text, "lastline", committed.log.lastLineName);
     addLine(text, "from", committed.oldStamp);
     addLine(text, "stamp", committed.stamp);
   }
@@ -391,18 +411,18 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
     changed = true;
   }
   if (journal->unfinished) {
-    // The import of the same log knows one thing more: its last-line file
-    // holds the stamp the unfinished import started from, as nothing moves
-    // it before a commit. Another stamp there means a journal older than
-    // the last import (brought back from a backup), or the folder of
-    // another import.
+    // The import of the same log into the same last-line file knows one
+    // thing more: its last-line file holds the stamp the unfinished import
+    // started from, as nothing moves it before a commit. Another stamp there
+    // means a journal older than the last import (brought back from a
+    // backup), or the folder of another import.
     const UnfinishedImport& unfinished = *journal->unfinished;
-    if (importing != nullptr && !unfinished.log.firstCall.empty() &&
-        unfinished.log.firstCall == importing->log.firstCall && fileExists(importing->lastLinePath)) {
+    if (importing != nullptr && sameLog(unfinished.log, *importing) && fileExists(importing->lastLinePath)) {
       const std::string stamp = readStampFile(importing->lastLinePath);
       if (stamp != unfinished.oldStamp)
-        refuse(path, "it records an import of " + shownLog(unfinished.log) + " that started after the stamp \"" +
-                         unfinished.oldStamp + "\", but " + importing->lastLinePath + " holds \"" + stamp +
+        refuse(path, "it records an import of " + shownLogAndLastLine(unfinished.log) +
+                         " that started after the stamp \"" + unfinished.oldStamp + "\", but " +
+                         importing->lastLinePath + " holds \"" + stamp +
                          "\": the journal is older than the last import, or this is not that import's folder");
     }
     cutBack(path, *journal->unfinished, databasePaths);
@@ -410,26 +430,37 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   }
   std::vector<CommittedImport> waiting;
   for (const CommittedImport& committed : journal->committed) {
-    if (importing != nullptr && !committed.log.firstCall.empty() &&
-        committed.log.firstCall == importing->log.firstCall) {
-      // An import that resumed after a stamp had its last-line file in the
-      // folder it ran from: one missing here means another folder, whose
-      // import would take the log again (and is refused for it). The stamp
-      // waits for an import from the board's folder.
-      if (!committed.oldStamp.empty() && !fileExists(importing->lastLinePath)) {
-        warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp " +
-             committed.stamp + ", and " + importing->lastLinePath +
-             " is not in this folder; left for an import from the folder of its last-line file");
-        waiting.push_back(committed);
-        continue;
-      }
-      complete(path, committed, importing->lastLinePath);
-      changed = true;
+    const std::string waits = path + ": the import of " + shownLog(committed.log) +
+                              " was complete but had not stored its stamp " + committed.stamp;
+    if (importing == nullptr || !sameLog(committed.log, *importing)) {
+      // A job of another log says which log this import waits for; any
+      // other job, only that it waits.
+      const std::string other = importing == nullptr ? ""
+                                                     : ", and this import reads " + importing->log.path + " into " +
+                                                           importing->log.lastLineName;
+      warn(waits + " in its " + (committed.log.lastLineName.empty() ? "last-line file" : committed.log.lastLineName) +
+           other + "; left for the next import of that log");
+      waiting.push_back(committed);
       continue;
     }
-    warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp " +
-         committed.stamp + " in its " + committed.lastLineName + "; left for the next import of that log");
-    waiting.push_back(committed);
+    // The same log into the same last-line file: this run's when the file
+    // here holds the stamp that import started from (then stored now) or
+    // the one it committed (stored before a crash). A missing file holds
+    // the empty stamp: it is the folder of an import of a log new to the
+    // board, and any other folder's when the import resumed after a stamp.
+    const bool here = fileExists(importing->lastLinePath);
+    const std::string stampHere = readStampFile(importing->lastLinePath);
+    if (stampHere == committed.oldStamp) {
+      complete(path, committed, importing->lastLinePath);
+    } else if (stampHere != committed.stamp) {
+      warn(waits + ", and " + importing->lastLinePath +
+           (here ? " holds \"" + stampHere + "\", neither the stamp it started from nor the one it stored; left "
+                   "for the import whose last-line file holds one of them"
+                 : " is not in this folder; left for an import from the folder of its last-line file"));
+      waiting.push_back(committed);
+      continue;
+    }
+    changed = true;
   }
   if (changed) settleImportJournal(configuration.dataPath, journal->boardId, waiting);
   return waiting;
