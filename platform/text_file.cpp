@@ -138,6 +138,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     notWrittenBack_ = other.notWrittenBack_;
     flushed_ = other.flushed_;
+    keepsTemporary_ = other.keepsTemporary_;
     held_ = other.held_;
   }
   return *this;
@@ -357,6 +358,10 @@ void TextWriter::closeFile(bool durable) {
     removeTemporary();
     failRunFromHost(error, "close", path_, true);
   }
+  if (keepsTemporary_) {
+    replacedFile_.clear();  // the commit's to put in place now
+    return;
+  }
   if (!renameWhenFree(host, hostFile_, replacedFile_, error)) {
     removeTemporary();
     if (error == std::errc::device_or_resource_busy)
@@ -387,15 +392,8 @@ void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }
 
 void TextWriter::closeKeepingTemporary() {
-  if (replacedFile_.empty()) {
-    finish(true);
-    return;
-  }
-  flushOrFail();
-  Host& host = file_.host();
-  std::error_code error;
-  if (!host.sync(file_, error) || !file_.close(error)) failRunFromHost(error, "write", path_, true);
-  replacedFile_.clear();
+  keepsTemporary_ = true;
+  finish(true);
 }
 
 std::string replacementTemporaryOf(const std::string& path, const std::string& temporaryPath) {
@@ -406,13 +404,12 @@ std::string replacementTemporaryOf(const std::string& path, const std::string& t
   return target == hostFile ? temporary : host.pathBeside(target, host.splitPath(temporary).name);
 }
 
-std::string putInPlace(const std::string& temporary, const std::string& path) {
+void putInPlace(const std::string& temporary, const std::string& path) {
   Host& host = currentHost();
   const std::string target = host.followLinks(hostPath(path));
   std::error_code error;
   if (!host.rename(temporary, target, error))
     failRunOnHostFile(error, "rename " + host.splitPath(temporary).name + " to", path, target, true);
-  return host.splitPath(target).folder;
 }
 
 void refuseLinkAt(const std::string& path, const std::string& operation) {

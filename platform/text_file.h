@@ -151,15 +151,16 @@ class TextWriter {
   std::string buffer_;
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
   std::uint64_t flushed_ = 0;       // bytes written out of the buffer
+  bool keepsTemporary_ = false;     // closeKeepingTemporary: no rename at the close
 };
 
 // Where replace(path, temporaryPath) writes its temporary, as a host path:
 // at `temporaryPath`, or beside the file a link at `path` points to.
 std::string replacementTemporaryOf(const std::string& path, const std::string& temporaryPath);
 // Renames the temporary that closeKeepingTemporary() left over the file at
-// `path` (the file a link there points to), without syncing its folder.
-// Returns the folder renamed in, for the caller to sync.
-std::string putInPlace(const std::string& temporary, const std::string& path);
+// `path` (the file a link there points to), without syncing its folder:
+// the caller syncs it once every file is in place.
+void putInPlace(const std::string& temporary, const std::string& path);
 
 // Ends the program with error 5, naming `path`, when a symbolic link stands
 // at it, dangling or not: the lock file, the import journal and the board

@@ -334,14 +334,14 @@ std::string journalFolderOf(const Configuration& configuration) {
   return currentHost().splitPath(hostPath(journalPath(configuration.dataPath))).folder;
 }
 
-// The folders of the new copies that a link at a database file took out of
-// the journal's folder; each once.
-void syncOtherFolders(const std::vector<std::string>& folders, const std::string& journalFolder) {
-  std::vector<std::string> synced;
-  std::error_code ignored;
-  for (const std::string& folder : folders) {
-    if (folder == journalFolder || std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
-    currentHost().syncFolder(folder, ignored);
+// Syncs the folder of each of `files` that is not the journal's, where a
+// link at a database file put its new copy; each folder once.
+void syncOtherFolders(const std::vector<std::string>& files, const std::string& journalFolder) {
+  std::vector<std::string> synced = {journalFolder};
+  for (const std::string& file : files) {
+    const std::string folder = currentHost().splitPath(hostPath(file)).folder;
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+    syncFolderOf(file);
     synced.push_back(folder);
   }
 }
@@ -351,11 +351,10 @@ void syncOtherFolders(const std::vector<std::string>& folders, const std::string
 std::string commitReorganize(const Configuration& configuration, const std::vector<CommittedImport>& waiting,
                              const CommittedReorganize& reorganize) {
   const auto databasePaths = databaseFilePaths(configuration);
-  std::vector<std::string> folders;
+  std::vector<std::string> copies;
   for (DatabaseFileKind file : kAllDatabaseFiles)
-    if (reorganize.newLengths[indexOf(file)])
-      folders.push_back(currentHost().splitPath(newCopyPath(configuration.dataPath, databasePaths, file)).folder);
-  syncOtherFolders(folders, journalFolderOf(configuration));
+    if (reorganize.newLengths[indexOf(file)]) copies.push_back(newCopyPath(configuration.dataPath, databasePaths, file));
+  syncOtherFolders(copies, journalFolderOf(configuration));
   const std::string boardId = boardIdOrNew(configuration.dataPath);
   writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});
   return boardId;
@@ -363,17 +362,18 @@ std::string commitReorganize(const Configuration& configuration, const std::vect
 
 void putReorganizedFilesInPlace(const Configuration& configuration, const CommittedReorganize& reorganize) {
   const auto databasePaths = databaseFilePaths(configuration);
-  std::vector<std::string> folders;
+  std::vector<std::string> placed;
   for (DatabaseFileKind file : kAllDatabaseFiles) {
     if (!reorganize.newLengths[indexOf(file)]) continue;
     const std::string copy = newCopyPath(configuration.dataPath, databasePaths, file);
     // Gone: put in place before a crash.
     if (!fileExists(copy)) continue;
-    folders.push_back(putInPlace(copy, databasePaths[indexOf(file)]));
+    putInPlace(copy, databasePaths[indexOf(file)]);
+    placed.push_back(currentHost().followLinks(hostPath(databasePaths[indexOf(file)])));
   }
   // The files of the board's own folder last through a crash with the
   // journal's settling; those a link took elsewhere must before it.
-  syncOtherFolders(folders, journalFolderOf(configuration));
+  syncOtherFolders(placed, journalFolderOf(configuration));
 }
 
 void writeImportJournal(const std::string& dataPath, const ImportJournal& journal) {

@@ -4,10 +4,11 @@ namespace tallix {
 
 TextWriter createDisplayFile(const Configuration& configuration, std::string Configuration::*display,
                              const std::string& configFileName) {
-  const std::string& path = configuration.*display;
-  if (path.empty()) return TextWriter::standardOutput();
-  refuseOutputOverData(path, settingInFile(display, configFileName), filesReadAsData(configuration, configFileName));
-  return TextWriter::replaceWithOwnTemporary(path);
+  const std::string& configuredPath = configuration.*display;
+  if (configuredPath.empty()) return TextWriter::standardOutput();
+  refuseOutputOverData(configuredPath, settingInFile(display, configFileName),
+                       filesReadAsData(configuration, configFileName));
+  return TextWriter::replaceWithOwnTemporary(configuredPath);
 }
 
 }  // namespace tallix
