@@ -297,8 +297,9 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database&
     if (isConnectLine(line)) isNewer(Stamp(line), lastStamp);
     // Taken now: reading a 2.55 rate line ahead ends this line's view.
     blockEnds = endsBlock(line);
-    call.ended = call.ended || blockEnds || isConnectLine(line) || reportsTimeLogged(line);
-    switch (blockLineKind(line, call.doorOpen)) {
+    const BlockLineKind kind = blockLineKind(line, call.doorOpen);
+    call.ended = call.ended || blockEnds || isConnectLine(line) || reportsTimeLogged(line, kind);
+    switch (kind) {
       case BlockLineKind::mnpNo:
         call.mnp = 'N';
         break;

@@ -157,7 +157,14 @@ constexpr std::uint64_t atEveryOffset(std::uint64_t keys) { return keys * 0x0001
 
 }  // namespace
 
-bool reportsTimeLogged(std::string_view line) {
+bool reportsTimeLogged(std::string_view line, BlockLineKind kind) {
+  if (kind == BlockLineKind::timeLogged) return true;
+  for (const BlockKey& key : kBlockKeys) {
+    // Reached first: the line is of a later kind, or of none.
+    if (key.kind == BlockLineKind::timeLogged) return false;
+    // A key before it, which took the line: look for it.
+    if (key.kind == kind) break;
+  }
   for (const BlockKey& key : kBlockKeys)
     if (key.kind == BlockLineKind::timeLogged) return contains(line, key.text);
   return false;

@@ -70,9 +70,6 @@ inline bool isConnectLine(std::string_view line) {
   return size >= 8 && line[size - 3] == '/' && line[size - 6] == '/' && endsInConnectLine(line);
 }
 
-// True when the line contains "Time Logged", whatever other key it holds:
-// the BBS has written the call's end.
-bool reportsTimeLogged(std::string_view line);
 
 struct ConnectFields {
   std::string_view date;           // MM/DD/YY as the log writes it: the line's last eight characters
@@ -103,6 +100,12 @@ enum class BlockLineKind {
   other,
 };
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen);
+
+// True when a block line of the kind `kind` (blockLineKind's) contains
+// "Time Logged", whatever other key it holds: the BBS has written the
+// call's end. A line of a later kind has no such key, or it would be of
+// that kind; only one of the kinds before it is looked through.
+bool reportsTimeLogged(std::string_view line, BlockLineKind kind);
 
 struct UploadFields {
   std::string_view fileName;  // up to 12
