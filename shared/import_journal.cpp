@@ -386,7 +386,7 @@ void writeImportJournal(const std::string& dataPath, const ImportJournal& journa
 void settleImportJournal(const std::string& dataPath, const std::string& boardId,
                          const std::vector<CommittedImport>& waiting) {
   if (!waiting.empty()) {
-    writeImportJournal(dataPath, ImportJournal{boardId, std::nullopt, waiting});
+    writeImportJournal(dataPath, ImportJournal{boardId, std::nullopt, waiting, std::nullopt});
     return;
   }
   const std::string path = journalPath(dataPath);

@@ -292,7 +292,8 @@ TEST_F(LogImportTest, AnImportInterruptedByACrashIsRolledBackAndDoneOnce) {
   writeBytes(file("lastline.LOG"), crlf({"92/12/3123:00"}));
   // What a run killed half-way leaves: its journal, some records and half
   // of one, and the old stamp.
-  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"93/01/1509:00", "ACTIVITY.LOG"}, "92/12/3123:00", {}}, {}};
+  ImportJournal journal{boardIdOrNew("data\\"),
+                        UnfinishedImport{{"bbs\\ACTIVITY.LOG", "lastline.LOG"}, "92/12/3123:00", {}}, {}, std::nullopt};
   journal.unfinished->lengths[indexOf(DatabaseFileKind::calls)] = crlf({kOldCall}).size();
   writeImportJournal("data\\", journal);
   writeBytes(file("data/calls.tlx"), crlf({kOldCall}) + kCalls355.substr(crlf({kOldCall}).size(), 60));

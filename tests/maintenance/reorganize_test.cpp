@@ -310,7 +310,8 @@ TEST_F(ReorganizeTest, AnInterruptedImportIsRolledBackFirst) {
   // journal's lengths would then cut real records away.
   const std::string kept = crlf({callOn("93/01/20", "10:00")});
   writeBytes(file("data/calls.tlx"), kept + "93/01/21half a rec");
-  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"93/01/2010:00", "ACTIVITY.LOG"}, "", {}}, {}};
+  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"ACTIVITY.LOG", "lastline.LOG"}, "", {}}, {},
+                        std::nullopt};
   journal.unfinished->lengths[indexOf(DatabaseFileKind::calls)] = kept.size();
   writeImportJournal("data\\", journal);
   reorganize("");

@@ -192,7 +192,7 @@ TEST_F(ImportJournalTest, ACommittedImportIsCompletedOnlyByAnImportOfItsLog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ImportJournal journal{
-        boardId, std::nullopt, {{{"ACTIVITY.355", "lastline.355"}, c.from, "93/01/1609:00"}}};
+        boardId, std::nullopt, {{{"ACTIVITY.355", "lastline.355"}, c.from, "93/01/1609:00"}}, std::nullopt};
     writeImportJournal("data\\", journal);
     const std::string journalBytes = readBytes(file("data/tallix.jnl"));
     fs::remove(file("run/lastline.355"));
@@ -357,7 +357,8 @@ TEST_F(ImportJournalTest, EveryValueComesBackOutOfTheText) {
   ImportJournal journal{boardId,
                         UnfinishedImport{{"C:\\BBS\\ACTIVITY.355", "lastline.355"}, std::string("93/01/15\0\04:02", 13), {1, 2, 3, 4, 5}},
                         {{{"log path with blanks", "lastline.LOG"}, "", ""},
-                         {{"", "lastline."}, "94/01/1500:00", "94/02/0200:00"}}};
+                         {{"", "lastline."}, "94/01/1500:00", "94/02/0200:00"}},
+                        std::nullopt};
   std::string problem;
   const std::optional<ImportJournal> parsed = parseJournalText(journalText(journal), problem);
   ASSERT_TRUE(parsed.has_value()) << problem;
