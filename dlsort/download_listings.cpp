@@ -13,6 +13,7 @@
 #include "shared/database_files.h"
 #include "shared/database_reading.h"
 #include "shared/dates.h"
+#include "shared/files_read_as_data.h"
 #include "shared/records.h"
 #include "shared/selection_sort.h"
 #include "shared/text.h"
@@ -147,6 +148,13 @@ void runDownloadListings(const std::string& fileNameListing, const std::string& 
   // download.tlx, when it is a board's data folder.
   std::array<std::string, kDatabaseFiles> bareNames;
   for (DatabaseFileKind file : kAllDatabaseFiles) bareNames[indexOf(file)] = databaseFileName(file);
+  // Neither listing may take the place of a file of the board, whose data
+  // folder this may be: checked before anything is read.
+  const std::vector<std::string> dataFiles = filesReadAsData(Configuration{}, "");
+  const std::string byFileName = fileNameListing.empty() ? "filename.txt" : fileNameListing;
+  const std::string byCaller = callerListing.empty() ? "caller.txt" : callerListing;
+  refuseOutputOverData(byFileName, "the listing by file name", dataFiles);
+  refuseOutputOverData(byCaller, "the listing by caller", dataFiles);
   DatabaseReading database = beginDatabaseReading("", bareNames);
   TextReader downloads = openDatabaseFile(database, databaseFileName(DatabaseFileKind::downloads));
   std::string_view line;
@@ -157,11 +165,9 @@ void runDownloadListings(const std::string& fileNameListing, const std::string& 
   ring.reset();  // given back before the sorts take theirs, to keep the peak low
 
   sortByFileName(table);
-  writeDownloadListing(table, fileNameListing.empty() ? "filename.txt" : fileNameListing,
-                       "     Files downloaded sorted by Filename");
+  writeDownloadListing(table, byFileName, "     Files downloaded sorted by Filename");
   sortByCaller(table);
-  writeDownloadListing(table, callerListing.empty() ? "caller.txt" : callerListing,
-                       "     Files downloaded sorted by Caller name");
+  writeDownloadListing(table, byCaller, "     Files downloaded sorted by Caller name");
 }
 
 }  // namespace tallix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "import/log_lines.h"
 #include "import/repeated_import.h"
 #include "platform/console.h"
+#include "platform/host_date.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/board_id.h"
@@ -19,6 +21,7 @@
 #include "shared/database_files.h"
 #include "shared/database_lock.h"
 #include "shared/dates.h"
+#include "shared/files_read_as_data.h"
 #include "shared/import_journal.h"
 #include "shared/records.h"
 #include "shared/text.h"
@@ -59,12 +62,41 @@ struct AppendedFile {
   std::optional<TextWriter> writer;
 };
 
+// Where each file stood, and how many records had been appended to it,
+// when a call's connect line was read.
+struct AppendMark {
+  std::array<std::uint64_t, kDatabaseFiles> lengths{};
+  std::array<std::uint64_t, kDatabaseFiles> appended{};
+};
+
+// The last call of the log when its block has no end yet: no separator,
+// no "Time Logged" line and no connect line after its own. The BBS may
+// still be writing it (an import run while the caller is online), or have
+// died in it.
+struct UnendedCall {
+  AppendMark mark;          // at its connect line
+  std::string stampBefore;  // the stamp imported before it
+  std::string date;         // its connect date, stored form
+};
+
 // The five files, in the order in which they are opened (kAllDatabaseFiles),
 // and how many records the import appended to each, for its summary.
 struct Database {
   std::array<AppendedFile, kDatabaseFiles> files;
   std::array<std::uint64_t, kDatabaseFiles> appended{};
+  std::optional<UnendedCall> unended;
+  bool leftInProgress = false;  // the unended call was cut away, for the next import
 };
+
+AppendMark markOf(const Database& database) {
+  AppendMark mark;
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
+    const AppendedFile& file = database.files[i];
+    mark.lengths[i] = file.lengthBefore + file.writer->bytesWritten();
+    mark.appended[i] = database.appended[i];
+  }
+  return mark;
+}
 
 // A record's line, CR LF included, is laid out straight in its file's
 // writer.
@@ -134,6 +166,7 @@ struct CallState {
   int sysopPaged = 0;
   bool excluded = false;
   bool doorOpen = false;
+  bool ended = false;  // a line of its block showed the call over (UnendedCall)
   KeptText<5> doorStart;
   std::int16_t doorNumber = 0;
 
@@ -264,7 +297,9 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database&
     if (isConnectLine(line)) isNewer(Stamp(line), lastStamp);
     // Taken now: reading a 2.55 rate line ahead ends this line's view.
     blockEnds = endsBlock(line);
-    switch (blockLineKind(line, call.doorOpen)) {
+    const BlockLineKind kind = blockLineKind(line, call.doorOpen);
+    call.ended = call.ended || blockEnds || isConnectLine(line) || reportsTimeLogged(line, kind);
+    switch (kind) {
       case BlockLineKind::mnpNo:
         call.mnp = 'N';
         break;
@@ -318,6 +353,7 @@ void readCallBlock(LogLines& lines, LogFormat format, CallState& call, Database&
         break;
     }
   } while (!blockEnds && !lines.atEnd());
+  call.ended = call.ended || blockEnds;
 }
 
 // Passes over the block of a call imported before, line for line as
@@ -385,6 +421,9 @@ PassedOver scanLog(TextReader& log, LogFormat format, const ExcludeList& exclude
   LogLines lines(log);
   std::string_view line;
   PassedOver passedOver;
+  // The stamp imported before the call being read: only a call imported
+  // moves it.
+  std::string stampBeforeCall = oldStamp;
   while (!lines.atEnd()) {
     lines.next(line);
     if (!isConnectLine(line)) continue;
@@ -404,8 +443,12 @@ PassedOver scanLog(TextReader& log, LogFormat format, const ExcludeList& exclude
     call.securityLevel.assign(connect.securityLevel);
     call.baud.assign(connect.baud);
     call.excluded = isExcluded(excludes, connect.securityLevel);
+    const AppendMark mark = markOf(database);
     readCallBlock(lines, format, call, database, lastStamp);
     appendCall(database, call);
+    // Only the log's last call can be unended: its block ran to the end.
+    if (!call.ended) database.unended = UnendedCall{mark, stampBeforeCall, std::string(call.date.view())};
+    stampBeforeCall = lastStamp;
   }
   return passedOver;
 }
@@ -423,12 +466,47 @@ std::string importSummary(const Database& database, const PassedOver& passedOver
             counted(appended(DatabaseFileKind::uploads), "upload") + ", " +
             counted(appended(DatabaseFileKind::messages), "message") + ", " +
             counted(appended(DatabaseFileKind::doors), "door run");
-  if (lastStamp.empty()) return line + "; no call imported yet";
+  const std::string inProgress = database.leftInProgress ? "; left 1 call in progress for the next import" : "";
+  if (lastStamp.empty()) return line + inProgress + "; no call imported yet";
   const std::string_view stamp = lastStamp;
   std::string lastCall = toShownDate(stamp.substr(0, Stamp::kDateLength));
   if (stamp.size() > Stamp::kDateLength) lastCall += " " + std::string(stamp.substr(Stamp::kDateLength));
-  return line + "; passed over " + counted(passedOver.importedBefore, "call") + " imported before; last call " +
-         lastCall;
+  return line + "; passed over " + counted(passedOver.importedBefore, "call") + " imported before" + inProgress +
+         "; last call " + lastCall;
+}
+
+// The stored dates (YY/MM/DD) of the host's today and yesterday: the days
+// of a call that may still be going on.
+std::array<std::string, 2> datesOfACallInProgress() {
+  using namespace std::chrono;
+  const HostDate today = hostToday();
+  const sys_days day = year_month_day(year(today.year), month(static_cast<unsigned>(today.month)),
+                                      std::chrono::day(static_cast<unsigned>(today.day)));
+  const year_month_day yesterday(day - days(1));
+  return {toStoredDate(todayText(today.year, today.month, today.day)),
+          toStoredDate(todayText(static_cast<int>(yesterday.year()), static_cast<int>(unsigned(yesterday.month())),
+                                 static_cast<int>(unsigned(yesterday.day()))))};
+}
+
+// A call whose block has no end yet and that connected today or yesterday
+// is still in progress: its records are cut away again (each cut synced)
+// and the stamp goes back to the call before it, so that the next import
+// takes the call whole once the BBS has ended it. An older unended block is
+// a BBS that died in a call, and stays imported. Done before the commit,
+// so that the journal and the last-line file only ever hold the stamp of a
+// call imported whole.
+void leaveCallInProgress(Database& database, std::string& lastStamp) {
+  if (!database.unended) return;
+  const UnendedCall& call = *database.unended;
+  const std::array<std::string, 2> recent = datesOfACallInProgress();
+  if (call.date != recent[0] && call.date != recent[1]) return;
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
+    const AppendedFile& file = database.files[i];
+    if (fileSize(file.path).value_or(0) != call.mark.lengths[i]) truncateFile(file.path, call.mark.lengths[i]);
+  }
+  database.appended = call.mark.appended;
+  lastStamp = call.stampBefore;
+  database.leftInProgress = true;
 }
 
 // Cuts every database file back to its length at the start of the import.
@@ -470,19 +548,14 @@ bool undoCommit(const std::string& dataPath, const ImportJournal& unfinished) {
   }
 }
 
-// The stamp of the log's first call: which log this is, for a journal that
-// must tell an import of the same log from the import of another.
+// Which log this import reads, and into which last-line file, as the
+// configuration names them: what a journal's import must match to be this
+// run's.
 LogOfImport logOfImport(const Configuration& configuration) {
-  const std::optional<std::string> first = firstConnectLine(configuration.logPath);
-  return LogOfImport{first ? std::string(Stamp(*first).text()) : std::string(), configuration.logPath};
+  return LogOfImport{configuration.logPath, lastLineFileName(configuration.logPath)};
 }
 
 }  // namespace
-
-std::string lastLineFileName(const std::string& logPath) {
-  const std::size_t tail = std::min<std::size_t>(3, logPath.size());
-  return "lastline." + logPath.substr(logPath.size() - tail);
-}
 
 void runLogImport(const std::string& configFileName, const std::string& versionText) {
   consoleWrite("initializing....");
@@ -528,7 +601,7 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     journal.unfinished = unfinished;
     writeImportJournal(configuration.dataPath, journal);
     journalWritten = true;
-    const ExcludeList excludes = readExcludeList(configuration.dataPath, "exclude.net");
+    const ExcludeList excludes = readExcludeList(configuration.dataPath, kImportExclusionsName);
     consoleWrite("reading datafiles....");
     FormatsSeen formats;
     passedOver = scanLog(log, format, excludes, lastStamp, database, formats);
@@ -538,10 +611,11 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     // import is complete, and that before the stamp moves past its calls.
     for (AppendedFile& file : database.files) file.writer->closeDurably();
     log.close();
+    leaveCallInProgress(database, lastStamp);
     // The commit: the journal, replaced whole, now says that every record
     // is there and which stamp the last-line file is to hold.
     std::vector<CommittedImport> withOurs = journal.committed;
-    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, lastLinePath, oldStamp, lastStamp});
+    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, oldStamp, lastStamp});
     settleImportJournal(configuration.dataPath, journal.boardId, withOurs);
     committed = true;
     writeStampFile(lastLinePath, lastStamp);

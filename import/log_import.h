@@ -23,12 +23,11 @@
 
 #include <string>
 
+#include "shared/import_journal.h"  // lastLineFileName
+
 namespace tallix {
 
 // `versionText` "255" reads a 2.55 log, any other text a 3.55 log.
 void runLogImport(const std::string& configFileName, const std::string& versionText);
-
-// "lastline." followed by the last three characters of the log path.
-std::string lastLineFileName(const std::string& logPath);
 
 }  // namespace tallix

@@ -133,6 +133,19 @@ constexpr std::size_t kReturnedKey = std::size(kBlockKeys) - 1;
 
 }  // namespace
 
+bool reportsTimeLogged(std::string_view line, BlockLineKind kind) {
+  if (kind == BlockLineKind::timeLogged) return true;
+  for (const BlockKey& key : kBlockKeys) {
+    // Reached first: the line is of a later kind, or of none.
+    if (key.kind == BlockLineKind::timeLogged) return false;
+    // A key before it, which took the line: look for it.
+    if (key.kind == kind) break;
+  }
+  for (const BlockKey& key : kBlockKeys)
+    if (key.kind == BlockLineKind::timeLogged) return contains(line, key.text);
+  return false;
+}
+
 // Each key looked for in turn, the first found giving the kind. (A table of
 // character pairs that looked for all keys in one pass gained 1.18 times on
 // an import into an empty database, too little for its code.)

@@ -112,6 +112,12 @@ enum class BlockLineKind {
 };
 BlockLineKind blockLineKind(std::string_view line, bool doorOpen);
 
+// True when a block line of the kind `kind` (blockLineKind's) contains
+// "Time Logged", whatever other key it holds: the BBS has written the
+// call's end. A line of a later kind has no such key, or it would be of
+// that kind; only one of the kinds before it is looked through.
+bool reportsTimeLogged(std::string_view line, BlockLineKind kind);
+
 struct UploadFields {
   std::string_view fileName;  // up to 12
   std::string_view protocol;  // up to 10

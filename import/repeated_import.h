@@ -6,10 +6,9 @@
 // first import, a second log into the same database) is imported as usual;
 // one whose first call the database already holds is refused.
 //
-// The extra reading costs little on the nightly run, which has its
-// last-line file: only a missing one makes the check read calls.tlx up to
-// the first record of the log's first call (the log's head up to that call
-// is read by every import, as the journal names the log by it).
+// The extra reading costs nothing on the nightly run, which has its
+// last-line file: only a missing one makes the check read the log's head up
+// to its first call, and calls.tlx up to that call's record.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,8 @@
 #include "maintenance/reorganize.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include "platform/console.h"
@@ -28,7 +30,6 @@ constexpr ReorganizedFile kReorganizeOrder[] = {{DatabaseFileKind::calls, "call"
                                                 {DatabaseFileKind::downloads, "download"},
                                                 {DatabaseFileKind::uploads, "upload"},
                                                 {DatabaseFileKind::doors, "door run"}};
-constexpr const char* kTemporaryExtension = ".tl1";
 
 // The records of one file: those read and those kept. A file that does not
 // exist has 0 of 0.
@@ -54,18 +55,42 @@ KeptCount copyKeptLines(TextReader& database, TextWriter& temporary, const std::
   return count;
 }
 
-KeptCount reorganizeFile(const std::string& path, const std::string& temporaryPath, const std::string& cutOff) {
+// One file's part of the transaction: its new copy, written and synced
+// beside it, its length, and the records counted. A file that does not
+// exist has none.
+struct NewCopy {
+  KeptCount count;
+  std::optional<std::uint64_t> length;
+};
+
+NewCopy writeNewCopy(const std::string& path, const std::string& temporaryPath, const std::string& cutOff) {
   // A database file that is not there is left absent; one that is there but
   // cannot be read is an error.
   if (!fileExists(path)) return {};
   TextReader database = TextReader::open(path);
-  // Until the copy is complete and takes the database file's place, the
-  // database file is untouched; a failure removes the half-written copy.
+  // The database file stays untouched until the commit; a failure removes
+  // the half-written copy.
   TextWriter temporary = TextWriter::replace(path, temporaryPath);
-  const KeptCount count = copyKeptLines(database, temporary, cutOff);
+  NewCopy copy;
+  copy.count = copyKeptLines(database, temporary, cutOff);
   database.close();
-  temporary.close();
-  return count;
+  temporary.closeKeepingTemporary();
+  copy.length = fileSize(replacementTemporaryOf(path, temporaryPath)).value_or(0);
+  return copy;
+}
+
+// A failure before the commit leaves the old files, and no new copy.
+void removeNewCopies(const Configuration& configuration, const CommittedReorganize& written) {
+  const auto databasePaths = databaseFilePaths(configuration);
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    if (!written.newLengths[indexOf(file)]) continue;
+    try {
+      deleteFile(newCopyPath(configuration.dataPath, databasePaths, file));
+    } catch (const RunError&) {
+      // A copy left before the commit is never read, and the next
+      // reorganize writes it anew.
+    }
+  }
 }
 
 // "kept 120 of 130 calls": the record's name agrees with the number of
@@ -94,20 +119,43 @@ void reorganizeDatabase(const std::string& configFileName, const ReportPeriod& p
   const std::string& cutOff = period.startDate;
   const FileLock lock = lockDatabase(configuration);
   // A half import must be cut away before the files are rewritten: the
-  // journal's lengths would mean nothing afterwards.
-  recoverInterruptedImport(configuration, nullptr);
+  // journal's lengths would mean nothing afterwards. The committed imports
+  // of other logs that wait are carried through the commit.
+  const std::vector<CommittedImport> waiting = recoverInterruptedImport(configuration, nullptr);
   // What the job did, in one line after its last file, for the sysop's
   // log of the nightly run.
   std::string summary = "kept";
   const char* separator = " ";
-  for (const ReorganizedFile& reorganized : kReorganizeOrder) {
-    // Both names are kept whole: cut to 100 characters under a long data
-    // path, the temporary name would be the database file itself, and
-    // creating it would empty that file.
-    const std::string base = dataFilePath(configuration, databaseBaseName(reorganized.file));
-    const KeptCount count = reorganizeFile(base + kDatabaseExtension, base + kTemporaryExtension, cutOff);
-    summary += separator + keptOf(count, reorganized.record);
-    separator = ", ";
+  // One transaction across the five files: every new copy is written and
+  // synced, then the commit makes them final, and only then does each take
+  // its file's place.
+  CommittedReorganize reorganize;
+  bool anyCopy = false;
+  try {
+    for (const ReorganizedFile& reorganized : kReorganizeOrder) {
+      // Both names are kept whole: cut to 100 characters under a long data
+      // path, the temporary name would be the database file itself, and
+      // creating it would empty that file.
+      const std::string base = dataFilePath(configuration, databaseBaseName(reorganized.file));
+      const NewCopy copy = writeNewCopy(base + kDatabaseExtension, base + kReorganizedExtension, cutOff);
+      reorganize.newLengths[indexOf(reorganized.file)] = copy.length;
+      anyCopy = anyCopy || copy.length;
+      summary += separator + keptOf(copy.count, reorganized.record);
+      separator = ", ";
+    }
+  } catch (...) {
+    removeNewCopies(configuration, reorganize);
+    throw;
+  }
+  if (anyCopy) {
+    const std::string boardId = commitReorganize(configuration, waiting, reorganize);
+    try {
+      putReorganizedFilesInPlace(configuration, reorganize);
+      settleImportJournal(configuration.dataPath, boardId, waiting);
+    } catch (RunError& error) {
+      error.message += "; the reorganize is committed, and the next import or reorganize puts its new files in place";
+      throw;
+    }
   }
   consoleWriteLine(summary);
 }

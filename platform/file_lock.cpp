@@ -20,14 +20,17 @@ std::string waitedText(const LockWait& wait) {
          wait.holders;
 }
 
-// The folder that holds the lock file, locked as the file is. A folder that
+// The folder that holds the lock file, locked as the file is, in the same
+// kind: a writer that finds the lock file gone makes a new one, but still
+// waits for every reader and writer that holds the folder. A folder that
 // cannot be opened or locked (a file system without locks on folders)
 // leaves the file's lock to stand alone, as it did before.
-FileHandle lockFolder(Host& host, const std::string& hostFile, const std::string& path, const LockWait& wait) {
+FileHandle lockFolder(Host& host, const std::string& hostFile, const std::string& path, LockKind kind,
+                      const LockWait& wait) {
   std::error_code error;
   FileHandle folder = host.open(host.splitPath(hostFile).folder, OpenKind::kFolder, Blocking::kNever, error);
   if (!folder) return folder;
-  switch (host.lock(folder, LockKind::kExclusive, wait.most, error)) {
+  switch (host.lock(folder, kind, wait.most, error)) {
     case LockResult::kLocked:
       return folder;
     case LockResult::kBusy:
@@ -74,7 +77,7 @@ std::optional<FileLock> FileLock::lock(const std::string& path, LockKind kind, c
     const FileStatus named = host.status(hostFile, Links::kNoFollow);
     if (named.kind != FileKind::kRegular || !(named.identity == opened.identity)) continue;
     FileHandle folder;
-    if (kind == LockKind::kExclusive && host.canRemoveHeldFiles()) folder = lockFolder(host, hostFile, path, wait);
+    if (host.canRemoveHeldFiles()) folder = lockFolder(host, hostFile, path, kind, wait);
     return FileLock(std::move(file), std::move(folder));
   }
   failRun(kAccessDenied, "lock", path, "it was removed or replaced each time it was locked");

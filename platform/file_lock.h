@@ -6,10 +6,10 @@
 // A lock that holds: once locked, the name must still name the file that
 // was locked (a file removed or replaced meanwhile would let a second run
 // lock another file of that name), or it is locked again. Where a held file
-// can be removed by another program (POSIX), an exclusive lock also locks
-// the folder that holds the file, which cannot be removed while it holds
-// anything: removing or replacing the lock file while it is held lets no
-// second holder in. A symbolic link at the lock file's name is refused,
+// can be removed by another program (POSIX), a lock also locks the folder
+// that holds the file, in the same kind (the folder cannot be removed while
+// it holds anything): removing or replacing the lock file while it is held
+// lets no writer in beside a writer or a reader. A symbolic link at the lock file's name is refused,
 // never followed.
 #pragma once
 

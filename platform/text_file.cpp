@@ -137,6 +137,8 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     writesBackEarly_ = other.writesBackEarly_;
     buffer_ = std::move(other.buffer_);
     notWrittenBack_ = other.notWrittenBack_;
+    flushed_ = other.flushed_;
+    keepsTemporary_ = other.keepsTemporary_;
     held_ = other.held_;
     onLine_ = std::exchange(other.onLine_, false);
     line_ = other.line_;
@@ -221,6 +223,11 @@ TextWriter TextWriter::append(const std::string& path) {
   // it is not even opened.
   const FileKind kind = host.status(hostFile, Links::kFollow).kind;
   if (kind != FileKind::kMissing && kind != FileKind::kRegular) failNotRegular("append to", path);
+  // A link to nothing would have the file made wherever it points.
+  if (kind == FileKind::kMissing && host.status(hostFile, Links::kNoFollow).kind == FileKind::kLink)
+    failRun(kAccessDenied, "append to", path,
+            "a symbolic link to a file that does not exist stands at its name, and tallix makes no file "
+            "through one: remove the link, or create the file it points to");
   // Read access too: the end-of-file mark is looked for before appending.
   std::error_code error;
   writer.file_ = host.open(hostFile, OpenKind::kAppend, Blocking::kMayWait, error);
@@ -268,8 +275,8 @@ TextWriter TextWriter::beginReplacement(const std::string& path, const std::stri
     writer.file_ = createOwnTemporary(host, target, writer.hostFile_, error);
     if (!writer.file_) failRunOnHostFile(error, "create", path, writer.hostFile_, true);
   } else {
-    std::string temporary = hostPath(fixedTemporary);
-    if (target != hostFile) temporary = host.pathBeside(target, host.splitPath(temporary).name);
+    const std::string temporary =
+        links == Links::kFollow ? replacementTemporaryOf(path, fixedTemporary) : hostPath(fixedTemporary);
     // Removing never follows a link, and a new file's open never opens
     // anything that stood at the name: a planted link is removed, not
     // written through.
@@ -374,6 +381,7 @@ void TextWriter::flushOrFail() {
   std::error_code error;
   const bool written = deliver(buffer_, error);
   notWrittenBack_ += buffer_.size();
+  flushed_ += buffer_.size();
   buffer_.clear();
   if (!written) failDelivery(error);
   // A file that will be synced has the disk start on what it holds so far,
@@ -403,6 +411,10 @@ void TextWriter::closeFile(bool durable) {
   if (!file_.close(error)) {
     removeTemporary();
     failRunFromHost(error, "close", path_, true);
+  }
+  if (keepsTemporary_) {
+    replacedFile_.clear();  // the commit's to put in place now
+    return;
   }
   if (!renameWhenFree(host, hostFile_, replacedFile_, error)) {
     removeTemporary();
@@ -445,6 +457,27 @@ bool TextWriter::writesRegularFile() const {
 
 void TextWriter::close() { finish(false); }
 void TextWriter::closeDurably() { finish(true); }
+
+void TextWriter::closeKeepingTemporary() {
+  keepsTemporary_ = true;
+  finish(true);
+}
+
+std::string replacementTemporaryOf(const std::string& path, const std::string& temporaryPath) {
+  Host& host = currentHost();
+  const std::string hostFile = hostPath(path);
+  const std::string target = host.followLinks(hostFile);
+  const std::string temporary = hostPath(temporaryPath);
+  return target == hostFile ? temporary : host.pathBeside(target, host.splitPath(temporary).name);
+}
+
+void putInPlace(const std::string& temporary, const std::string& path) {
+  Host& host = currentHost();
+  const std::string target = host.followLinks(hostPath(path));
+  std::error_code error;
+  if (!host.rename(temporary, target, error))
+    failRunOnHostFile(error, "rename " + host.splitPath(temporary).name + " to", path, target, true);
+}
 
 void refuseLinkAt(const std::string& path, const std::string& operation) {
   if (currentHost().status(hostPath(path), Links::kNoFollow).kind == FileKind::kLink)
@@ -514,6 +547,25 @@ std::string absoluteHostPath(const std::string& path) {
   const std::string hostFile = hostPath(path);
   const std::string absolute = currentHost().absolutePath(hostFile);
   return absolute.empty() ? hostFile : absolute;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  Host& host = currentHost();
+  const std::string targetA = host.followLinks(hostPath(a));
+  const std::string targetB = host.followLinks(hostPath(b));
+  const FileStatus statusA = host.status(targetA, Links::kFollow);
+  const FileStatus statusB = host.status(targetB, Links::kFollow);
+  if (statusA.kind != FileKind::kMissing && statusB.kind != FileKind::kMissing)
+    return statusA.identity == statusB.identity;
+  const PathParts partsA = host.splitPath(targetA);
+  const PathParts partsB = host.splitPath(targetB);
+  const FileStatus folderA = host.status(partsA.folder, Links::kFollow);
+  const FileStatus folderB = host.status(partsB.folder, Links::kFollow);
+  if (folderA.kind == FileKind::kFolder && folderB.kind == FileKind::kFolder)
+    return folderA.identity == folderB.identity && sameIgnoringCase(partsA.name, partsB.name);
+  const std::string absoluteA = host.absolutePath(targetA);
+  const std::string absoluteB = host.absolutePath(targetB);
+  return sameIgnoringCase(absoluteA.empty() ? targetA : absoluteA, absoluteB.empty() ? targetB : absoluteB);
 }
 
 }  // namespace tallix

@@ -43,7 +43,8 @@ class TextWriter {
   // `name` is how failures name it.
   static TextWriter openExisting(const std::string& path, const std::string& name);
   // Opens a database file for appending; creates it empty when it does not
-  // exist. Anything but a regular file is refused (error 5). A file that
+  // exist. Anything but a regular file is refused (error 5), and so is a
+  // link to a file that does not exist, which is never created. A file that
   // ends in Ctrl-Z (as DOS "copy /a" leaves it) has the mark cut first, as
   // DOS text appends do: every reader stops at the mark, so lines after it
   // would be lost.
@@ -123,8 +124,14 @@ class TextWriter {
   void close();
   // close(), with the file's bytes synced to the disk first.
   void closeDurably();
+  // For a replacement that waits for a commit: flushes, syncs and closes
+  // the temporary, which stays at its name (replacementTemporaryOf) until
+  // putInPlace renames it over the file. Nothing removes it any more.
+  void closeKeepingTemporary();
 
   const std::string& path() const { return path_; }
+  // Bytes handed to the writer so far, written out or still buffered.
+  std::uint64_t bytesWritten() const { return flushed_ + buffer_.size(); }
   // Whether the bytes go into a regular file, not a device, a pipe or the
   // console.
   bool writesRegularFile() const;
@@ -165,7 +172,17 @@ class TextWriter {
   SpoolFile spool_;               // held bytes that did not fit the buffer, in order
   std::string buffer_;
   std::size_t notWrittenBack_ = 0;  // bytes written since the disk was last asked to start
+  std::uint64_t flushed_ = 0;       // bytes written out of the buffer
+  bool keepsTemporary_ = false;     // closeKeepingTemporary: no rename at the close
 };
+
+// Where replace(path, temporaryPath) writes its temporary, as a host path:
+// at `temporaryPath`, or beside the file a link at `path` points to.
+std::string replacementTemporaryOf(const std::string& path, const std::string& temporaryPath);
+// Renames the temporary that closeKeepingTemporary() left over the file at
+// `path` (the file a link there points to), without syncing its folder:
+// the caller syncs it once every file is in place.
+void putInPlace(const std::string& temporary, const std::string& path);
 
 // Ends the program with error 5, naming `path`, when a symbolic link stands
 // at it, dangling or not: the lock file, the import journal and the board
@@ -192,5 +209,11 @@ void renameFile(const std::string& from, const std::string& to);
 // The absolute host path of a DOS path, as a later run started from another
 // folder must find the same file.
 std::string absoluteHostPath(const std::string& path);
+// Whether two DOS paths name one file, whatever their case, links or "..":
+// the same file on the disk when both are there; otherwise, for a name
+// that is not there yet (a link to nothing counts as the name it points
+// to), the same name ignoring case in the same folder, or the same absolute
+// name ignoring case when the folder is not there either.
+bool sameFile(const std::string& a, const std::string& b);
 
 }  // namespace tallix

@@ -75,7 +75,7 @@ void buildAreaStatisticsDisplay(const std::string& configFileName, const ReportP
   TallyTable messageAreas(kCapacity, kAreaWidth);
   TallyTable fileAreas(kCapacity, kAreaWidth);
   DisplayRun run = startDisplayRun(configFileName, period);
-  TextWriter out = createDisplayFile(run.configuration.areaStatsDisplayPath);
+  TextWriter out = createDisplayFile(run.configuration, &Configuration::areaStatsDisplayPath, configFileName);
 
   // The download pass dates the title anew, so the start date shown is
   // that of the first download counted, or, failing that, of the first

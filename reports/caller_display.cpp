@@ -27,7 +27,7 @@ void buildCallerDisplay(const std::string& configFileName, const std::string& ca
   consoleWriteLine("reading statistics...");
   const Configuration configuration = readConfiguration(bounded(configFileName, 255));
   CallerTotals totals;
-  TextWriter out = createDisplayFile(configuration.callerDisplayPath);
+  TextWriter out = createDisplayFile(configuration, &Configuration::callerDisplayPath, configFileName);
 
   writeRefusedDateLine(period);
   std::string name = bounded(callerName, 255);

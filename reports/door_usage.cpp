@@ -129,7 +129,7 @@ void buildDoorUsageDisplay(const std::string& configFileName, const ReportPeriod
                            const std::string& sortCode) {
   consoleWriteLine("preparing door statistics...");
   DisplayRun run = startDisplayRun(configFileName, period);
-  TextWriter out = createDisplayFile(run.configuration.doorsDisplayPath);
+  TextWriter out = createDisplayFile(run.configuration, &Configuration::doorsDisplayPath, configFileName);
   DoorTable table;
   table.rows.reserve(kDoorRows);
 

@@ -48,7 +48,7 @@ void buildFileDownloadsDisplay(const std::string& configFileName, const std::str
   reading.database = beginDatabaseReading(configuration);
 
   TextReader downloads = openDatabaseFile(reading.database, configuration.downloadPath);
-  TextWriter out = createDisplayFile(configuration.fileNameDisplayPath);
+  TextWriter out = createDisplayFile(configuration, &Configuration::fileNameDisplayPath, configFileName);
   // Padded like the stored column, so that the comparison is a plain one.
   const std::string sought = field(bounded(fileName, 255), downloadColumns::fileName.width);
 

@@ -202,11 +202,11 @@ void buildSecurityLevelDisplay(const std::string& configFileName, const ReportPe
   const Configuration& config = run.configuration;
   SecurityLevelTable table;
   table.rows.reserve(kLevelRows);
-  TextWriter out = createDisplayFile(config.securityDisplayPath);
+  TextWriter out = createDisplayFile(config, &Configuration::securityDisplayPath, configFileName);
   // The levels of "EXCLUDE.SEC" are left out of the table.
   std::vector<PackedText> excluded;
   for (const std::string& entry :
-       readListFile(config.dataPath + "EXCLUDE.SEC", callColumns::securityLevel.width, EntryAlignment::left))
+       readListFile(config.dataPath + kLevelExclusionsName, callColumns::securityLevel.width, EntryAlignment::left))
     excluded.push_back(packText(entry));
 
   std::string shownToText;

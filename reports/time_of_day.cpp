@@ -148,7 +148,7 @@ void buildTimeOfDayDisplay(const std::string& configFileName, const ReportPeriod
 
   std::vector<TextReader> files;
   for (DatabaseFileKind file : kAllDatabaseFiles) files.push_back(openDatabaseFile(run.database, databasePath(config, file)));
-  TextWriter out = createDisplayFile(config.timeOfDayDisplayPath);
+  TextWriter out = createDisplayFile(config, &Configuration::timeOfDayDisplayPath, configFileName);
 
   for (const HourPass& pass : kPasses) countPass(run, files[indexOf(pass.file)], pass, table);
   for (TextReader& file : files) file.close();

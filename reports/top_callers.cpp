@@ -39,7 +39,7 @@ void buildTopCallersDisplay(const std::string& configFileName, const ReportPerio
   consoleWriteLine("preparing topcallers display...");
   TallyTable table(kCapacity, kNameWidth);
   DisplayRun run = startDisplayRun(configFileName, period);
-  TextWriter out = createDisplayFile(run.configuration.topCallersDisplayPath);
+  TextWriter out = createDisplayFile(run.configuration, &Configuration::topCallersDisplayPath, configFileName);
 
   const Configuration& configuration = run.configuration;
   std::array<Ranking, 3> rankings;

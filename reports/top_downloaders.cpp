@@ -25,7 +25,7 @@ void buildTopDownloadersDisplay(const std::string& configFileName,
   consoleWriteLine("preparing topdownloaders display...");
   TallyTable table(kCapacity, kNameWidth);
   DisplayRun run = startDisplayRun(configFileName, period);
-  TextWriter out = createDisplayFile(run.configuration.topDownloadersDisplayPath);
+  TextWriter out = createDisplayFile(run.configuration, &Configuration::topDownloadersDisplayPath, configFileName);
 
   consoleWriteLine("reading database...");
   tallyDatabaseFile(run, table, run.configuration.downloadPath, downloadColumns::callerName, "sorting callers...");

@@ -45,11 +45,11 @@ void buildTopFilesDisplay(const std::string& configFileName, const ReportPeriod&
   DisplayRun run = startDisplayRun(configFileName, period);
   const ColourSet& colours = run.colours;
   const Configuration& configuration = run.configuration;
-  TextWriter out = createDisplayFile(configuration.topFilesDisplayPath);
+  TextWriter out = createDisplayFile(configuration, &Configuration::topFilesDisplayPath, configFileName);
 
   // The areas whose downloads are left out.
   const std::vector<std::string> excluded = readListFile(
-      configuration.dataPath + (excludeFileName.empty() ? "EXCLUDE.FIL" : excludeFileName),
+      configuration.dataPath + (excludeFileName.empty() ? kFileExclusionsName : excludeFileName),
       downloadColumns::area.width, EntryAlignment::right);
 
   // An excluded download neither counts nor dates the title.

@@ -180,7 +180,7 @@ void buildTransferRateDisplay(const std::string& configFileName, const ReportPer
   const RateLayout layout = layoutOf(config, mnpText);
 
   TextReader downloads = openDatabaseFile(run.database, config.downloadPath);
-  TextWriter out = createDisplayFile(config.cpsDisplayPath);
+  TextWriter out = createDisplayFile(config, &Configuration::cpsDisplayPath, configFileName);
 
   // The first download of the period dates the title even when its rate is
   // not counted.

@@ -23,6 +23,10 @@ std::string databaseFileName(DatabaseFileKind file) {
   return std::string(databaseBaseName(file)) + kDatabaseExtension;
 }
 
+std::string reorganizedCopyName(DatabaseFileKind file) {
+  return std::string(databaseBaseName(file)) + kReorganizedExtension;
+}
+
 const std::string& databasePath(const Configuration& configuration, DatabaseFileKind file) {
   return configuration.*kNames[indexOf(file)].path;
 }

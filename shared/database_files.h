@@ -22,6 +22,8 @@ inline constexpr std::array<DatabaseFileKind, kDatabaseFiles> kAllDatabaseFiles{
     DatabaseFileKind::calls, DatabaseFileKind::messages};
 
 inline constexpr const char* kDatabaseExtension = ".tlx";
+// The reorganize job's new copy of a file, beside it until it takes its place.
+inline constexpr const char* kReorganizedExtension = ".tl1";
 
 // The place of a file in kAllDatabaseFiles, to index an array that holds
 // something for each file.
@@ -31,6 +33,8 @@ constexpr std::size_t indexOf(DatabaseFileKind file) { return static_cast<std::s
 const char* databaseBaseName(DatabaseFileKind file);
 // The base name and ".tlx": "calls.tlx".
 std::string databaseFileName(DatabaseFileKind file);
+// The base name and ".tl1": "calls.tl1".
+std::string reorganizedCopyName(DatabaseFileKind file);
 
 // The member of Configuration that holds the file's full name.
 const std::string& databasePath(const Configuration& configuration, DatabaseFileKind file);

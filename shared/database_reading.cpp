@@ -1,6 +1,7 @@
 #include "shared/database_reading.h"
 
 #include "platform/run_error.h"
+#include "platform/text_file.h"
 #include "shared/database_lock.h"
 #include "shared/import_journal.h"
 
@@ -29,8 +30,17 @@ DatabaseReading beginDatabaseReading(const std::string& dataPath,
     for (DatabaseFileKind file : kAllDatabaseFiles)
       reading.lengths[indexOf(file)] = journal->unfinished->lengths[indexOf(file)];
     warn(path + ": an import is unfinished; reading the database as it stood before it");
-  } else {
+  } else if (!journal->committed.empty()) {
     warn(path + ": an import was complete but has not stored its stamp yet; reading the database whole");
+  }
+  if (journal->reorganize) {
+    for (DatabaseFileKind file : kAllDatabaseFiles) {
+      if (!journal->reorganize->newLengths[indexOf(file)]) continue;
+      const std::string copy = newCopyPath(dataPath, paths, file);
+      if (fileExists(copy)) reading.newCopies[indexOf(file)] = copy;
+    }
+    warn(path + ": a reorganize is committed but has not put all its new files in place; reading them where "
+                "they are");
   }
   return reading;
 }
@@ -40,6 +50,8 @@ DatabaseReading beginDatabaseReading(const Configuration& configuration) {
 }
 
 TextReader openDatabaseFile(const DatabaseReading& reading, const std::string& path) {
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i)
+    if (reading.newCopies[i] && reading.paths[i] == path) return TextReader::open(*reading.newCopies[i]);
   TextReader file = TextReader::open(path);
   for (std::size_t i = 0; i < kDatabaseFiles; ++i)
     if (reading.lengths[i] && reading.paths[i] == path) file.limitTo(*reading.lengths[i]);

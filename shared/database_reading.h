@@ -9,7 +9,11 @@
 // counts half an import:
 // - with an unfinished import's journal (a crash, or a writer that got in
 //   without the lock) each file is read only up to its journaled length;
-// - with a committed one, or one that is refused, the files are read whole;
+// - with a committed import, or a journal that is refused, the files are
+//   read whole;
+// - with a committed reorganize whose new files are not all in place yet (a
+//   crash after its commit), each file's new copy is read where it is
+//   still there, so that every file is read as the reorganize left it;
 // - a link at the journal's name, or a journal the reader may not open,
 //   ends it with error 5.
 // A journal present is told of in one line on standard error; standard
@@ -32,6 +36,7 @@ struct DatabaseReading {
   std::optional<FileLock> lock;  // none where there is no lock file to share
   std::array<std::string, kDatabaseFiles> paths;  // in the order of kAllDatabaseFiles
   std::array<std::optional<std::uint64_t>, kDatabaseFiles> lengths;  // how far each may be read
+  std::array<std::optional<std::string>, kDatabaseFiles> newCopies;   // read in a file's place
 };
 
 // The reading of the database at `dataPath` whose files are at `paths`.
@@ -40,8 +45,9 @@ DatabaseReading beginDatabaseReading(const std::string& dataPath,
 DatabaseReading beginDatabaseReading(const Configuration& configuration);
 
 // Opens a database file (it must be there) for the reading: up to its
-// journaled length while an import is unfinished. A path that is no file of
-// the reading's database is read whole.
+// journaled length while an import is unfinished, its new copy after a
+// committed reorganize. A path that is no file of the reading's database is
+// read whole.
 TextReader openDatabaseFile(const DatabaseReading& reading, const std::string& path);
 
 // Lets the lock go: the writers need not wait for the reader's output.

@@ -1,8 +1,11 @@
 #include "shared/import_journal.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/host.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/board_id.h"
@@ -14,6 +17,8 @@ namespace {
 constexpr std::string_view kHeading = "tallix import journal";
 constexpr std::string_view kUnfinishedHeading = "unfinished import";
 constexpr std::string_view kCommittedHeading = "committed import";
+constexpr std::string_view kReorganizeHeading = "committed reorganize";
+constexpr std::string_view kNewCopyKey = "new ";
 constexpr std::string_view kEndKey = "end ";
 constexpr std::string_view kLineEnd = "\r\n";
 // A journal holds a few lines for each log that writes the database; one
@@ -64,6 +69,8 @@ class JournalLines {
     text_.remove_prefix(end + kLineEnd.size());
     return line;
   }
+  // Whether the next line begins with `key`, taking nothing.
+  bool nextIs(std::string_view key) const { return text_.starts_with(key); }
   // The value of the next line when it begins with `key` and a blank (the
   // value may be empty, and then the blank is missing too).
   std::optional<std::string> value(std::string_view key) {
@@ -79,11 +86,26 @@ class JournalLines {
   std::string_view text_;
 };
 
+std::optional<std::uint64_t> parseLength(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const char* end = text.data() + text.size();
+  std::uint64_t value = 0;
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// The log's path and its last-line file's name. A journal of tallix 1.0.0
+// named the log by its first call's stamp ("log"), which no longer counts,
+// and its unfinished import named no last-line file.
 std::optional<LogOfImport> parseLog(JournalLines& lines) {
-  std::optional<std::string> firstCall = lines.value("log");
-  std::optional<std::string> path = firstCall ? lines.value("path") : std::nullopt;
+  if (lines.nextIs("log ") || lines.nextIs("log\r\n")) lines.next();
+  std::optional<std::string> path = lines.value("path");
   if (!path) return std::nullopt;
-  return LogOfImport{*firstCall, *path};
+  std::optional<std::string> lastLine = std::string();
+  if (lines.nextIs("lastline")) lastLine = lines.value("lastline");
+  if (!lastLine) return std::nullopt;
+  return LogOfImport{*path, *lastLine};
 }
 
 std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
@@ -94,24 +116,34 @@ std::optional<UnfinishedImport> parseUnfinished(JournalLines& lines) {
   unfinished.log = *log;
   unfinished.oldStamp = *from;
   for (DatabaseFileKind file : kAllDatabaseFiles) {
-    const std::optional<std::string> length = lines.value("length " + databaseFileName(file));
-    if (!length || length->empty()) return std::nullopt;
-    const char* end = length->data() + length->size();
-    std::uint64_t value = 0;
-    const auto [stop, error] = std::from_chars(length->data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    unfinished.lengths[indexOf(file)] = value;
+    const std::optional<std::string> text = lines.value("length " + databaseFileName(file));
+    const std::optional<std::uint64_t> length = text ? parseLength(*text) : std::nullopt;
+    if (!length) return std::nullopt;
+    unfinished.lengths[indexOf(file)] = *length;
   }
   return unfinished;
 }
 
 std::optional<CommittedImport> parseCommitted(JournalLines& lines) {
   std::optional<LogOfImport> log = parseLog(lines);
-  std::optional<std::string> lastLine = log ? lines.value("lastline") : std::nullopt;
-  std::optional<std::string> from = lastLine ? lines.value("from") : std::nullopt;
+  std::optional<std::string> from = log ? lines.value("from") : std::nullopt;
   std::optional<std::string> stamp = from ? lines.value("stamp") : std::nullopt;
   if (!stamp) return std::nullopt;
-  return CommittedImport{*log, *lastLine, *from, *stamp};
+  return CommittedImport{*log, *from, *stamp};
+}
+
+// Each file's line, in order: its new copy's length, or no value when the
+// reorganize made none.
+std::optional<CommittedReorganize> parseReorganize(JournalLines& lines) {
+  CommittedReorganize reorganize;
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::optional<std::string> length = lines.value(std::string(kNewCopyKey) + reorganizedCopyName(file));
+    if (!length) return std::nullopt;
+    if (length->empty()) continue;
+    reorganize.newLengths[indexOf(file)] = parseLength(*length);
+    if (!reorganize.newLengths[indexOf(file)]) return std::nullopt;
+  }
+  return reorganize;
 }
 
 // A refusal: nothing is cut or changed, and the line says what to do.
@@ -140,6 +172,21 @@ void checkLengths(const std::string& path, const UnfinishedImport& unfinished,
   }
 }
 
+// The new copies of a committed reorganize that are still there must be
+// as long as recorded: a copy written before its commit is never changed.
+void checkNewCopies(const std::string& path, const std::string& dataPath, const CommittedReorganize& reorganize,
+                    const std::array<std::string, kDatabaseFiles>& databasePaths) {
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    const std::optional<std::uint64_t> recorded = reorganize.newLengths[indexOf(file)];
+    if (!recorded) continue;
+    const std::string copy = newCopyPath(dataPath, databasePaths, file);
+    const std::optional<std::uintmax_t> size = fileSize(copy);
+    if (size && *size != *recorded)
+      refuse(path, "the reorganized " + copy + " holds " + lengthsText(*size) + ", not the " +
+                       lengthsText(*recorded) + " recorded: the file was changed since");
+  }
+}
+
 // Cuts every file back to its recorded length, each cut synced.
 void cutBack(const std::string& path, const UnfinishedImport& unfinished,
              const std::array<std::string, kDatabaseFiles>& databasePaths) {
@@ -158,6 +205,20 @@ void cutBack(const std::string& path, const UnfinishedImport& unfinished,
 }
 
 std::string shownLog(const LogOfImport& log) { return log.path.empty() ? "a log" : "the log " + log.path; }
+
+// The log and the last-line file as a line names them: "the log
+// activity.355 (lastline.355)".
+std::string shownLogAndLastLine(const LogOfImport& log) {
+  return shownLog(log) + (log.lastLineName.empty() ? "" : " (" + log.lastLineName + ")");
+}
+
+// Whether the journal's import read the log the importing run reads, into
+// the same last-line file; a journal of 1.0.0 names no last-line file, and
+// its log path alone is compared.
+bool sameLog(const LogOfImport& journaled, const ImportingLog& importing) {
+  return journaled.path == importing.log.path &&
+         (journaled.lastLineName.empty() || journaled.lastLineName == importing.log.lastLineName);
+}
 
 // Puts a committed import's stamp into the last-line file of an import of
 // its log. A stamp already newer stays: the last-line file never goes back.
@@ -179,19 +240,25 @@ std::string journalText(const ImportJournal& journal) {
   if (journal.unfinished) {
     const UnfinishedImport& unfinished = *journal.unfinished;
     addLine(text, kUnfinishedHeading, "");
-    addLine(text, "log", unfinished.log.firstCall);
     addLine(text, "path", unfinished.log.path);
+    addLine(text, "lastline", unfinished.log.lastLineName);
     addLine(text, "from", unfinished.oldStamp);
     for (DatabaseFileKind file : kAllDatabaseFiles)
       addLine(text, "length " + databaseFileName(file), std::to_string(unfinished.lengths[indexOf(file)]));
   }
   for (const CommittedImport& committed : journal.committed) {
     addLine(text, kCommittedHeading, "");
-    addLine(text, "log", committed.log.firstCall);
     addLine(text, "path", committed.log.path);
-    addLine(text, "lastline", committed.lastLineName);
+    addLine(text, "lastline", committed.log.lastLineName);
     addLine(text, "from", committed.oldStamp);
     addLine(text, "stamp", committed.stamp);
+  }
+  if (journal.reorganize) {
+    addLine(text, kReorganizeHeading, "");
+    for (DatabaseFileKind file : kAllDatabaseFiles) {
+      const std::optional<std::uint64_t> length = journal.reorganize->newLengths[indexOf(file)];
+      addLine(text, std::string(kNewCopyKey) + reorganizedCopyName(file), length ? std::to_string(*length) : "");
+    }
   }
   const std::string sum = checksumOf(text);
   text += kEndKey;
@@ -222,7 +289,10 @@ std::optional<ImportJournal> parseJournalText(std::string_view text, std::string
     if (section && *section == kUnfinishedHeading && !journal.unfinished && journal.committed.empty()) {
       journal.unfinished = parseUnfinished(lines);
       if (!journal.unfinished) return std::nullopt;
-    } else if (section && *section == kCommittedHeading) {
+    } else if (section && *section == kReorganizeHeading && !journal.unfinished && !journal.reorganize) {
+      journal.reorganize = parseReorganize(lines);
+      if (!journal.reorganize) return std::nullopt;
+    } else if (section && *section == kCommittedHeading && !journal.reorganize) {
       std::optional<CommittedImport> committed = parseCommitted(lines);
       if (!committed) return std::nullopt;
       journal.committed.push_back(std::move(*committed));
@@ -251,7 +321,61 @@ std::optional<ImportJournal> readImportJournal(const std::string& dataPath,
   if (*board != journal->boardId)
     refuse(path, "it is the journal of another board (its id " + journal->boardId + ", this board's " + *board + ")");
   if (journal->unfinished) checkLengths(path, *journal->unfinished, databasePaths);
+  if (journal->reorganize) checkNewCopies(path, dataPath, *journal->reorganize, databasePaths);
   return journal;
+}
+
+std::string newCopyPath(const std::string& dataPath, const std::array<std::string, kDatabaseFiles>& databasePaths,
+                        DatabaseFileKind file) {
+  return replacementTemporaryOf(databasePaths[indexOf(file)], dataPath + reorganizedCopyName(file));
+}
+
+namespace {
+
+std::string journalFolderOf(const Configuration& configuration) {
+  return currentHost().splitPath(hostPath(journalPath(configuration.dataPath))).folder;
+}
+
+// Syncs the folder of each of `files` that is not the journal's, where a
+// link at a database file put its new copy; each folder once.
+void syncOtherFolders(const std::vector<std::string>& files, const std::string& journalFolder) {
+  std::vector<std::string> synced = {journalFolder};
+  for (const std::string& file : files) {
+    const std::string folder = currentHost().splitPath(hostPath(file)).folder;
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+    syncFolderOf(file);
+    synced.push_back(folder);
+  }
+}
+
+}  // namespace
+
+std::string commitReorganize(const Configuration& configuration, const std::vector<CommittedImport>& waiting,
+                             const CommittedReorganize& reorganize) {
+  const auto databasePaths = databaseFilePaths(configuration);
+  std::vector<std::string> copies;
+  for (DatabaseFileKind file : kAllDatabaseFiles)
+    if (reorganize.newLengths[indexOf(file)]) copies.push_back(newCopyPath(configuration.dataPath, databasePaths, file));
+  syncOtherFolders(copies, journalFolderOf(configuration));
+  const std::string boardId = boardIdOrNew(configuration.dataPath);
+  writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});
+  return boardId;
+}
+
+void putReorganizedFilesInPlace(const Configuration& configuration, const CommittedReorganize& reorganize) {
+  const auto databasePaths = databaseFilePaths(configuration);
+  std::vector<std::string> placed;
+  for (DatabaseFileKind file : kAllDatabaseFiles) {
+    if (!reorganize.newLengths[indexOf(file)]) continue;
+    const std::string copy = newCopyPath(configuration.dataPath, databasePaths, file);
+    // Gone: put in place before a crash.
+    if (!fileExists(copy)) continue;
+    putInPlace(copy, databasePaths[indexOf(file)]);
+    placed.push_back(currentHost().followLinks(hostPath(databasePaths[indexOf(file)])));
+  }
+  // The files of the board's own folder last through a crash with the
+  // journal's settling; those a link took elsewhere must before it.
+  syncOtherFolders(placed, journalFolderOf(configuration));
 }
 
 void writeImportJournal(const std::string& dataPath, const ImportJournal& journal) {
@@ -264,7 +388,7 @@ void writeImportJournal(const std::string& dataPath, const ImportJournal& journa
 void settleImportJournal(const std::string& dataPath, const std::string& boardId,
                          const std::vector<CommittedImport>& waiting) {
   if (!waiting.empty()) {
-    writeImportJournal(dataPath, ImportJournal{boardId, std::nullopt, waiting});
+    writeImportJournal(dataPath, ImportJournal{boardId, std::nullopt, waiting, std::nullopt});
     return;
   }
   const std::string path = journalPath(dataPath);
@@ -282,19 +406,25 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   std::optional<ImportJournal> journal = readImportJournal(configuration.dataPath, databasePaths);
   if (!journal) return {};
   bool changed = false;
+  if (journal->reorganize) {
+    // Final since its commit: only the renames were left to do.
+    putReorganizedFilesInPlace(configuration, *journal->reorganize);
+    warn(path + ": a reorganize was committed but had not put its new files in place; put in place now");
+    changed = true;
+  }
   if (journal->unfinished) {
-    // The import of the same log knows one thing more: its last-line file
-    // holds the stamp the unfinished import started from, as nothing moves
-    // it before a commit. Another stamp there means a journal older than
-    // the last import (brought back from a backup), or the folder of
-    // another import.
+    // The import of the same log into the same last-line file knows one
+    // thing more: its last-line file holds the stamp the unfinished import
+    // started from, as nothing moves it before a commit. Another stamp there
+    // means a journal older than the last import (brought back from a
+    // backup), or the folder of another import.
     const UnfinishedImport& unfinished = *journal->unfinished;
-    if (importing != nullptr && !unfinished.log.firstCall.empty() &&
-        unfinished.log.firstCall == importing->log.firstCall && fileExists(importing->lastLinePath)) {
+    if (importing != nullptr && sameLog(unfinished.log, *importing) && fileExists(importing->lastLinePath)) {
       const std::string stamp = readStampFile(importing->lastLinePath);
       if (stamp != unfinished.oldStamp)
-        refuse(path, "it records an import of " + shownLog(unfinished.log) + " that started after the stamp \"" +
-                         unfinished.oldStamp + "\", but " + importing->lastLinePath + " holds \"" + stamp +
+        refuse(path, "it records an import of " + shownLogAndLastLine(unfinished.log) +
+                         " that started after the stamp \"" + unfinished.oldStamp + "\", but " +
+                         importing->lastLinePath + " holds \"" + stamp +
                          "\": the journal is older than the last import, or this is not that import's folder");
     }
     cutBack(path, *journal->unfinished, databasePaths);
@@ -302,29 +432,45 @@ std::vector<CommittedImport> recoverInterruptedImport(const Configuration& confi
   }
   std::vector<CommittedImport> waiting;
   for (const CommittedImport& committed : journal->committed) {
-    if (importing != nullptr && !committed.log.firstCall.empty() &&
-        committed.log.firstCall == importing->log.firstCall) {
-      // An import that resumed after a stamp had its last-line file in the
-      // folder it ran from: one missing here means another folder, whose
-      // import would take the log again (and is refused for it). The stamp
-      // waits for an import from the board's folder.
-      if (!committed.oldStamp.empty() && !fileExists(importing->lastLinePath)) {
-        warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp " +
-             committed.stamp + ", and " + importing->lastLinePath +
-             " is not in this folder; left for an import from the folder of its last-line file");
-        waiting.push_back(committed);
-        continue;
-      }
-      complete(path, committed, importing->lastLinePath);
-      changed = true;
+    const std::string waits = path + ": the import of " + shownLog(committed.log) +
+                              " was complete but had not stored its stamp " + committed.stamp;
+    if (importing == nullptr || !sameLog(committed.log, *importing)) {
+      // A job of another log says which log this import waits for; any
+      // other job, only that it waits.
+      const std::string other = importing == nullptr ? ""
+                                                     : ", and this import reads " + importing->log.path + " into " +
+                                                           importing->log.lastLineName;
+      warn(waits + " in its " + (committed.log.lastLineName.empty() ? "last-line file" : committed.log.lastLineName) +
+           other + "; left for the next import of that log");
+      waiting.push_back(committed);
       continue;
     }
-    warn(path + ": the import of " + shownLog(committed.log) + " was complete but had not stored its stamp " +
-         committed.stamp + " in its " + committed.lastLineName + "; left for the next import of that log");
-    waiting.push_back(committed);
+    // The same log into the same last-line file: this run's when the file
+    // here holds the stamp that import started from (then stored now) or
+    // the one it committed (stored before a crash). A missing file holds
+    // the empty stamp: it is the folder of an import of a log new to the
+    // board, and any other folder's when the import resumed after a stamp.
+    const bool here = fileExists(importing->lastLinePath);
+    const std::string stampHere = readStampFile(importing->lastLinePath);
+    if (stampHere == committed.oldStamp) {
+      complete(path, committed, importing->lastLinePath);
+    } else if (stampHere != committed.stamp) {
+      warn(waits + ", and " + importing->lastLinePath +
+           (here ? " holds \"" + stampHere + "\", neither the stamp it started from nor the one it stored; left "
+                   "for the import whose last-line file holds one of them"
+                 : " is not in this folder; left for an import from the folder of its last-line file"));
+      waiting.push_back(committed);
+      continue;
+    }
+    changed = true;
   }
   if (changed) settleImportJournal(configuration.dataPath, journal->boardId, waiting);
   return waiting;
+}
+
+std::string lastLineFileName(const std::string& logPath) {
+  const std::size_t tail = std::min<std::size_t>(3, logPath.size());
+  return "lastline." + logPath.substr(logPath.size() - tail);
 }
 
 std::string readStampFile(const std::string& path) {

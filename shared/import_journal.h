@@ -16,16 +16,28 @@
 //   the calls are then imported again, once. A reader reads each file only
 //   up to its recorded length.
 // - committed: every record is there, but the last-line file may still hold
-//   the old stamp. The next import of the same log, wherever it runs, puts
-//   the committed stamp into its own last-line file (an import that resumed
-//   after a stamp had one: where there is none, the folder is another's, and
-//   the stamp waits for an import from the board's). The same log is the
-//   one that begins with the same call: the stamp of its first connect line,
-//   which stays while the log grows and goes wherever the log is moved or
-//   renamed. Any other job (a reader, the reorganize job, the import of
-//   another log) leaves the committed import as it is, says so in one line,
-//   and reads the files whole; an import of another log carries it in its
-//   own journal.
+//   the old stamp. The import it belongs to puts the committed stamp into
+//   its last-line file. An import belongs to this run when it read the same
+//   log path into the same last-line file name, as the configuration writes
+//   them (relative names stay relative, so that a board moved to another
+//   folder still matches), and this folder's last-line file holds the stamp
+//   that import started from or the one it committed (a missing file holds
+//   the empty stamp of a log new to the board). Nothing in the log itself
+//   decides: a log whose head was trimmed since is still the same log, and
+//   two logs whose first calls fall in one minute are still two. Any other
+//   job (a reader, the reorganize job, the import of another log or from
+//   another folder) leaves the committed import as it is, says in one line
+//   what does not match, and reads the files whole; an import carries it in
+//   its own journal.
+//
+// The reorganize job uses the same journal for its one transaction across
+// the five files: it writes every new copy (".tl1") and syncs it, then
+// commits, the journal saying which new copies there are and how long each
+// is; only then does each take its file's place. A crash before the commit
+// leaves the old files, which every job goes on reading; one after it is
+// finished by the next writer, and a reader meanwhile reads each new copy
+// that is still there. No reader ever counts some files reorganized and
+// others not.
 //
 // The journal proves what it says: it ends in a checksum of every byte
 // before it (a journal cut or edited anywhere is refused), it names its
@@ -56,10 +68,12 @@ inline constexpr const char* kJournalName = "tallix.jnl";
 // The journal of the database at `dataPath`.
 std::string journalPath(const std::string& dataPath);
 
-// Which log an import reads, and where the sysop finds it.
+// Which log an import reads and which last-line file keeps its stamp, both
+// as the configuration names them.
 struct LogOfImport {
-  std::string firstCall;  // the stamp of the log's first connect line; empty for a log without one
-  std::string path;       // as the configuration names it, for the lines that name the log
+  std::string path;          // "activity.355"
+  std::string lastLineName;  // "lastline.355"; empty in a journal of tallix 1.0.0, which kept none
+  friend bool operator==(const LogOfImport&, const LogOfImport&) = default;
 };
 
 // An import that may have appended part of its records.
@@ -73,15 +87,24 @@ struct UnfinishedImport {
 // is to hold.
 struct CommittedImport {
   LogOfImport log;
-  std::string lastLineName;  // "lastline.355", for the lines that name it
-  std::string oldStamp;      // the stamp it resumed after; empty when its log was new to the board
+  std::string oldStamp;  // the stamp it resumed after; empty when its log was new to the board
   std::string stamp;
+};
+
+// A reorganize whose new files are all written and synced: the length of
+// each file's new copy (newCopyPath), none for a file that was not there
+// to be rewritten. Once this is in the journal the reorganize is final: a
+// writer that finds it puts every new copy still there in its file's place
+// (putReorganizedFilesInPlace), and a reader reads the new copies.
+struct CommittedReorganize {
+  std::array<std::optional<std::uint64_t>, kDatabaseFiles> newLengths;  // in the order of kAllDatabaseFiles
 };
 
 struct ImportJournal {
   std::string boardId;
   std::optional<UnfinishedImport> unfinished;
   std::vector<CommittedImport> committed;
+  std::optional<CommittedReorganize> reorganize;  // never beside an unfinished import
 };
 
 // The journal's bytes, its checksum and end mark included, and back. A text
@@ -107,6 +130,26 @@ void writeImportJournal(const std::string& dataPath, const ImportJournal& journa
 void settleImportJournal(const std::string& dataPath, const std::string& boardId,
                          const std::vector<CommittedImport>& waiting);
 
+// Where the reorganize job writes the new copy of the database file `file`
+// of the database at `dataPath`, whose files are at `databasePaths`: its
+// ".tl1", beside the file a link at the database file's name points to.
+std::string newCopyPath(const std::string& dataPath, const std::array<std::string, kDatabaseFiles>& databasePaths,
+                        DatabaseFileKind file);
+
+// The commit of a reorganize: the journal, written with the committed
+// imports that still wait and `reorganize`, now says that the new copies
+// are final. Every new copy must be synced, and so must be its folder where
+// that is not the journal's, whose sync the journal's own write makes.
+// Returns the board's id, written first when the board has none.
+std::string commitReorganize(const Configuration& configuration, const std::vector<CommittedImport>& waiting,
+                             const CommittedReorganize& reorganize);
+
+// Renames each new copy of a committed reorganize that is still there over
+// its database file, and syncs the folders renamed in that are not the
+// journal's: the journal's settling syncs that one. The journal is left as
+// it is, for the caller to settle.
+void putReorganizedFilesInPlace(const Configuration& configuration, const CommittedReorganize& reorganize);
+
 // The import's own log and last-line file, for a committed import of that
 // log to complete.
 struct ImportingLog {
@@ -114,17 +157,23 @@ struct ImportingLog {
   std::string lastLinePath;
 };
 
-// Clears up what a crash left, before a job writes the database: cuts an
+// Clears up what a crash left, before a job writes the database: puts the
+// new files of a committed reorganize in place; cuts an
 // unfinished import back, saying on the local screen what it cut (the
-// import of the same log first checks that its last-line file still holds
-// the stamp that import started from, and refuses the journal when not);
-// completes the committed import of `importing`'s log (when the job is an
-// import: a null `importing` for any other job); names each other committed
-// import in one line and leaves it. Returns the committed imports that
+// import of the same log and last-line file first checks that its last-line
+// file, when there is one, still holds the stamp that import started from,
+// and refuses the journal when not); completes the committed import that
+// belongs to `importing` (when the job is an import: a null `importing` for
+// any other job); names each other committed import in one line, with what
+// does not match, and leaves it. Returns the committed imports that
 // still wait, which a new journal must carry. Nothing happens when there is
 // no journal.
 std::vector<CommittedImport> recoverInterruptedImport(const Configuration& configuration,
                                                       const ImportingLog* importing);
+
+// "lastline." followed by the last three characters of the log path: the
+// import's last-line file, in the folder the import runs from.
+std::string lastLineFileName(const std::string& logPath);
 
 // The stamp the last-line file at `path` holds; empty when it is missing.
 // One that is there but cannot be read is the run-time error.

@@ -146,6 +146,9 @@ void writeUsage() {
   consoleWriteLine("TALLIX [config name] -r -d[-days-no] -t[-days] -s[-days-sortoption]");
   consoleWriteLine("  -f-filename[-days] -c-callername[-days] -o[-days] -tf[-days-exclude.fil]");
   consoleWriteLine("  -a[-days-exclude.fil] -g[-days-sortoption] -tc[-days] -td[-days] -cfg ");
+  // Asked for, as --help is: usage that standard output does not take is
+  // no answer given.
+  if (!consoleWritten()) failRun(kDiskWriteError, "write", "standard output", "output refused");
 }
 
 std::string helpText() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
+#include "shared/files_read_as_data.h"
 #include "shared/numbers.h"
 #include "shared/text.h"
 #include "shell/answers.h"
@@ -63,11 +65,23 @@ std::string askAnswer(const std::string& question) {
 }
 
 // Shows the current value on its own line and asks for a new one; an empty
-// answer keeps the value.
-void editText(std::string& value, std::size_t width, const Dialogue& dialogue) {
+// answer keeps the value. A display path that names one of `dataFiles`
+// (none for the data path and the log) is refused, and asked for again: the
+// display job would write over that file.
+void editText(std::string& value, std::size_t width, const Dialogue& dialogue,
+              const std::vector<std::string>& dataFiles) {
   consoleWriteLine(dialogue.currentLine + value);
-  const std::string answer = askAnswer(dialogue.question);
-  if (!answer.empty()) value = bounded(answer, width);
+  for (;;) {
+    const std::string answer = askAnswer(dialogue.question);
+    if (answer.empty()) return;
+    const std::string path = bounded(answer, width);
+    const std::optional<std::string> data = dataFileNamedBy(path, dataFiles);
+    if (!data) {
+      value = path;
+      return;
+    }
+    consoleWriteLine(path + " names " + *data + ", which tallix reads as data: give another path");
+  }
 }
 
 // An entry as the file should hold it: without the reader's padding, and
@@ -112,13 +126,18 @@ std::string editNumber(std::int16_t current, const ConfigurationSetting& setting
   }
 }
 
-// Asks for one setting and appends its lines of the file.
+// Asks for one setting and appends its lines of the file, which will be
+// `fileName`.
 void editSetting(Configuration& c, const ConfigurationSetting& setting, const Dialogue& dialogue,
-                 std::vector<std::string>& lines) {
+                 const std::string& fileName, std::vector<std::string>& lines) {
   switch (setting.kind) {
     case SettingKind::text: {
       std::string& value = c.*setting.text;
-      editText(value, setting.width, dialogue);
+      // Every text setting after the data path and the log is a display's
+      // path, checked against them as answered.
+      const bool display = setting.text != &Configuration::dataPath && setting.text != &Configuration::logPath;
+      editText(value, setting.width, dialogue,
+               display ? filesReadAsData(c, fileName) : std::vector<std::string>());
       // The data path is joined directly to every file name.
       if (setting.text == &Configuration::dataPath && (value.empty() || value.back() != '\\'))
         value = bounded(value + "\\", setting.width);
@@ -155,9 +174,10 @@ void editConfiguration(const std::string& configFileName) {
   // The settings are asked for in the order of the file, so each one's
   // lines follow those of the one before.
   std::vector<std::string> lines;
+  const std::string written = fileName.empty() ? std::string(kDefaultConfigFileName) : fileName;
   for (std::size_t i = 0; i < std::size(kConfigurationSettings); ++i)
-    editSetting(c, kConfigurationSettings[i], kDialogues[i], lines);
-  writeConfigurationFile(fileName.empty() ? std::string(kDefaultConfigFileName) : fileName, lines);
+    editSetting(c, kConfigurationSettings[i], kDialogues[i], written, lines);
+  writeConfigurationFile(written, lines);
 }
 
 }  // namespace tallix

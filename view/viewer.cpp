@@ -9,6 +9,7 @@
 #include "platform/text_reader.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
+#include "shared/files_read_as_data.h"
 #include "shared/standard_options.h"
 #include "shared/text.h"
 #include "view/board_history.h"
@@ -237,6 +238,11 @@ int runViewer(const std::vector<std::string>& arguments, const ViewSurroundings&
   if (!parsed.request) return reportUsageError(parsed.error);
   const ViewRequest& request = *parsed.request;
   return runGuarded([&] {
+    // A page written over the board's data would destroy it: refused
+    // before anything is read.
+    if (!request.outputFile.empty() && !request.configFile.empty())
+      refuseOutputOverData(request.outputFile, "--output",
+                           filesReadAsData(readConfiguration(request.configFile), request.configFile));
     const std::string output = viewOutput(request, surroundings);
     if (!request.outputFile.empty()) {
       // Several runs may write one page at once (a nightly event and a sysop

@@ -4,6 +4,7 @@
 
 #include "platform/text_file.h"
 #include "reports/common/frame_rule.h"
+#include "shared/files_read_as_data.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -18,7 +19,7 @@ constexpr std::size_t kFrameTextWidth = 20;
 
 ColourSet readColourFile(const std::string& dataPath) {
   std::vector<std::string> lines(kLinesRead);
-  if (auto file = TextReader::tryOpen(dataPath + "display.clr")) {
+  if (auto file = TextReader::tryOpen(dataPath + kColourFileName)) {
     std::string line;
     for (std::size_t i = 0; i < kLinesRead && file->readLine(line, kLineWidth); ++i) lines[i] = line;
     file->close();

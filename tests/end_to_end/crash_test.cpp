@@ -1,6 +1,8 @@
 // The import and the reorganize job killed at random moments, as a crash or a
 // power cut would stop them, and then run again to completion: the database
-// and the last-line file must come out exactly as from one clean run. Also
+// and the last-line file must come out exactly as from one clean run, and a
+// reader between a killed reorganize and the next counts the database as
+// before it or as after it. Also
 // an import stopped halfway while others try to start, and the jobs with a
 // standard output that nobody reads any more.
 //
@@ -96,6 +98,14 @@ class CrashTest : public ScratchDirTest {
     ASSERT_EQ(treeDifference(reference, boardFiles(file("second reference"))), "") << "two clean runs differ";
     checkReference(reference);
     if (HasFatalFailure()) return;
+    // What a reader counts before the killed job and after it (the clean
+    // jobs are then the killed one alone).
+    std::string readBefore, readAfter;
+    if (readAfterEachKill_) {
+      readBefore = readerOutput(start(), cleanRun);
+      readAfter = readerOutput(file("reference"), cleanRun);
+      ASSERT_NE(readBefore, readAfter) << "the job changes nothing that is read";
+    }
 
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<long long> moment(0, cleanRun.count());
@@ -113,6 +123,10 @@ class CrashTest : public ScratchDirTest {
                                 " us of a clean run's " + std::to_string(cleanRun.count()) + " us" +
                                 (wasInterrupted ? "" : ", when it had already ended");
       ASSERT_TRUE(wasInterrupted || end.exitStatus == 0) << trace << ", with status " << end.exitStatus;
+      if (readAfterEachKill_) {
+        const std::string read = readerOutput(run(), cleanRun);
+        ASSERT_TRUE(read == readBefore || read == readAfter) << trace << "; then a reader counts half of it";
+      }
       for (const auto& arguments : recovery) {
         const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, arguments, run(), limitFor(cleanRun));
         ASSERT_EQ(result.exitStatus, 0) << trace << "; then tallix " << arguments[0] << " failed:\n"
@@ -133,8 +147,20 @@ class CrashTest : public ScratchDirTest {
         << "only " << interrupted << " of " << attempts << " kills stopped a running program";
   }
 
+  // What a reader that counts all five files (tallix-view's figures) writes
+  // on the board at `board`.
+  std::string readerOutput(const fs::path& board, microseconds cleanRun) const {
+    const ProgramResult read =
+        runProgramWithin(TALLIX_VIEW_PROGRAM, {"--json", "--config", "tallix.cfg"}, board, limitFor(cleanRun));
+    EXPECT_EQ(read.exitStatus, 0) << read.err;
+    return read.out;
+  }
+
   // What an import run to its end after a kill may write on standard output.
   std::vector<std::string> importOutputs_;
+  // Whether a reader runs after each kill, before the recovery, and must
+  // count the database as before the killed job or as after it.
+  bool readAfterEachKill_ = false;
 };
 
 // A log of 20000 calls over 667 days (a clean import takes about a sixth of
@@ -242,7 +268,9 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersWaiting) {
   for (bool lockRemoved : {false, true}) {
     SCOPED_TRACE(lockRemoved ? "tallix.lck removed meanwhile" : "tallix.lck in place");
     // Stopped at half its length, or earlier when it was already done by
-    // then, it is stopped after taking the lock and before its end.
+    // then, it is stopped after taking the lock and before its end: with
+    // its journal written and not yet committed, the one state this test
+    // is about (under load, a stop can come after the commit).
     int pid = -1;
     struct KillAtExit {
       int& pid;
@@ -257,7 +285,9 @@ TEST_F(ImportCrashTest, AnImportStoppedHalfwayKeepsTheOthersWaiting) {
       ::kill(started, SIGSTOP);
       int status = 0;
       ::waitpid(started, &status, WUNTRACED);
-      if (WIFSTOPPED(status) && fs::exists(run() / "data/tallix.jnl"))
+      const fs::path journal = run() / "data/tallix.jnl";
+      if (WIFSTOPPED(status) && fs::exists(journal) &&
+          readBytes(journal).find("\r\nunfinished import\r\n") != std::string::npos)
         pid = started;
       else
         killProgram(started);
@@ -377,6 +407,7 @@ class ReorganizeCrashTest : public CrashTest {
 };
 
 TEST_F(ReorganizeCrashTest, KilledReorganizeRunAgainGivesTheCleanResult) {
+  readAfterEachKill_ = true;
   killAndRecover({"-o-01/01/95"}, {{"-o-01/01/95"}}, {{"-o-01/01/95"}}, kKills, [this](const Files& reference) {
     // The five files and nothing else: no temporary is left.
     Files database = reference;

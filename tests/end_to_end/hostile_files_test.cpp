@@ -276,6 +276,34 @@ TEST_F(HostileFilesTest, LogOrDatabaseThatIsNotAFileIsRefused) {
   }
 }
 
+// A database file that is a link to nothing: the import refuses it with
+// error 5 rather than make a file where the link points, and the folder
+// pointed into stays as it was; on the board only the files opened before
+// it may have been created, empty, as after any failed import.
+TEST_F(HostileFilesTest, ALinkToNothingAtADatabaseFileIsRefused) {
+  for (const std::string& name : kDatabaseNames) {
+    SCOPED_TRACE(name);
+    newBoard();
+    plant("data/" + name, true);
+    Files before = filesUnder(board());
+    const ProgramResult result = tallix({"-r"});
+    EXPECT_EQ(result.exitStatus, 5) << result.err;
+    EXPECT_NE(result.err.find("cannot append to data\\" + name +
+                              ": a symbolic link to a file that does not exist stands at its name"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::is_empty(file("outside")));
+    Files after = filesUnder(board());
+    after.erase("data/tallix.lck");
+    for (const std::string& created : kDatabaseNames)
+      if (!before.count("data/" + created) && after.count("data/" + created) && after["data/" + created].empty())
+        after.erase("data/" + created);
+    EXPECT_EQ(treeDifference(before, after), "");
+    fs::remove_all(file("outside"));
+    fs::create_directories(file("outside"));
+  }
+}
+
 // The journal and the lock file are never reached through a link: one at
 // either name, dangling or not, is refused with status 5 by every job that
 // would read or write through it, and nothing is written where it points.
@@ -313,6 +341,78 @@ TEST_F(HostileFilesTest, LinksAtTheJournalAndTheLockAreRefused) {
       }
     }
   }
+}
+
+// A display path, a dlsort listing or a tallix-view page that names a file
+// tallix reads as data, by any name for it (another case, "..", a link, a
+// name not there yet), is refused with error 5 naming both, and nothing on
+// the board changes: no call record turned into a bulletin, no journal
+// planted beside the database.
+TEST_F(HostileFilesTest, AnOutputPathThatNamesAFileReadAsDataIsRefused) {
+  const struct {
+    const char* displayPath;  // line 31, the top callers display
+    const char* destroyed;    // as the error names it
+  } cases[] = {
+      {"data\\calls.tlx", "data\\calls.tlx"},
+      {"DATA\\Calls.TLX", "data\\calls.tlx"},
+      {"display\\..\\data\\messages.tlx", "data\\messages.tlx"},
+      {"display\\calls.lnk", "data\\calls.tlx"},
+      {"data\\tallix.jnl", "data\\tallix.jnl"},
+      {"data\\TALLIX.JNL.NEW", "data\\tallix.jnl.new"},
+      {"data\\calls.tl1", "data\\calls.tl1"},
+      {"data\\tallix.lck", "data\\tallix.lck"},
+      {"data\\tallix.id", "data\\tallix.id"},
+      {"data\\display.clr", "data\\display.clr"},
+      {"data\\exclude.net", "data\\exclude.net"},
+      {"data\\EXCLUDE.SEC", "data\\EXCLUDE.SEC"},
+      {"activity.355", "activity.355"},
+      {"LASTLINE.355", "lastline.355"},
+      {"tallix.cfg", "tallix.cfg"},
+  };
+  newBoard();
+  ASSERT_EQ(tallix({"-r"}).exitStatus, 0);
+  fs::create_symlink("../data/calls.tlx", board() / "display/calls.lnk");
+  std::string configuration = readBytes(board() / "tallix.cfg");
+  const std::string line31 = "display\\topcall.txt";
+  const std::size_t at = configuration.find(line31);
+  ASSERT_NE(at, std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.displayPath);
+    std::string changed = configuration;
+    writeBytes(board() / "tallix.cfg", changed.replace(at, line31.size(), c.displayPath));
+    const Files before = filesUnder(board());
+    const ProgramResult result = tallix({"-tc"});
+    EXPECT_EQ(result.exitStatus, 5) << result.err;
+    EXPECT_NE(result.err.find(std::string("cannot write ") + c.displayPath +
+                              ": the top callers display (line 31 of tallix.cfg) names " + c.destroyed +
+                              ", which tallix reads as data: nothing was written; give it another path"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(treeDifference(before, filesUnder(board())), "");
+  }
+  writeBytes(board() / "tallix.cfg", configuration);
+
+  // dlsort in the data folder, with a listing named as a file there.
+  const Files before = filesUnder(board());
+  const ProgramResult dlsort = runProgramWithin(DLSORT_PROGRAM, {"DOWNLOAD.TLX"}, board() / "data", kLimit);
+  EXPECT_EQ(dlsort.exitStatus, 5) << dlsort.err;
+  EXPECT_NE(dlsort.err.find("cannot write DOWNLOAD.TLX: the listing by file name names download.tlx, which tallix "
+                            "reads as data"),
+            std::string::npos)
+      << dlsort.err;
+  // tallix-view's page over the journal, which is not there.
+  const ProgramResult view = runProgramWithin(
+      TALLIX_VIEW_PROGRAM, {"--json", "--config", "tallix.cfg", "--output", "data/tallix.jnl"}, board(), kLimit);
+  EXPECT_EQ(view.exitStatus, 5) << view.err;
+  EXPECT_NE(view.err.find("cannot write data/tallix.jnl: --output names data\\tallix.jnl, which tallix reads as data"),
+            std::string::npos)
+      << view.err;
+  EXPECT_EQ(treeDifference(before, filesUnder(board())), "");
+  // A display path beside them is written as ever.
+  EXPECT_EQ(runProgramWithin(DLSORT_PROGRAM, {"..\\display\\files.txt", "..\\display\\callers.txt"},
+                             board() / "data", kLimit)
+                .exitStatus,
+            0);
 }
 
 // A FIFO given as the configuration file is named as what it is, and never

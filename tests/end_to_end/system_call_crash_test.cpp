@@ -4,6 +4,10 @@
 // the run makes from the moment it opens its configuration (what comes
 // before touches no file of the board). After each kill the job runs again,
 // and the board must equal that of an uninterrupted run, byte for byte.
+// After each kill of the reorganize, before it runs again, a reader
+// (tallix-view's figures of every file) must count the database as it was
+// before the reorganize or as the reorganize leaves it: never some files
+// reorganized and others not.
 //
 // strace is Debian's package of that name; without it these tests fail, so
 // that a machine that should run them never passes them by. They run alone
@@ -91,9 +95,21 @@ class SystemCallCrashTest : public ScratchDirTest {
     writeBytes(start() / "tallix.cfg", boardConfiguration("ACTIVITY.LOG"));
   }
 
+  // What the reader writes on the board at `board`; every reader shares
+  // the database, and this one reads all five files.
+  static std::string readerOutput(const fs::path& board) {
+    const ProgramResult read =
+        runProgramWithin(TALLIX_VIEW_PROGRAM, {"--json", "--config", "tallix.cfg"}, board, kLimit);
+    EXPECT_EQ(read.exitStatus, 0) << read.err;
+    return read.out;
+  }
+
   // Kills `killed` at each of its system calls in turn, runs `recovery`
   // after each kill, and compares the board with a clean run of `clean`.
-  void killAtEachCall(const std::vector<std::string>& killed, const Jobs& recovery, const Jobs& clean) {
+  // With `readAfterEachKill`, the reader runs between the kill and the
+  // recovery.
+  void killAtEachCall(const std::vector<std::string>& killed, const Jobs& recovery, const Jobs& clean,
+                      bool readAfterEachKill = false) {
     ASSERT_FALSE(strace_.empty()) << "strace is not installed (Debian's package strace): this test cannot run";
     // A leak check would trace the program itself, which a traced program
     // cannot.
@@ -106,6 +122,14 @@ class SystemCallCrashTest : public ScratchDirTest {
       ASSERT_EQ(result.exitStatus, 0) << result.err;
     }
     const Files reference = boardFiles(file("reference"));
+    std::string readBefore, readAfter;
+    if (readAfterEachKill) {
+      readBefore = readerOutput(start());
+      copyTree(start(), file("killed job alone"));
+      ASSERT_EQ(runProgramWithin(TALLIX_PROGRAM, killed, file("killed job alone"), kLimit).exitStatus, 0);
+      readAfter = readerOutput(file("killed job alone"));
+      ASSERT_NE(readBefore, readAfter) << "the job changes nothing that is read";
+    }
 
     copyTree(start(), file("traced"));
     std::vector<std::string> traced = {"-f", "-qq", "-o", file("trace.txt").string(), TALLIX_PROGRAM};
@@ -132,6 +156,10 @@ class SystemCallCrashTest : public ScratchDirTest {
       ASSERT_TRUE(wasKilled || stopped.exitStatus == 0) << trace << ": status " << stopped.exitStatus << "\n"
                                                         << stopped.err;
       if (wasKilled) ++kills;
+      if (readAfterEachKill) {
+        const std::string read = readerOutput(file("run"));
+        ASSERT_TRUE(read == readBefore || read == readAfter) << trace << ": a reader counts half of it:\n" << read;
+      }
       for (const auto& job : recovery) {
         const ProgramResult result = runProgramWithin(TALLIX_PROGRAM, job, file("run"), kLimit);
         ASSERT_EQ(result.exitStatus, 0) << trace << "; then tallix " << job[0] << " failed:\n" << result.err;
@@ -165,7 +193,7 @@ TEST_F(SystemCallCrashTest, AReorganizeKilledAtEachSystemCallIsFinishedByTheNext
   RecordCounts counts;
   writeBytes(start() / "ACTIVITY.LOG", activityLog(20, counts));
   writeBytes(start() / "lastline.LOG", crlf({"92/12/3100:00"}));
-  killAtEachCall({"-o-01/01/95"}, {{"-o-01/01/95"}, {"-r"}}, {{"-o-01/01/95"}, {"-r"}});
+  killAtEachCall({"-o-01/01/95"}, {{"-o-01/01/95"}, {"-r"}}, {{"-o-01/01/95"}, {"-r"}}, true);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -218,10 +219,11 @@ TEST_F(InterruptedImportTest, AMovedBoardEndsAsOneCleanImport) {
 
 // An import of a log imported before dies after its commit; the sysop then
 // runs the import from another folder, with the board's paths in its
-// configuration. There is no last-line file there: the committed stamp is
-// not put into a new one (which the import would then run on from, while
-// the board's own still held the old stamp), the import is refused as one
-// from the wrong folder, and the import from the board's folder ends it.
+// configuration. The log is named otherwise there, and there is no
+// last-line file: the committed stamp is not put into a new one (which the
+// import would then run on from, while the board's own still held the old
+// stamp), the import is refused as one from the wrong folder, and the
+// import from the board's folder ends it.
 TEST_F(InterruptedImportTest, ACommittedStampWaitsForTheFolderOfItsLastLineFile) {
   const fs::path board = file("before");
   ASSERT_EQ(test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, board, kLimit).exitStatus, 0);
@@ -243,8 +245,8 @@ TEST_F(InterruptedImportTest, ACommittedStampWaitsForTheFolderOfItsLastLineFile)
   writeBytes(file("elsewhere/tallix.cfg"), configuration);
   const test::ProgramResult elsewhere = test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, file("elsewhere"), kLimit);
   EXPECT_EQ(elsewhere.exitStatus, kAccessDenied) << elsewhere.err;
-  EXPECT_NE(elsewhere.err.find("lastline.355 is not in this folder; left for an import from the folder of its "
-                               "last-line file"),
+  EXPECT_NE(elsewhere.err.find("in its lastline.355, and this import reads ../before/activity.355 into "
+                               "lastline.355; left for the next import of that log"),
             std::string::npos)
       << elsewhere.err;
   EXPECT_NE(elsewhere.err.find("no lastline.355 in"), std::string::npos) << elsewhere.err;
@@ -430,12 +432,85 @@ TEST_F(InterruptedImportTest, ACommittedImportWaitsThroughTheImportOfAnotherLog)
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err,
             "tallix: data\\tallix.jnl: the import of the log activity.355 was complete but had not stored its stamp "
-            "26/12/1223:45 in its lastline.355; left for the next import of that log\n");
+            "26/12/1223:45 in its lastline.355, and this import reads activity.255 into lastline.255; left for the "
+            "next import of that log\n");
   EXPECT_EQ(readBytes(file("crashed/data/tallix.jnl")), journal);
   result = test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, file("crashed"), kLimit);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(test::treeDifference(database(file("clean")), database(file("crashed"))), "");
   EXPECT_FALSE(fs::exists(file("crashed/data/tallix.jnl")));
+}
+
+// The import of a log imported before dies after its commit, and the sysop
+// (or the BBS) then trims the oldest call from the head of the log: it is
+// still the same log, into the same last-line file, which holds the stamp
+// the import started from. The next import stores the committed stamp and
+// takes no call again.
+TEST_F(InterruptedImportTest, ACommittedImportIsCompletedAfterTheHeadOfTheLogWasTrimmed) {
+  const fs::path board = file("before");
+  ASSERT_EQ(test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, board, kLimit).exitStatus, 0);
+  std::string log = readBytes(board / "activity.355");
+  log += test::crlf({"10:00 Late Caller [10] at 2400 bps on 12/24/26", "10:01 downloaded [LATE.ZIP] (area 3) via "
+                     "Zmodem (CPS = 232)", "10:05 Time Logged: 5 with caller logging off NORMALLY", "----------"});
+  writeBytes(board / "activity.355", log);
+  dieImporting(board, DeathAt::kCommitted);
+  const Files afterTheCommit = database(board);
+  // The first call's block, up to and with its separator, is trimmed.
+  const std::string separator = "----------\r\n";
+  writeBytes(board / "activity.355", log.substr(log.find(separator, log.find(" bps on ")) + separator.size()));
+  const test::ProgramResult result = test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, board, kLimit);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("imported 0 calls"), std::string::npos) << result.out;
+  Files expected = afterTheCommit;
+  expected["lastline.355"] = test::crlf({"26/12/2410:00"});
+  EXPECT_EQ(test::treeDifference(expected, database(board)), "");
+  EXPECT_FALSE(fs::exists(board / "data/tallix.jnl"));
+}
+
+// Two logs whose first calls fall in the same minute, each with its own
+// last-line file. The import of activity.355 dies, before or after its
+// commit; the import of the other log then takes that journal for none of
+// its own: it cuts an unfinished import back as any job does, or leaves a
+// committed one waiting, and imports its own calls, all of them. The next
+// import of activity.355 then imports its calls once, or stores the stamp.
+TEST_F(InterruptedImportTest, TwoLogsWhoseFirstCallsFallInOneMinuteKeepTheirOwnImports) {
+  std::string configuration = readBytes(file("before/tallix.cfg"));
+  configuration.replace(configuration.find("activity.355"), 12, "other.log");
+  const std::vector<std::string> otherCalls = {"26/12/0114:02  0A00000        OTHER CALLER10        ",
+                                               "26/12/0510:00  0A00000        OTHER CALLER10        "};
+  for (DeathAt at : {DeathAt::kUnfinished, DeathAt::kCommitted}) {
+    SCOPED_TRACE(at == DeathAt::kUnfinished ? "unfinished" : "committed");
+    const fs::path board = file(at == DeathAt::kUnfinished ? "unfinished" : "committed");
+    fs::copy(file("before"), board, fs::copy_options::recursive);
+    writeBytes(board / "other.cfg", configuration);
+    // The other log's first call, at the minute of activity.355's first.
+    writeBytes(board / "other.log", test::crlf({"14:02 OTHER CALLER [10] at 2400 bps on 12/01/26", "----------"}));
+    ASSERT_EQ(test::runProgramWithin(TALLIX_PROGRAM, {"other.cfg", "-r"}, board, kLimit).exitStatus, 0);
+    writeBytes(board / "other.log", readBytes(board / "other.log") +
+                                        test::crlf({"10:00 OTHER CALLER [10] at 2400 bps on 12/05/26", "----------"}));
+    dieImporting(board, at);
+    const test::ProgramResult other = test::runProgramWithin(TALLIX_PROGRAM, {"other.cfg", "-r"}, board, kLimit);
+    EXPECT_EQ(other.exitStatus, 0) << other.err;
+    EXPECT_NE(other.out.find("imported 1 call"), std::string::npos) << other.out;
+    EXPECT_EQ(readBytes(board / "lastline.log"), test::crlf({"26/12/0510:00"}));
+    const test::ProgramResult own = test::runProgramWithin(TALLIX_PROGRAM, {"-r"}, board, kLimit);
+    EXPECT_EQ(own.exitStatus, 0) << own.err;
+    EXPECT_FALSE(fs::exists(board / "data/tallix.jnl"));
+    EXPECT_EQ(readBytes(board / "lastline.355"), readBytes(file("clean/lastline.355")));
+    // Every call of both logs once: the clean board's and the other two.
+    const auto sortedLines = [](const std::string& bytes) {
+      std::vector<std::string> lines;
+      for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    std::string expected = readBytes(file("clean/data/calls.tlx"));
+    for (const std::string& call : otherCalls) expected += call + "\r\n";
+    EXPECT_EQ(sortedLines(readBytes(board / "data/calls.tlx")), sortedLines(expected));
+    EXPECT_EQ(sortedLines(readBytes(board / "data/download.tlx")),
+              sortedLines(readBytes(file("clean/data/download.tlx"))));
+  }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include "import/golden_355.h"
 #include "import/import_fixture.h"
+#include "platform/host.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/board_id.h"
 #include "shared/database_lock.h"
 #include "shared/import_journal.h"
+#include "support/generated_board.h"
 #include "support/instant_pauses.h"
 #ifndef _WIN32  // a full disk is made with a POSIX file size limit
 #include "support/file_size_limit.h"
@@ -362,7 +364,8 @@ TEST_F(LogImportTest, AnImportInterruptedByACrashIsRolledBackAndDoneOnce) {
   writeBytes(file("lastline.LOG"), crlf({"92/12/3123:00"}));
   // What a run killed half-way leaves: its journal, some records and half
   // of one, and the old stamp.
-  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"93/01/1509:00", "ACTIVITY.LOG"}, "92/12/3123:00", {}}, {}};
+  ImportJournal journal{boardIdOrNew("data\\"),
+                        UnfinishedImport{{"bbs\\ACTIVITY.LOG", "lastline.LOG"}, "92/12/3123:00", {}}, {}, std::nullopt};
   journal.unfinished->lengths[indexOf(DatabaseFileKind::calls)] = crlf({kOldCall}).size();
   writeImportJournal("data\\", journal);
   writeBytes(file("data/calls.tlx"), crlf({kOldCall}) + kCalls355.substr(crlf({kOldCall}).size(), 60));
@@ -841,6 +844,100 @@ TEST_F(LogImportTest, LargeLogImportsEveryCallOnce) {
   EXPECT_EQ(std::filesystem::file_size(file("data/upload.tlx")), count * 76);
   EXPECT_EQ(std::filesystem::file_size(file("data/messages.tlx")), count * 49);
   EXPECT_EQ(std::filesystem::file_size(file("data/doors.tlx")), count * 50);
+}
+
+
+// --- a call still in progress --------------------------------------------
+
+// The host's today is 12/22/26, so that a call of that day or the day before
+// may still be going on when the log ends.
+class TodayIs1222 : public HostWrapper {
+ public:
+  TodayIs1222() : HostWrapper(realHost()) {}
+  HostDate today() override { return {2026, 12, 22}; }
+};
+
+class CallInProgressTest : public LogImportTest {
+ protected:
+  TodayIs1222 host_;
+  ScopedHost scope_{host_};
+};
+
+// The import run while a caller is online (as from cron): the call's block
+// has its connect line and some events, but no end yet. Its records are
+// left for the next import, which takes it whole once the BBS has ended it;
+// an older unended block (a BBS that died in a call) is imported as it
+// stands, and so is a block ended by a "Time Logged" line or by another
+// connect line.
+TEST_F(CallInProgressTest, ACallWithoutAnEndYetIsLeftForTheNextImport) {
+  const std::string before = "10:00 EARLY BIRD [10] connected at 2400 bps on 12/22/26";
+  const struct {
+    const char* name;
+    std::vector<std::string> block;  // the last call of the log, its connect line first
+    bool leftInProgress;
+  } cases[] = {
+      {"today", {"04:05 LIVE CALLER [10] connected at 2400 bps on 12/22/26", "04:05 MNP:YES",
+                 "04:07 downloaded [FIRST.ZIP] (area 3) via Zmodem (CPS = 232)"}, true},
+      {"yesterday", {"23:55 LIVE CALLER [10] connected at 2400 bps on 12/21/26", "23:57 message left in 2 - to SYSOP"},
+       true},
+      {"the day before yesterday", {"23:55 LIVE CALLER [10] connected at 2400 bps on 12/20/26",
+                                    "23:57 message left in 2 - to SYSOP"}, false},
+      {"today, its time logged", {"04:05 LIVE CALLER [10] connected at 2400 bps on 12/22/26",
+                                  "04:30 Time Logged: 25 with 35 minutes left, logged off NORMALLY"}, false},
+      {"today, its time logged on a line with an earlier key",
+       {"04:05 LIVE CALLER [10] connected at 2400 bps on 12/22/26", "04:30 MNP:YES Time Logged: 25 with 35 minutes"},
+       false},
+      {"today, a connect line after it", {"04:05 LIVE CALLER [10] connected at 2400 bps on 12/22/26",
+                                          "04:06 LIVE CALLER [10] connected at 2400 bps on 12/22/26"}, false},
+      {"today, its connect line alone", {"04:05 LIVE CALLER [10] connected at 2400 bps on 12/22/26"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"data/calls.tlx", "data/messages.tlx", "data/download.tlx", "data/upload.tlx",
+                             "data/doors.tlx", "lastline.LOG"})
+      std::filesystem::remove(file(name));
+    // A call imported before, then the one being read as the log ends.
+    writeLog({"09:00 OLD CALLER [10] connected at 2400 bps on 12/20/26", "----------"});
+    runImport();
+    const std::string stampBefore = lastLine();
+    std::vector<std::string> log = {"09:00 OLD CALLER [10] connected at 2400 bps on 12/20/26", "----------"};
+    log.insert(log.end(), c.block.begin(), c.block.end());
+    writeLog(log);
+    const std::string said = runImport();
+    if (c.leftInProgress) {
+      EXPECT_EQ(said, "initializing....reading datafiles....closing....\n"
+                      "imported 0 calls; passed over 1 call imported before; left 1 call in progress for the next "
+                      "import; last call 12/20/26 09:00\n");
+      EXPECT_EQ(lastLine(), stampBefore);
+      EXPECT_EQ(test::lineCount(database("calls.tlx")), 1);
+      EXPECT_EQ(database("download.tlx") + database("messages.tlx"), "");
+      EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
+    } else {
+      EXPECT_NE(said.find("imported 1 call: "), std::string::npos) << said;
+      EXPECT_EQ(test::lineCount(database("calls.tlx")), 2);
+      EXPECT_NE(lastLine(), stampBefore);
+    }
+  }
+}
+
+// The board: the call is left while its caller is online, and the
+// import after the caller logged off takes it whole, with its later
+// download, its message and its minutes.
+TEST_F(CallInProgressTest, TheCallIsImportedWholeOnceItHasEnded) {
+  writeLog({"04:05 LIVE CALLER [10] connected at 2400 bps on 12/22/26", "04:05 MNP:YES",
+            "04:07 downloaded [FIRST.ZIP] (area 3) via Zmodem (CPS = 232)"});
+  EXPECT_NE(runImport().find("imported 0 calls; left 1 call in progress for the next import; no call imported yet"),
+            std::string::npos);
+  EXPECT_EQ(lastLine(), crlf({""}));
+  appendLog({"04:20 downloaded [SECOND.ZIP] (area 3) via Zmodem (CPS = 232)", "04:25 message left in 2 - to SYSOP",
+             "04:30 Time Logged: 25 with 35 minutes left, logged off NORMALLY"});
+  EXPECT_NE(runImport().find("imported 1 call: 2 downloads, 0 uploads, 1 message, 0 door runs; passed over 0 calls "
+                             "imported before; last call 12/22/26 04:05"),
+            std::string::npos);
+  EXPECT_EQ(database("calls.tlx"), crlf({"26/12/2204:05 25N00000         LIVE CALLER10        "}));
+  EXPECT_EQ(test::lineCount(database("download.tlx")), 2);
+  EXPECT_EQ(test::lineCount(database("messages.tlx")), 1);
+  EXPECT_EQ(lastLine(), crlf({"26/12/2204:05"}));
 }
 
 }  // namespace

@@ -48,10 +48,11 @@ class ProgramReorganizeTest : public test::ScratchDirTest {
     EXPECT_EQ(database("doors.tlx"), byAge ? crlf({kDoor}) : crlf({kOld, kDoor}));
     // The three missing files stay missing, and no temporary file is left.
     std::vector<std::string> names;
-    // The lock that keeps two writers apart stays in the folder; it is not a
-    // database file.
+    // The lock that keeps two writers apart stays in the folder, and so does
+    // the board's id that the commit names; neither is a database file.
     for (const auto& entry : std::filesystem::directory_iterator(file("data")))
-      if (entry.path().filename() != "tallix.lck") names.push_back(entry.path().filename().string());
+      if (entry.path().filename() != "tallix.lck" && entry.path().filename() != "tallix.id")
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"calls.tlx", "doors.tlx"}));
   }

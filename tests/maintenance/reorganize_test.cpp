@@ -64,10 +64,11 @@ class ReorganizeTest : public test::ScratchDirTest {
   std::string database(const std::string& name) { return readBytes(file("data/" + name)); }
   std::set<std::string> dataFiles() {
     std::set<std::string> names;
-    // The lock that keeps two writers apart stays in the folder; it is not a
-    // database file.
+    // The lock that keeps two writers apart stays in the folder, and so does
+    // the board's id that the commit names; neither is a database file.
     for (const auto& entry : std::filesystem::directory_iterator(file("data")))
-      if (entry.path().filename() != "tallix.lck") names.insert(entry.path().filename().string());
+      if (entry.path().filename() != "tallix.lck" && entry.path().filename() != "tallix.id")
+        names.insert(entry.path().filename().string());
     return names;
   }
 };
@@ -309,7 +310,8 @@ TEST_F(ReorganizeTest, AnInterruptedImportIsRolledBackFirst) {
   // journal's lengths would then cut real records away.
   const std::string kept = crlf({callOn("93/01/20", "10:00")});
   writeBytes(file("data/calls.tlx"), kept + "93/01/21half a rec");
-  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"93/01/2010:00", "ACTIVITY.LOG"}, "", {}}, {}};
+  ImportJournal journal{boardIdOrNew("data\\"), UnfinishedImport{{"ACTIVITY.LOG", "lastline.LOG"}, "", {}}, {},
+                        std::nullopt};
   journal.unfinished->lengths[indexOf(DatabaseFileKind::calls)] = kept.size();
   writeImportJournal("data\\", journal);
   reorganize("");
@@ -344,18 +346,19 @@ TEST_F(ReorganizeTest, DatabaseFileThatCannotBeReadIsAnError) {
   EXPECT_EQ(database("doors.tlx"), crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")}));
 }
 
-TEST_F(ReorganizeTest, FilesAreTakenInTheirOrderAndAFailureStopsTheRest) {
+// The five files are one transaction: a failure at the third leaves all
+// five as they were, the two rewritten before it included, and no new copy.
+TEST_F(ReorganizeTest, AFailureAtOneFileLeavesEveryFileAsItWas) {
   const std::string twice = crlf({callOn("93/01/20", "10:00"), callOn("93/01/20", "10:00")});
-  const std::string once = crlf({callOn("93/01/20", "10:00")});
   for (const char* base : kBaseNames) writeBytes(file(std::string("data/") + base + ".tlx"), twice);
   std::filesystem::create_directory(file("data/download.tl1"));
   const RunError error = failingReorganize();
   EXPECT_NE(error.message.find("download.tl1"), std::string::npos) << error.message;
-  EXPECT_EQ(database("calls.tlx"), once);
-  EXPECT_EQ(database("messages.tlx"), once);
-  EXPECT_EQ(database("download.tlx"), twice);
-  EXPECT_EQ(database("upload.tlx"), twice);
-  EXPECT_EQ(database("doors.tlx"), twice);
+  for (const char* base : kBaseNames) EXPECT_EQ(database(std::string(base) + ".tlx"), twice) << base;
+  std::filesystem::remove(file("data/download.tl1"));
+  EXPECT_EQ(dataFiles(), (std::set<std::string>{"calls.tlx", "messages.tlx", "download.tlx", "upload.tlx",
+                                                "doors.tlx"}));
+  EXPECT_FALSE(std::filesystem::exists(file("data/tallix.jnl")));
 }
 
 TEST_F(ReorganizeTest, LongDataPathKeepsTheTemporaryFileApart) {

@@ -99,9 +99,9 @@ TEST_F(FileLockTest, ALinkAtTheLockIsRefusedDanglingOrNot) {
 }
 
 // Removing the lock file, or renaming another file over it, while a writer
-// holds it: a second writer then locks a new file of that name, but finds
-// the folder held and stays out.
-TEST_F(FileLockTest, ALockFileRemovedOrReplacedWhileHeldStillKeepsASecondWriterOut) {
+// or a reader holds it: a writer then locks a new file of that name, but
+// finds the folder held and stays out, so it never writes under a reader.
+TEST_F(FileLockTest, ALockFileRemovedOrReplacedWhileHeldStillKeepsAWriterOut) {
   const struct {
     const char* name;
     void (*change)(const fs::path& dir);
@@ -112,10 +112,10 @@ TEST_F(FileLockTest, ALockFileRemovedOrReplacedWhileHeldStillKeepsASecondWriterO
          fs::rename(dir / "other", dir / "tallix.lck");
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& c : cases) for (LockKind held : {LockKind::kExclusive, LockKind::kShared}) {
+    SCOPED_TRACE(std::string(c.name) + (held == LockKind::kShared ? " under a reader" : " under a writer"));
     test::InstantPauses pauses;
-    std::optional<FileLock> first = FileLock::acquire("tallix.lck", LockKind::kExclusive, kWait);
+    std::optional<FileLock> first = FileLock::acquire("tallix.lck", held, kWait);
     c.change(dir());
     const RunError error = refusal(LockKind::kExclusive);
     EXPECT_EQ(error.code, kAccessDenied);

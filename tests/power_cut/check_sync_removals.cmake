@@ -93,8 +93,17 @@ removal(recovered-journal-name 2 shared/import_journal.cpp STATEMENT
         [=[settleImportJournal(configuration.dataPath, journal->boardId, waiting);]=]
         "the old journal comes back, and the next run recovers from it again, to the same end")
 # --- the reorganize job --------------------------------------------------------
-removal(reorganized-bytes 1 maintenance/reorganize.cpp STATEMENT [=[temporary.close();]=] NEEDED)
-removal(reorganized-name 2 maintenance/reorganize.cpp STATEMENT [=[temporary.close();]=] NEEDED)
+removal(reorganized-bytes 1 maintenance/reorganize.cpp STATEMENT [=[temporary.closeKeepingTemporary();]=] NEEDED)
+removal(reorganize-commit-bytes 1 shared/import_journal.cpp STATEMENT
+        [=[writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});]=]
+        NEEDED)
+removal(reorganize-commit-name 2 shared/import_journal.cpp STATEMENT
+        [=[writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});]=]
+        "the new files take their places in the same folder, and the journal's settling syncs the commit and the renames at once")
+removal(reorganized-journal-bytes 1 maintenance/reorganize.cpp STATEMENT
+        [=[settleImportJournal(configuration.dataPath, boardId, waiting);]=] NEEDED)
+removal(reorganized-names 6 maintenance/reorganize.cpp STATEMENT
+        [=[settleImportJournal(configuration.dataPath, boardId, waiting);]=] NEEDED)
 # --- the files replaced outside the lock ------------------------------------------
 removal(display-bytes 1 reports/display_file.cpp VALUE
         [=[TextWriter::replaceWithOwnTemporary(configuredPath)]=] NEEDED)

@@ -13,9 +13,10 @@
 //   that did not finish;
 // - a journal that a cut leaves is one the next run takes: a cut alone
 //   never leaves a journal that is refused;
-// - a reader of the database between a cut during an import and the next
-//   import reads it as it was before that import or as the import leaves
-//   it, never half of it;
+// - a reader of the database between a cut during an import or a
+//   reorganize and the next run reads it as it was before that job or as
+//   the job leaves it, never half of it: no file reorganized beside others
+//   that are not;
 // - the job run again (the next import or reorganize, which recovers from
 //   an interrupted import first) leaves exactly what one uninterrupted run
 //   leaves: no call lost, none twice.
@@ -88,8 +89,9 @@ const char* const kPromised[] = {
     "NODE.355"};
 
 // The files of the database and its journal, which a cut during an import
-// may leave in any state that the next run sorts out: those are held by
-// the reader's view, the journal check and the run again instead.
+// or a reorganize may leave in any state that the next run sorts out: those
+// are held by the reader's view, the journal check and the run again
+// instead.
 bool sortedOutByTheNextRun(const std::string& name) {
   return name == kJournal || std::find(std::begin(kDatabase), std::end(kDatabase), name) != std::end(kDatabase);
 }
@@ -107,7 +109,10 @@ Files promised(const Files& files) {
 // A job as this test runs it: its entry called in this process.
 struct Job {
   const char* name;
-  bool import;  // an import, whose database files are cut back, not replaced
+  bool import;
+  // A transaction over the database (the import, the reorganize job), which
+  // a cut may leave half done for the next run to roll back or finish.
+  bool transaction;
   std::function<void()> run;
 };
 
@@ -148,15 +153,16 @@ void editMaximumPercentage() {
   editConfiguration("tallix.cfg");
 }
 
-const Job kImport = {"the import", true, [] { runLogImport("tallix.cfg", ""); }};
-const Job kReorganize = {"the reorganize job", false,
+const Job kImport = {"the import", true, true, [] { runLogImport("tallix.cfg", ""); }};
+const Job kReorganize = {"the reorganize job", false, true,
                          [] { reorganizeDatabase("tallix.cfg", resolvePeriod(kCutOff, readToday())); }};
 const Job kJobs[] = {
     kImport,
-    {"the top callers display", false, [] { buildTopCallersDisplay("tallix.cfg", resolvePeriod("", readToday())); }},
-    {"dlsort", false, runDlsortInDataFolder},
-    {"tallix-view --json", false, writeBoardFigures},
-    {"the configuration editor", false, editMaximumPercentage},
+    {"the top callers display", false, false,
+     [] { buildTopCallersDisplay("tallix.cfg", resolvePeriod("", readToday())); }},
+    {"dlsort", false, false, runDlsortInDataFolder},
+    {"tallix-view --json", false, false, writeBoardFigures},
+    {"the configuration editor", false, false, editMaximumPercentage},
     kReorganize,
 };
 
@@ -331,18 +337,23 @@ class PowerCutTest : public ScratchDirTest, public ::testing::WithParamInterface
     return filesUnder(dir());
   }
 
-  // After a cut during an import: the journal is one the next run takes,
-  // and a reader reads the database as before the import or as after it.
-  void expectNoHalfImportRead(const Files& left, const Files& before, const Files& after,
-                              const std::string& trace) {
+  // After a cut during a transaction: the journal is one the next run
+  // takes, and a reader reads the database as one of `views` (as before the
+  // job or as after it).
+  void expectNoHalfRead(const Files& left, const std::vector<Files>& views, const std::string& trace) {
     layOut(left);
     expectJournalTaken(trace);
     const Files view = readerView();
-    EXPECT_TRUE(view == before || view == after)
-        << trace << ": a reader reads half an import:\n"
-        << treeDifference(before, view) << "\n"
-        << treeDifference(after, view);
+    if (std::find(views.begin(), views.end(), view) == views.end()) {
+      std::string differences;
+      for (const Files& expected : views) differences += "\n" + treeDifference(expected, view);
+      ADD_FAILURE() << trace << ": a reader reads half a job:" << differences;
+    }
     layOut(left);
+  }
+  void expectNoHalfImportRead(const Files& left, const Files& before, const Files& after,
+                              const std::string& trace) {
+    expectNoHalfRead(left, {before, after}, trace);
   }
 
   Files start_;
@@ -383,9 +394,11 @@ TEST_P(PowerCutTest, EveryStepOfEveryJobLeavesWholeFilesAndTheNextRunTheCleanRes
   std::vector<Files> states = {promised(start_)};
   states.insert(states.end(), clean.after.begin(), clean.after.end());
   for (std::size_t j = 0; j < jobs.size(); ++j) EXPECT_NE(states[j], states[j + 1]) << jobs[j].name;
-  const Files readBeforeImport = readerViewOf(start_);
-  const Files readAfterImport = readerViewOf(clean.after[0]);
-  ASSERT_NE(readBeforeImport, readAfterImport);
+  // What a reader reads before each job and after it.
+  std::vector<Files> views = {readerViewOf(start_)};
+  for (const Files& after : clean.after) views.push_back(readerViewOf(after));
+  ASSERT_NE(views[0], views[1]) << "the import changed nothing that is read";
+  ASSERT_NE(views[jobs.size() - 1], views[jobs.size()]) << "the reorganize job changed nothing that is read";
 
   for (std::size_t step = 1; step <= clean.steps.size() + 1; ++step) {
     const Moment moment = momentOf(clean, jobs, step);
@@ -398,10 +411,10 @@ TEST_P(PowerCutTest, EveryStepOfEveryJobLeavesWholeFilesAndTheNextRunTheCleanRes
     // database files and journal may hold what the next run sorts out.
     const Files& before = states[moment.job];
     const Files& after = states[std::min(moment.job + 1, jobs.size())];
-    const bool duringImport = moment.job < jobs.size() && jobs[moment.job].import;
+    const bool duringTransaction = moment.job < jobs.size() && jobs[moment.job].transaction;
     const Files kept = promised(left);
     for (const char* name : kPromised) {
-      if (duringImport && sortedOutByTheNextRun(name)) continue;
+      if (duringTransaction && sortedOutByTheNextRun(name)) continue;
       const auto bytes = [name](const Files& files) {
         return files.count(name) ? files.at(name) : std::string("<missing>");
       };
@@ -410,7 +423,7 @@ TEST_P(PowerCutTest, EveryStepOfEveryJobLeavesWholeFilesAndTheNextRunTheCleanRes
           << moment.trace << ": " << name << " is neither as before nor as after it (" << leftBytes.size()
           << " bytes, not " << bytes(before).size() << " or " << bytes(after).size() << ")";
     }
-    if (duringImport) expectNoHalfImportRead(left, readBeforeImport, readAfterImport, moment.trace);
+    if (duringTransaction) expectNoHalfRead(left, {views[moment.job], views[moment.job + 1]}, moment.trace);
     else expectJournalTaken(moment.trace);
     if (moment.job == jobs.size()) continue;
 
@@ -447,6 +460,10 @@ TEST_P(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
   const JobsRun import = cleanRun(start_, {kImport});
   const Files readBeforeImport = readerViewOf(start_);
   const Files readAfterImport = readerViewOf(import.after[0]);
+  // A reorganize recovers the import (cut back, or kept when committed)
+  // and then reorganizes what is left: a reader reads one of the four.
+  const Files readReorganizedBefore = readerViewOf(cleanRun(start_, {kReorganize}).after.at(0));
+  const Files readReorganizedAfter = readerViewOf(cleanRun(start_, {kImport, kReorganize}).after.at(1));
   for (const Recovery& recovery : recoveries) {
     SCOPED_TRACE(recovery.description);
     const JobsRun expected = cleanRun(start_, recovery.equals);
@@ -461,10 +478,11 @@ TEST_P(PowerCutTest, APowerCutDuringTheRecoveryOfAPowerCutLosesNothing) {
         const Files left = faultRun(interrupted, {recovery.jobs[0]}, {second, 0}, run);
         expectSameSteps(recovering, run, second, trace);
         if (HasFatalFailure()) return;
-        // A reorganize cut half-way leaves some files reorganized and some
-        // not; only an import's recovery must read as one database.
-        if (recovery.jobs[0].import) expectNoHalfImportRead(left, readBeforeImport, readAfterImport, trace);
-        else expectJournalTaken(trace);
+        if (recovery.jobs[0].import)
+          expectNoHalfImportRead(left, readBeforeImport, readAfterImport, trace);
+        else
+          expectNoHalfRead(left, {readBeforeImport, readAfterImport, readReorganizedBefore, readReorganizedAfter},
+                           trace);
         // The recovery has ended: its journal stays as it left it.
         if (second == recovering.steps.size() + 1) {
           EXPECT_EQ(journalIn(left), journalIn(recovering.after[0])) << trace << ": the journal is not as it was left";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,7 +50,7 @@ class ImportJournalTest : public test::ScratchDirTest {
   ImportJournal unfinishedNow() {
     ImportJournal journal;
     journal.boardId = boardId;
-    UnfinishedImport unfinished{{"93/01/0109:00", "ACTIVITY.355"}, "93/01/1514:02", {}};
+    UnfinishedImport unfinished{{"ACTIVITY.355", "lastline.355"}, "93/01/1514:02", {}};
     const auto paths = databaseFilePaths(configuration);
     for (std::size_t i = 0; i < kDatabaseFiles; ++i) unfinished.lengths[i] = *fileSize(paths[i]);
     journal.unfinished = unfinished;
@@ -112,8 +113,8 @@ TEST_F(ImportJournalTest, AJournalOfAnImportThatWroteNothingIsCleared) {
 
 // The board moved (mv P1 P2) after the crash, and the job runs from another
 // folder: its last-line file came along, or there is none there. The
-// unfinished import is cut back all the same, as nothing in the journal
-// names a path.
+// unfinished import is cut back all the same, as the journal names its log
+// and last-line file as the configuration does, relative names relative.
 TEST_F(ImportJournalTest, AnUnfinishedImportIsCutBackWhereverTheBoardWasMoved) {
   for (bool lastLineMoved : {true, false}) {
     SCOPED_TRACE(lastLineMoved ? "last-line file moved along" : "no last-line file");
@@ -129,7 +130,7 @@ TEST_F(ImportJournalTest, AnUnfinishedImportIsCutBackWhereverTheBoardWasMoved) {
     if (lastLineMoved) writeBytes(file("elsewhere/lastline.355"), crlf({"93/01/1514:02"}));
     fs::current_path(file("elsewhere"));
     configuration = boardIn("moved/");
-    const ImportingLog importing{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355"};
+    const ImportingLog importing{{"ACTIVITY.355", "lastline.355"}, "lastline.355"};
     recover(&importing);
     for (const char* name : kNames) EXPECT_EQ(readBytes(file("elsewhere/moved") / name), before(name)) << name;
     EXPECT_FALSE(fs::exists(file("elsewhere/moved/tallix.jnl")));
@@ -138,10 +139,13 @@ TEST_F(ImportJournalTest, AnUnfinishedImportIsCutBackWhereverTheBoardWasMoved) {
 }
 
 // A committed import left its records whole; only its stamp waits. The
-// import of the same log puts it into its own last-line file, wherever that
-// is, or creates it for a log that was new to the board; a missing one
-// where the import had resumed after a stamp is another folder's, and the
-// stamp waits. Any other job leaves the journal as it is and says so.
+// import of the same log into the same last-line file puts it there when
+// the file holds the stamp that import started from, or creates it for a
+// log that was new to the board; a file that already holds the committed
+// stamp has it stored. A missing one where the import had resumed after a
+// stamp is another folder's, and one holding any other stamp is not that
+// import's: the stamp waits. Any other job leaves the journal as it is and
+// says what does not match.
 TEST_F(ImportJournalTest, ACommittedImportIsCompletedOnlyByAnImportOfItsLog) {
   appendHalfAnImport();
   const Files grown = database();
@@ -152,35 +156,50 @@ TEST_F(ImportJournalTest, ACommittedImportIsCompletedOnlyByAnImportOfItsLog) {
       "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
       "93/01/1609:00, and run/lastline.355 is not in this folder; left for an import from the folder of its "
       "last-line file\n";
+  const std::string leftForAnotherStamp =
+      "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
+      "93/01/1609:00, and run/lastline.355 holds \"93/02/0100:00\", neither the stamp it started from nor the one "
+      "it stored; left for the import whose last-line file holds one of them\n";
+  const std::string leftForAnotherLog =
+      "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
+      "93/01/1609:00 in its lastline.355, and this import reads OTHER.355 into lastline.355; left for the next "
+      "import of that log\n";
+  const std::string leftForTheLogAsWritten =
+      "data\\tallix.jnl: the import of the log ACTIVITY.355 was complete but had not stored its stamp "
+      "93/01/1609:00 in its lastline.355, and this import reads BBS\\ACTIVITY.355 into lastline.355; left for the "
+      "next import of that log\n";
   const struct {
     const char* name;
-    const char* firstCall;  // of the log being imported; null: not an import
-    const char* from;       // the stamp the committed import resumed after
+    const char* logPath;  // of the log being imported; null: not an import
+    const char* from;     // the stamp the committed import resumed after
     const char* lastLineBefore;  // null: no last-line file
     const char* lastLineAfter;   // null: the journal stays
     const std::string* said;     // when the journal stays
   } cases[] = {
-      {"the same log", "93/01/0109:00", "93/01/1514:02", "93/01/1514:02", "93/01/1609:00", nullptr},
-      {"the same log, new to the board", "93/01/0109:00", "", nullptr, "93/01/1609:00", nullptr},
-      {"the same log, its last-line file in another folder", "93/01/0109:00", "93/01/1514:02", nullptr, nullptr,
+      {"the same log", "ACTIVITY.355", "93/01/1514:02", "93/01/1514:02", "93/01/1609:00", nullptr},
+      {"the same log, new to the board", "ACTIVITY.355", "", nullptr, "93/01/1609:00", nullptr},
+      {"the same log, its stamp stored before a crash", "ACTIVITY.355", "93/01/1514:02", "93/01/1609:00",
+       "93/01/1609:00", nullptr},
+      {"the same log, its last-line file in another folder", "ACTIVITY.355", "93/01/1514:02", nullptr, nullptr,
        &leftForItsFolder},
-      {"the same log, stamp already newer", "93/01/0109:00", "93/01/1514:02", "93/02/0100:00", "93/02/0100:00",
-       nullptr},
-      {"another log", "94/05/0510:10", "93/01/1514:02", "93/01/1514:02", nullptr, &leftForItsLog},
-      {"a log without calls", "", "93/01/1514:02", "93/01/1514:02", nullptr, &leftForItsLog},
+      {"the same log, another stamp in its last-line file", "ACTIVITY.355", "93/01/1514:02", "93/02/0100:00",
+       nullptr, &leftForAnotherStamp},
+      {"another log", "OTHER.355", "93/01/1514:02", "93/01/1514:02", nullptr, &leftForAnotherLog},
+      {"the same file by another path", "BBS\\ACTIVITY.355", "93/01/1514:02", "93/01/1514:02", nullptr,
+       &leftForTheLogAsWritten},
       {"the reorganize job", nullptr, "93/01/1514:02", "93/01/1514:02", nullptr, &leftForItsLog},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ImportJournal journal{
-        boardId, std::nullopt, {{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355", c.from, "93/01/1609:00"}}};
+        boardId, std::nullopt, {{{"ACTIVITY.355", "lastline.355"}, c.from, "93/01/1609:00"}}, std::nullopt};
     writeImportJournal("data\\", journal);
     const std::string journalBytes = readBytes(file("data/tallix.jnl"));
     fs::remove(file("run/lastline.355"));
     fs::create_directories(file("run"));
     if (c.lastLineBefore != nullptr) writeBytes(file("run/lastline.355"), crlf({c.lastLineBefore}));
-    const ImportingLog importing{{c.firstCall == nullptr ? "" : c.firstCall, "ACTIVITY.355"}, "run/lastline.355"};
-    const std::string screen = recover(c.firstCall == nullptr ? nullptr : &importing);
+    const ImportingLog importing{{c.logPath == nullptr ? "" : c.logPath, "lastline.355"}, "run/lastline.355"};
+    const std::string screen = recover(c.logPath == nullptr ? nullptr : &importing);
     EXPECT_EQ(test::treeDifference(grown, database()), "");
     if (c.lastLineAfter != nullptr) {
       EXPECT_EQ(readBytes(file("run/lastline.355")), crlf({c.lastLineAfter}));
@@ -259,21 +278,22 @@ TEST_F(ImportJournalTest, AnImportOfTheSameLogRefusesAJournalOlderThanItsLastLin
   writeImportJournal("data\\", unfinishedNow());
   appendHalfAnImport();
   const Files grown = database();
-  const ImportingLog importing{{"93/01/0109:00", "ACTIVITY.355"}, "lastline.355"};
+  const ImportingLog importing{{"ACTIVITY.355", "lastline.355"}, "lastline.355"};
   writeBytes(file("lastline.355"), crlf({"93/02/0100:00"}));
   try {
     recover(&importing);
     ADD_FAILURE() << "the journal was taken";
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, kDiskReadError);
-    EXPECT_NE(error.message.find("it records an import of the log ACTIVITY.355 that started after the stamp "
+    EXPECT_NE(error.message.find("it records an import of the log ACTIVITY.355 (lastline.355) that started after "
+                                 "the stamp "
                                  "\"93/01/1514:02\", but lastline.355 holds \"93/02/0100:00\""),
               std::string::npos)
         << error.message;
   }
   EXPECT_EQ(test::treeDifference(grown, database()), "");
   // The import of another log cannot tell, and cuts back as any job does.
-  const ImportingLog another{{"94/01/0100:00", "OTHER.355"}, "lastline.355"};
+  const ImportingLog another{{"OTHER.355", "lastline.355"}, "lastline.355"};
   recover(&another);
   for (const char* name : kNames) EXPECT_EQ(readBytes(file("data") / name), before(name)) << name;
 }
@@ -281,42 +301,87 @@ TEST_F(ImportJournalTest, AnImportOfTheSameLogRefusesAJournalOlderThanItsLastLin
 // A journal cut at any byte has lost its end mark, or the sum no longer
 // fits.
 TEST_F(ImportJournalTest, AJournalCutAnywhereIsRefused) {
-  ImportJournal journal = unfinishedNow();
-  journal.committed.push_back({{"92/01/0100:00", "OTHER.355"}, "lastline.355", "92/02/0100:00", "92/03/0112:00"});
-  const std::string text = journalText(journal);
-  for (std::size_t size = 0; size < text.size(); ++size) {
+  ImportJournal importing = unfinishedNow();
+  importing.committed.push_back({{"OTHER.355", "lastline.355"}, "92/02/0100:00", "92/03/0112:00"});
+  ImportJournal reorganizing{boardId, std::nullopt, importing.committed, CommittedReorganize{{10, 20, 0, 40, 50}}};
+  reorganizing.reorganize->newLengths[2].reset();
+  for (const ImportJournal& journal : {importing, reorganizing}) {
+    const std::string text = journalText(journal);
+    for (std::size_t size = 0; size < text.size(); ++size) {
+      std::string problem;
+      EXPECT_FALSE(parseJournalText(text.substr(0, size), problem).has_value()) << "cut to " << size << " bytes";
+      EXPECT_FALSE(problem.empty());
+    }
     std::string problem;
-    EXPECT_FALSE(parseJournalText(text.substr(0, size), problem).has_value()) << "cut to " << size << " bytes";
-    EXPECT_FALSE(problem.empty());
+    EXPECT_TRUE(parseJournalText(text, problem).has_value()) << problem;
   }
+}
+
+// CRC-32 as zip computes it, in eight lowercase hex digits: the journal's
+// end mark, for a journal written here by hand.
+std::string crc32Of(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", crc ^ 0xFFFFFFFFu);
+  return text;
+}
+
+// A journal that tallix 1.0.0 left (a crash before the upgrade) named each
+// log by the stamp of its first call too, and its unfinished import named
+// no last-line file: it is read, the stamp passed over.
+TEST_F(ImportJournalTest, AJournalOfTheFirstReleaseIsRead) {
+  const std::string body = crlf({"tallix import journal", "board " + boardId, "unfinished import",
+                                 "log 93/01/0109:00", "path ACTIVITY.355", "from 93/01/1514:02",
+                                 "length download.tlx 1", "length upload.tlx 2", "length doors.tlx 3",
+                                 "length calls.tlx 4", "length messages.tlx 5", "committed import", "log",
+                                 "path OTHER.355", "lastline lastline.355", "from", "stamp 92/03/0112:00"});
   std::string problem;
-  EXPECT_TRUE(parseJournalText(text, problem).has_value()) << problem;
+  const std::optional<ImportJournal> parsed = parseJournalText(body + "end " + crc32Of(body) + "\r\n", problem);
+  ASSERT_TRUE(parsed.has_value()) << problem;
+  ASSERT_TRUE(parsed->unfinished.has_value());
+  EXPECT_EQ(parsed->unfinished->log, (LogOfImport{"ACTIVITY.355", ""}));
+  EXPECT_EQ(parsed->unfinished->lengths, (std::array<std::uint64_t, kDatabaseFiles>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(parsed->committed.size(), 1u);
+  EXPECT_EQ(parsed->committed[0].log, (LogOfImport{"OTHER.355", "lastline.355"}));
+  EXPECT_EQ(parsed->committed[0].oldStamp, "");
+  EXPECT_EQ(parsed->committed[0].stamp, "92/03/0112:00");
 }
 
 TEST_F(ImportJournalTest, EveryValueComesBackOutOfTheText) {
   // Stamps are whatever the log's connect lines hold, blanks and NULs
   // included; an empty one stands for a log never imported.
   ImportJournal journal{boardId,
-                        UnfinishedImport{{"", "C:\\BBS\\ACTIVITY.355"}, std::string("93/01/15\0\04:02", 13), {1, 2, 3, 4, 5}},
-                        {{{"93/01/01 9:00", "log path with blanks"}, "lastline.LOG", "", ""},
-                         {{"94/01/0100:00", ""}, "lastline.355", "94/01/1500:00", "94/02/0200:00"}}};
+                        UnfinishedImport{{"C:\\BBS\\ACTIVITY.355", "lastline.355"}, std::string("93/01/15\0\04:02", 13), {1, 2, 3, 4, 5}},
+                        {{{"log path with blanks", "lastline.LOG"}, "", ""},
+                         {{"", "lastline."}, "94/01/1500:00", "94/02/0200:00"}},
+                        std::nullopt};
   std::string problem;
   const std::optional<ImportJournal> parsed = parseJournalText(journalText(journal), problem);
   ASSERT_TRUE(parsed.has_value()) << problem;
   EXPECT_EQ(parsed->boardId, journal.boardId);
   ASSERT_TRUE(parsed->unfinished.has_value());
-  EXPECT_EQ(parsed->unfinished->log.firstCall, "");
-  EXPECT_EQ(parsed->unfinished->log.path, "C:\\BBS\\ACTIVITY.355");
+  EXPECT_EQ(parsed->unfinished->log, journal.unfinished->log);
   EXPECT_EQ(parsed->unfinished->oldStamp, journal.unfinished->oldStamp);
   EXPECT_EQ(parsed->unfinished->lengths, journal.unfinished->lengths);
   ASSERT_EQ(parsed->committed.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(parsed->committed[i].log.firstCall, journal.committed[i].log.firstCall);
-    EXPECT_EQ(parsed->committed[i].log.path, journal.committed[i].log.path);
-    EXPECT_EQ(parsed->committed[i].lastLineName, journal.committed[i].lastLineName);
+    EXPECT_EQ(parsed->committed[i].log, journal.committed[i].log);
     EXPECT_EQ(parsed->committed[i].oldStamp, journal.committed[i].oldStamp);
     EXPECT_EQ(parsed->committed[i].stamp, journal.committed[i].stamp);
   }
+  EXPECT_FALSE(parsed->reorganize.has_value());
+  // A committed reorganize, with the committed imports it carried.
+  journal.unfinished.reset();
+  journal.reorganize = CommittedReorganize{{0, std::nullopt, 300, std::uint64_t{1} << 40, 5}};
+  const std::optional<ImportJournal> reorganized = parseJournalText(journalText(journal), problem);
+  ASSERT_TRUE(reorganized.has_value()) << problem;
+  ASSERT_TRUE(reorganized->reorganize.has_value());
+  EXPECT_EQ(reorganized->reorganize->newLengths, journal.reorganize->newLengths);
+  EXPECT_EQ(reorganized->committed.size(), 2u);
 }
 
 // The board was copied elsewhere without its id, or the id was removed: a

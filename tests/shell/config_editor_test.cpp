@@ -384,6 +384,33 @@ TEST_F(ConfigEditorTest, RefusedMaximumAsksAgain) {
   EXPECT_EQ(readConfiguration("tallix.cfg").maxPercent, 100);
 }
 
+// A display path that names a file tallix reads as data (by the data path
+// and the log just answered, or the configuration being written) is
+// refused as it is typed, and asked for again; none of them exists yet.
+TEST_F(ConfigEditorTest, ADisplayPathOverTheDataIsAskedForAgain) {
+  const std::string out =
+      edit("bbs.cfg", lines({"", "data", "ACTIVITY.LOG"}) + enters(28) +
+                          lines({"DATA\\Calls.tlx", "data\\tallix.jnl", "activity.log", "lastline.LOG", "BBS.CFG",
+                                 "display\\topcall.txt"}) +
+                          enters(1));
+  EXPECT_NE(out.find("current top callers display pathname = \n"
+                     "new top callers display pathname = "
+                     "DATA\\Calls.tlx names data\\calls.tlx, which tallix reads as data: give another path\n"
+                     "new top callers display pathname = "
+                     "data\\tallix.jnl names data\\tallix.jnl, which tallix reads as data: give another path\n"
+                     "new top callers display pathname = "
+                     "activity.log names ACTIVITY.LOG, which tallix reads as data: give another path\n"
+                     "new top callers display pathname = "
+                     "lastline.LOG names lastline.LOG, which tallix reads as data: give another path\n"
+                     "new top callers display pathname = "
+                     "BBS.CFG names bbs.cfg, which tallix reads as data: give another path\n"
+                     "new top callers display pathname = "
+                     "current top downloaders display pathname = \n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(readConfiguration("bbs.cfg").topCallersDisplayPath, "display\\topcall.txt");
+}
+
 // --- the file name --------------------------------------------------------
 
 TEST_F(ConfigEditorTest, NewNameThatDoesNotExistStartsFromDefaults) {
@@ -411,10 +438,12 @@ TEST_F(ConfigEditorTest, ReplacesTheFileFoundInAnyCase) {
 
 TEST_F(ConfigEditorTest, LongAnswersKeepTheirSettingsWidth) {
   const std::string long150(150, 'p');
-  edit("tallix.cfg", lines({"", long150, long150, long150}) + enters(18 + 2) + lines({long150}) + enters(8));
+  // The log another name: a display path that names the log is refused.
+  edit("tallix.cfg",
+       lines({"", long150, std::string(150, 'q'), long150}) + enters(18 + 2) + lines({long150}) + enters(8));
   std::vector<std::string> expected = fileWith(std::vector<std::string>(18, ""));
   expected[0] = std::string(100, 'p');  // no room left for the "\"
-  expected[1] = std::string(80, 'p');
+  expected[1] = std::string(80, 'q');
   expected[2] = std::string(80, 'p');
   expected[23] = std::string(100, 'p');
   EXPECT_EQ(readBytes(file("tallix.cfg")), crlf(expected));

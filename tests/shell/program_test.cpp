@@ -101,12 +101,13 @@ TEST_F(TallixProgramTest, HelpAndVersionAnswerAndTouchNothing) {
 }
 
 #ifndef _WIN32
-// POSIX only: help or a version that standard output does not take (a
-// full disk) is no answer given.
+// POSIX only: help, the short usage text or a version that standard output
+// does not take (a full disk) is no answer given.
 TEST_F(TallixProgramTest, HelpThatCannotBeWrittenEndsWithStatus101) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* program : {TALLIX_PROGRAM, CALLVIEW_PROGRAM, DLSORT_PROGRAM}) {
-    for (const char* request : {"--help", "--version"}) {
+    for (const char* request : {"--help", "--version", "-h", "-?"}) {
+      if (program != std::string(TALLIX_PROGRAM) && request[1] != '-') continue;
       SCOPED_TRACE(std::string(program) + " " + request);
       const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
       const int errors = ::open(file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
