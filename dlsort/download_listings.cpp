@@ -11,10 +11,10 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "shared/database_files.h"
-#include "shared/database_reading.h"
+#include "database/database_reading.h"
 #include "shared/dates.h"
-#include "shared/files_read_as_data.h"
-#include "shared/records.h"
+#include "database/files_read_as_data.h"
+#include "database/records.h"
 #include "shared/selection_sort.h"
 #include "shared/text.h"
 

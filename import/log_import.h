@@ -13,7 +13,7 @@
 // at the start and leaves the last-line file as it was, so the next run
 // starts from a consistent database and imports those calls once; one that
 // is killed leaves its journal for the next run to act on
-// (shared/import_journal.h).
+// (database/import_journal.h).
 //
 // A missing last-line file with a log the database already holds is an
 // import started from the wrong folder, and is refused (repeated_import.h).
@@ -23,7 +23,7 @@
 
 #include <string>
 
-#include "shared/import_journal.h"  // lastLineFileName
+#include "database/import_journal.h"  // lastLineFileName
 
 namespace tallix {
 

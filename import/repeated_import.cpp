@@ -7,7 +7,7 @@
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

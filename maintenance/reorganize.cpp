@@ -10,10 +10,10 @@
 #include "platform/text_file.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
-#include "shared/database_lock.h"
+#include "database/database_lock.h"
 #include "shared/dates.h"
-#include "shared/import_journal.h"
-#include "shared/records.h"
+#include "database/import_journal.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

@@ -7,7 +7,7 @@
 // then renamed over the database file, so the records are always held by a
 // file of the database's name. The job holds the database's lock and first
 // rolls back an unfinished import that a crash interrupted; a committed one
-// it leaves for the next import of its log (shared/import_journal.h).
+// it leaves for the next import of its log (database/import_journal.h).
 //
 // After the last file it writes one line of what it did: "kept 120 of 130
 // calls, 40 of 41 messages, 300 of 310 downloads, 20 of 20 uploads, 15 of 15

@@ -9,7 +9,7 @@
 #include "reports/common/frame_rule.h"
 #include "reports/common/rankings.h"
 #include "reports/common/tally_table.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

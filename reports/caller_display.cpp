@@ -7,7 +7,7 @@
 #include "reports/common/display_file.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

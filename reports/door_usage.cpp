@@ -17,7 +17,7 @@
 #include "shared/dates.h"
 #include "shared/numbers.h"
 #include "shared/packed_text.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

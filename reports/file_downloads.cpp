@@ -6,7 +6,7 @@
 #include "reports/common/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

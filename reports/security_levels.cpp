@@ -18,7 +18,7 @@
 #include "shared/dates.h"
 #include "shared/list_file.h"
 #include "shared/packed_text.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

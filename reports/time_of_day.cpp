@@ -13,7 +13,7 @@
 #include "reports/common/frame_rule.h"
 #include "shared/database_files.h"
 #include "shared/numbers.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

@@ -8,7 +8,7 @@
 #include "reports/common/display_skeleton.h"
 #include "reports/common/rankings.h"
 #include "reports/common/tally_table.h"
-#include "shared/records.h"
+#include "database/records.h"
 
 namespace tallix {
 namespace {

@@ -12,7 +12,7 @@
 #include "reports/common/rankings.h"
 #include "reports/common/tally_table.h"
 #include "shared/list_file.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

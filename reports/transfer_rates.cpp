@@ -11,7 +11,7 @@
 #include "reports/common/frame_rule.h"
 #include "shared/configuration.h"
 #include "shared/numbers.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

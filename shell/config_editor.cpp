@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "shared/configuration.h"
-#include "shared/files_read_as_data.h"
+#include "database/files_read_as_data.h"
 #include "shared/numbers.h"
 #include "shared/text.h"
 #include "shell/answers.h"

@@ -12,10 +12,10 @@
 
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
-#include "shared/database_reading.h"
+#include "database/database_reading.h"
 #include "shared/numbers.h"
 #include "shared/packed_text.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 #include "view/name_table.h"
 

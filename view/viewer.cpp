@@ -9,7 +9,7 @@
 #include "platform/text_reader.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
-#include "shared/files_read_as_data.h"
+#include "database/files_read_as_data.h"
 #include "shared/standard_options.h"
 #include "shared/text.h"
 #include "view/board_history.h"

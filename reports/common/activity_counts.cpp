@@ -1,7 +1,7 @@
 #include "reports/common/activity_counts.h"
 
 #include "shared/numbers.h"
-#include "shared/records.h"
+#include "database/records.h"
 
 namespace tallix {
 

@@ -1,7 +1,7 @@
 #include "reports/common/caller_statistics.h"
 
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

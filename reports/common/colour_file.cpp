@@ -4,7 +4,7 @@
 
 #include "platform/text_file.h"
 #include "reports/common/frame_rule.h"
-#include "shared/files_read_as_data.h"
+#include "database/files_read_as_data.h"
 #include "shared/text.h"
 
 namespace tallix {

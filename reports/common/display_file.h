@@ -15,7 +15,7 @@
 
 #include "platform/text_file.h"
 #include "shared/configuration.h"
-#include "shared/files_read_as_data.h"
+#include "database/files_read_as_data.h"
 
 namespace tallix {
 

@@ -1,7 +1,7 @@
 #include "reports/common/display_skeleton.h"
 
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 
 namespace tallix {
 

@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "reports/common/frame_rule.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {

@@ -15,7 +15,7 @@
 #include "reports/common/display_skeleton.h"
 #include "reports/common/records_in_period.h"
 #include "reports/common/tally_table.h"
-#include "shared/records.h"
+#include "database/records.h"
 
 namespace tallix {
 

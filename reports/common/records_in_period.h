@@ -14,9 +14,9 @@
 #include <type_traits>
 
 #include "platform/text_file.h"
-#include "shared/database_reading.h"
+#include "database/database_reading.h"
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 
 namespace tallix {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
-#include "shared/database_lock.h"
+#include "database/database_lock.h"
 #include "support/case_names.h"
 #include "support/configuration_file.h"
 #include "support/database_lines.h"

@@ -37,7 +37,7 @@
 #include "reports/top_files.h"
 #include "shared/dates.h"
 #include "shared/list_file.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "reports/top_files.h"
 #include "reports/transfer_rates.h"
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace {

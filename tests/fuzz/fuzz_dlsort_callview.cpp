@@ -35,7 +35,7 @@
 #include "reports/common/caller_statistics.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
-#include "shared/records.h"
+#include "database/records.h"
 #include "shared/text.h"
 
 namespace {

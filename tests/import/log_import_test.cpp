@@ -10,9 +10,9 @@
 #include "platform/host.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
-#include "shared/board_id.h"
-#include "shared/database_lock.h"
-#include "shared/import_journal.h"
+#include "database/board_id.h"
+#include "database/database_lock.h"
+#include "database/import_journal.h"
 #include "support/generated_board.h"
 #include "support/instant_pauses.h"
 #ifndef _WIN32  // a full disk is made with a POSIX file size limit

@@ -12,9 +12,9 @@
 #include "support/file_size_limit.h"
 #endif
 #include "shared/dates.h"
-#include "shared/board_id.h"
-#include "shared/database_lock.h"
-#include "shared/import_journal.h"
+#include "database/board_id.h"
+#include "database/database_lock.h"
+#include "database/import_journal.h"
 #include "support/instant_pauses.h"
 #include "platform/text_file.h"
 #include "support/configuration_file.h"

@@ -53,8 +53,8 @@ function(removal name bits file mode text expected)
 endfunction()
 
 # --- the syncs of the import -------------------------------------------------
-removal(board-id-bytes 1 shared/board_id.cpp STATEMENT [=[file.close();]=] NEEDED)
-removal(board-id-name 2 shared/board_id.cpp STATEMENT [=[file.close();]=]
+removal(board-id-bytes 1 database/board_id.cpp STATEMENT [=[file.close();]=] NEEDED)
+removal(board-id-name 2 database/board_id.cpp STATEMENT [=[file.close();]=]
         "the journal, written next in the same folder, syncs the folder before anything relies on the id")
 removal(journal-bytes 1 import/log_import.cpp STATEMENT
         [=[writeImportJournal(configuration.dataPath, journal);]=] NEEDED)
@@ -72,7 +72,7 @@ removal(waiting-journal-bytes 1 import/log_import.cpp STATEMENT
         [=[settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);]=] NEEDED)
 removal(waiting-journal-name 2 import/log_import.cpp STATEMENT
         [=[settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);]=] NEEDED)
-removal(journal-removal 4 shared/import_journal.cpp STATEMENT [=[syncFolderOf(path);]=] NEEDED)
+removal(journal-removal 4 database/import_journal.cpp STATEMENT [=[syncFolderOf(path);]=] NEEDED)
 # --- an import's rollback after a failure --------------------------------------
 removal(rollback-cut 1 import/log_import.cpp STATEMENT [=[truncateFile(file.path, file.lengthBefore);]=] NEEDED)
 removal(rollback-journal-bytes 1 import/log_import.cpp STATEMENT
@@ -82,22 +82,22 @@ removal(rollback-journal-name 2 import/log_import.cpp STATEMENT
 removal(undone-commit-bytes 1 import/log_import.cpp STATEMENT [=[writeImportJournal(dataPath, unfinished);]=] NEEDED)
 removal(undone-commit-name 2 import/log_import.cpp STATEMENT [=[writeImportJournal(dataPath, unfinished);]=] NEEDED)
 # --- the recovery from an interrupted import ---------------------------------------
-removal(recovery-cut 1 shared/import_journal.cpp STATEMENT [=[truncateFile(databasePath, recorded);]=] NEEDED)
-removal(completed-stamp-bytes 1 shared/import_journal.cpp STATEMENT
+removal(recovery-cut 1 database/import_journal.cpp STATEMENT [=[truncateFile(databasePath, recorded);]=] NEEDED)
+removal(completed-stamp-bytes 1 database/import_journal.cpp STATEMENT
         [=[writeStampFile(lastLinePath, committed.stamp);]=] NEEDED)
-removal(completed-stamp-name 2 shared/import_journal.cpp STATEMENT
+removal(completed-stamp-name 2 database/import_journal.cpp STATEMENT
         [=[writeStampFile(lastLinePath, committed.stamp);]=] NEEDED)
-removal(recovered-journal-bytes 1 shared/import_journal.cpp STATEMENT
+removal(recovered-journal-bytes 1 database/import_journal.cpp STATEMENT
         [=[settleImportJournal(configuration.dataPath, journal->boardId, waiting);]=] NEEDED)
-removal(recovered-journal-name 2 shared/import_journal.cpp STATEMENT
+removal(recovered-journal-name 2 database/import_journal.cpp STATEMENT
         [=[settleImportJournal(configuration.dataPath, journal->boardId, waiting);]=]
         "the old journal comes back, and the next run recovers from it again, to the same end")
 # --- the reorganize job --------------------------------------------------------
 removal(reorganized-bytes 1 maintenance/reorganize.cpp STATEMENT [=[temporary.closeKeepingTemporary();]=] NEEDED)
-removal(reorganize-commit-bytes 1 shared/import_journal.cpp STATEMENT
+removal(reorganize-commit-bytes 1 database/import_journal.cpp STATEMENT
         [=[writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});]=]
         NEEDED)
-removal(reorganize-commit-name 2 shared/import_journal.cpp STATEMENT
+removal(reorganize-commit-name 2 database/import_journal.cpp STATEMENT
         [=[writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});]=]
         "the new files take their places in the same folder, and the journal's settling syncs the commit and the renames at once")
 removal(reorganized-journal-bytes 1 maintenance/reorganize.cpp STATEMENT

@@ -1,4 +1,4 @@
-#include "shared/database_lock.h"
+#include "database/database_lock.h"
 
 namespace tallix {
 

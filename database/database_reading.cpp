@@ -1,9 +1,9 @@
-#include "shared/database_reading.h"
+#include "database/database_reading.h"
 
 #include "platform/run_error.h"
 #include "platform/text_file.h"
-#include "shared/database_lock.h"
-#include "shared/import_journal.h"
+#include "database/database_lock.h"
+#include "database/import_journal.h"
 
 namespace tallix {
 

@@ -1,11 +1,11 @@
-#include "shared/files_read_as_data.h"
+#include "database/files_read_as_data.h"
 
 #include "platform/run_error.h"
 #include "platform/text_file.h"
-#include "shared/board_id.h"
+#include "database/board_id.h"
 #include "shared/database_files.h"
-#include "shared/database_lock.h"
-#include "shared/import_journal.h"
+#include "database/database_lock.h"
+#include "database/import_journal.h"
 
 namespace tallix {
 

@@ -1,4 +1,4 @@
-#include "shared/import_journal.h"
+#include "database/import_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "platform/run_error.h"
 #include "platform/text_file.h"
-#include "shared/board_id.h"
-#include "shared/database_lock.h"
+#include "database/board_id.h"
+#include "database/database_lock.h"
 #include "support/instant_pauses.h"
 #include "support/test_support.h"
 

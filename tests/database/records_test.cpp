@@ -1,4 +1,4 @@
-#include "shared/records.h"
+#include "database/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shared/import_journal.h"
+#include "database/import_journal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include "platform/host.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
-#include "shared/board_id.h"
+#include "database/board_id.h"
 #include "shared/dates.h"
 
 namespace tallix {

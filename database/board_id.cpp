@@ -1,4 +1,4 @@
-#include "shared/board_id.h"
+#include "database/board_id.h"
 
 #include <cstdint>
 #include <string_view>
