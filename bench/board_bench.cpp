@@ -45,6 +45,7 @@ struct Options {
   std::string tallix;
   std::string dlsort;
   std::string view;  // tallix-view; its jobs are left out without it
+  bool boardOnly = false;  // make the database and its configuration, run nothing
 };
 
 // A small generator of our own, so that the board is the same on every
@@ -247,7 +248,12 @@ DatabaseSize makeDatabase(const fs::path& data, Board& board, int years, int cal
   open(out.upload, "upload.tlx");
   open(out.doors, "doors.tlx");
   DatabaseSize size;
-  for (int year = 100 - years; year < 100; ++year) {
+  // The years end with 1999 while they can, and otherwise begin with 1980,
+  // the first year a two-digit year can stand for: a board of 30 years
+  // runs from 1980 to 2009, in order.
+  const int firstYear = std::max(1980, 2000 - years);
+  for (int fullYear = firstYear; fullYear < firstYear + years; ++fullYear) {
+    const int year = fullYear % 100;
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= daysIn(month, year); ++day) {
         const std::string date = twoDigits(year) + "/" + twoDigits(month) + "/" + twoDigits(day);
@@ -403,7 +409,8 @@ void clearImport(const fs::path& work) {
 
 int usage() {
   std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--view PATH] [--work DIR] [--years N]\n"
-               "       [--calls-per-day N] [--log-lines N] [--runs N] [--only LABEL-START]\n";
+               "       [--calls-per-day N] [--log-lines N] [--runs N] [--only LABEL-START]\n"
+               "       board_bench --board-only --work DIR [--years N] [--calls-per-day N]\n";
   return 2;
 }
 
@@ -413,6 +420,10 @@ int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--board-only") {
+      options.boardOnly = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const std::string value = argv[++i];
     if (arg == "--tallix") options.tallix = fs::absolute(value).string();
@@ -426,8 +437,8 @@ int main(int argc, char** argv) {
     else if (arg == "--only") options.only = value;
     else return usage();
   }
-  if (options.tallix.empty() || options.dlsort.empty() || options.years < 1 ||
-      options.years > 99 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1)
+  if (((options.tallix.empty() || options.dlsort.empty()) && !options.boardOnly) || options.years < 1 ||
+      options.years > 100 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1)
     return usage();
 
   const fs::path work = fs::absolute(options.work);
@@ -441,6 +452,12 @@ int main(int argc, char** argv) {
   Random random(7);
   Board board = makeBoard(random);
   const DatabaseSize size = makeDatabase(work / "data", board, options.years, options.callsPerDay);
+  if (options.boardOnly) {
+    // The database alone, for the tests that look at a long history.
+    writeLines(work / "board.cfg", configurationLines("data\\", "activity.log"));
+    std::cout << "database: " << size.records << " records" << std::endl;
+    return 0;
+  }
   makeLog(work / "activity.log", board, options.logLines, options.callsPerDay);
   writeLines(work / "board.cfg", configurationLines("data\\", "activity.log"));
   writeLines(work / "import.cfg", configurationLines("importdata\\", "activity.log"));

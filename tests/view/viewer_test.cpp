@@ -382,15 +382,16 @@ TEST_F(ViewerOutputFileTest, ACallerNamedLikeMarkupIsTextInThePageAndInTheJson) 
             std::string::npos);
 }
 
-TEST_F(ViewerOutputFileTest, TheDashboardLinksToTheBulletinsBesideIt) {
+// Each page links to the other by its name in the same folder, whether or
+// not that one is written yet, and on standard output too.
+TEST_F(ViewerOutputFileTest, EachPageLinksToTheOtherBesideIt) {
   ASSERT_EQ(run({"--dashboard", "--config", "tallix.cfg", "--output", "display/dashboard.html"}).status, 0);
-  EXPECT_EQ(readBytes(file("display/dashboard.html")).find("bulletins.html"), std::string::npos);
+  EXPECT_NE(readBytes(file("display/dashboard.html")).find("<nav><a href=\"bulletins.html\">The bulletins</a></nav>"),
+            std::string::npos);
+  EXPECT_NE(run({"--dashboard", "--config", "tallix.cfg"}).out.find("<a href=\"bulletins.html\">"), std::string::npos);
   ASSERT_EQ(run({"--html", "--config", "tallix.cfg", "--output", "display/bulletins.html"}).status, 0);
-  // The folder as a DOS path finds it too.
-  ASSERT_EQ(run({"--dashboard", "--config", "tallix.cfg", "--output", "DISPLAY\\dashboard.html"}).status, 0);
-  EXPECT_NE(readBytes(file("display/dashboard.html")).find("<a href=\"bulletins.html\">"), std::string::npos);
-  // Standard output has no folder.
-  EXPECT_EQ(run({"--dashboard", "--config", "tallix.cfg"}).out.find("bulletins.html"), std::string::npos);
+  EXPECT_NE(readBytes(file("display/bulletins.html")).find("<nav><a href=\"dashboard.html\">Board history</a></nav>"),
+            std::string::npos);
 }
 
 TEST_F(ViewerOutputFileTest, AnOutputThatCannotBeWrittenIsTheRunTimeErrorAndLeavesTheOldFile) {
