@@ -344,7 +344,7 @@ std::vector<TopCaller> topCallersBy(const CallerTable& callers, Counts counts) {
   const auto calls = [&](std::uint32_t id) { return counts(callers.entry(id))[0]; };
   std::vector<TopCaller> top;
   for (const std::uint32_t id : best(
-           callers.size(), [&](std::uint32_t id) { return calls(id) > 0; },
+           callers.size(), [&](std::uint32_t candidate) { return calls(candidate) > 0; },
            [&](std::uint32_t a, std::uint32_t b) {
              return calls(a) != calls(b) ? calls(a) > calls(b)
                                          : withoutLeadingBlanks(callers.name(a)) < withoutLeadingBlanks(callers.name(b));
