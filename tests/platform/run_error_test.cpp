@@ -55,8 +55,9 @@ Ended runAsProgram(const std::function<void()>& work) {
   consoleStreams() = savedConsole;
   std::cerr.rdbuf(savedErr);
   std::cout.rdbuf(savedOut);
-  ended.err = err.str();
-  ended.out = out.str();
+  // The console lines end in CR LF here; compared with their ends alike.
+  ended.err = test::alikeLineEnds(err.str());
+  ended.out = test::alikeLineEnds(out.str());
   return ended;
 }
 #else

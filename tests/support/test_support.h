@@ -54,6 +54,9 @@ class ConsoleCapture {
   ~ConsoleCapture();
   std::string output() const;
   std::string localScreen() const;
+  // Standard output as it was written, for a test of bytes that every
+  // host writes alike (a display's own CR LF).
+  std::string outputBytes() const { return out_.str(); }
 
  private:
   std::istringstream in_;
