@@ -39,10 +39,11 @@ foreach(page tallix.1 callview.1 dlsort.1 tallix-view.1 tallix.cfg.5)
   install(FILES ${TALLIX_WINDOWS_TEXT}/man/${page}.html DESTINATION man)
 endforeach()
 # The board as it stands in examples/ (its files already end their lines
-# in CR LF), without what runs it on Linux.
+# in CR LF), without what runs it on Linux (the script, the systemd units).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
         PATTERN "run_example.cmake" EXCLUDE
         PATTERN "run-example.sh" EXCLUDE
+        PATTERN "tallix-nightly.*" EXCLUDE
         PATTERN "*.bat" EXCLUDE)
 install(FILES ${TALLIX_WINDOWS_TEXT}/run-example.bat ${TALLIX_WINDOWS_TEXT}/nightly.bat DESTINATION examples)
 # The example configuration writes its displays there.

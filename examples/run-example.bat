@@ -13,13 +13,16 @@ rem exist yet: by default tallix-example in the current folder.
 rem
 rem Started by a double click, it waits for a key at its end, or the window
 rem would close before anyone read it. Explorer starts it as cmd /c with
-rem this file alone; from a console, or with arguments (a test), it never
-rem waits.
+rem this file alone (its %cmdcmdline%); from a console, or with arguments
+rem (a test), it never waits.
 setlocal
 set "pause_at_end="
+if not "%~1"=="" goto pause_decided
+if not defined cmdcmdline goto pause_decided
 set "started_by=%cmdcmdline:"=%"
-if "%~1"=="" call set "without_me=%%started_by:%~nx0=%%"
-if "%~1"=="" if /i not "%without_me%"=="%started_by%" if /i not "%started_by:/c=%"=="%started_by%" set "pause_at_end=1"
+call set "without_me=%%started_by:%~nx0=%%"
+if /i not "%without_me%"=="%started_by%" if /i not "%started_by:/c=%"=="%started_by%" set "pause_at_end=1"
+:pause_decided
 set "here=%~dp0"
 set "bin=%~1"
 if "%bin%"=="" set "bin=%here%.."

@@ -57,6 +57,26 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "run-example.bat ended with ${status}:\n${out}")
 endif()
 check_example_board("${ROOT}/board" "${GOLDEN}")
+if(out MATCHES "[Aa]ny key")
+  message(FATAL_ERROR "run-example.bat with arguments waited for a key:\n${out}")
+endif()
+
+# Started as Explorer starts it on a double click (cmd /c and this file
+# alone, which %cmdcmdline% says; wine's cmd leaves it unset, so a batch
+# file that stands in for Explorer sets it), run-example.bat waits for a
+# key at its end.
+file(MAKE_DIRECTORY "${ROOT}/double-click")
+windows_path("${zip}/examples/run-example.bat" script)
+file(WRITE "${ROOT}/double-click/explorer.bat"
+     "@echo off\r\nset cmdcmdline=C:\\windows\\system32\\cmd.exe /c \"\"${script}\" \"\r\ncall \"${script}\"\r\n")
+windows_path("${ROOT}/double-click/explorer.bat" explorer)
+file(WRITE "${ROOT}/double-click/key.txt" "\r\n")
+execute_process(COMMAND ${EMULATOR} cmd /c "${explorer}" WORKING_DIRECTORY "${ROOT}/double-click"
+                INPUT_FILE "${ROOT}/double-click/key.txt" RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "[Aa]ny key" OR NOT EXISTS "${ROOT}/double-click/tallix-example/display/dashboard.html")
+  message(FATAL_ERROR "run-example.bat started by a double click ended with ${status} and did not wait:\n${out}${err}")
+endif()
 
 file(MAKE_DIRECTORY "${ROOT}/www")
 set(ENV{TALLIX} "${programs}")
@@ -82,7 +102,7 @@ windows_path("${ROOT}/www-no-log/bulletins.html" page)
 set(ENV{WEBPAGE} "${page}")
 run_batch(nightly.bat)
 file(READ "${ROOT}/no-log/nightly.log" log)
-if(NOT status EQUAL 2 OR NOT log MATCHES "Runtime error 2 at [^\n]*\r\n[^\n]*ended with error 2"
+if(NOT status EQUAL 2 OR NOT log MATCHES "Runtime error 2 at [^\n]*\n[^\n]*ended with error 2"
    OR EXISTS "${ROOT}/www-no-log/bulletins.html" OR EXISTS "${ROOT}/www-no-log/dashboard.html")
   message(FATAL_ERROR "nightly.bat without the log ended with ${status}:\n${out}\nnightly.log:\n${log}")
 endif()
