@@ -248,7 +248,11 @@ int runViewer(const std::vector<std::string>& arguments, const ViewSurroundings&
       return;
     }
     std::ostream& out = *consoleStreams().out;
-    out << output;
+    // The help and the terminal text are console lines, which end as the
+    // host's do; a page or the JSON goes out as it is.
+    const bool consoleText = request.mode == ViewRequest::Mode::kHelp || request.mode == ViewRequest::Mode::kVersion ||
+                             request.mode == ViewRequest::Mode::kTerminal;
+    out << (consoleText ? consoleLines(output) : output);
     out.flush();
     if (!out) failRun(kDiskWriteError, "write", "standard output", "the output could not be written");
   });
