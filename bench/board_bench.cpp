@@ -447,8 +447,9 @@ int main(int argc, char** argv) {
   fs::create_directories(work / "display");
   fs::create_directories(work / "importdata");
 
-  std::cout << "making the board: " << options.years << " years of " << options.callsPerDay
-            << " calls a day, a log of " << options.logLines << " lines..." << std::endl;
+  std::cout << "making the board: " << options.years << " years of " << options.callsPerDay << " calls a day";
+  if (!options.boardOnly) std::cout << ", a log of " << options.logLines << " lines";
+  std::cout << "..." << std::endl;
   Random random(7);
   Board board = makeBoard(random);
   const DatabaseSize size = makeDatabase(work / "data", board, options.years, options.callsPerDay);
