@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/run_error.h"
 #include "support/case_names.h"
 #include "support/configuration_file.h"
@@ -192,6 +193,19 @@ TEST_F(ViewOutputTest, WebPageHeading) {
   const std::string page = viewOutput(*titled.request, surroundings);
   EXPECT_NE(page.find("<title>Lair &amp; Co: Bulletins</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1>Lair &amp; Co</h1>\n<p class=\"page-name\">Bulletins</p>\n"), std::string::npos);
+}
+
+// Without a clock of the test's own, the page is dated by the host's.
+TEST_F(ViewOutputTest, ThePageIsDatedByTheHostsClock) {
+  struct FixedClock : HostWrapper {
+    using HostWrapper::HostWrapper;
+    HostClock localClock() override { return {{2031, 7, 9}, 13, 7}; }
+  } host(realHost());
+  writeBytes(file("a.txt"), crlf({"A"}));
+  ScopedHost scoped(host);
+  const ViewSurroundings surroundings;
+  EXPECT_NE(viewOutput(*parseViewArguments({"--html", "a.txt"}).request, surroundings).find("made 07/09/31 13:07"),
+            std::string::npos);
 }
 
 TEST_F(ViewOutputTest, ThePageStandsAlone) {
