@@ -17,7 +17,10 @@
 // another text (an overlap), anything that reaches past the window's edge
 // outside a box that scrolls, a block whose text is wider than its box,
 // and a month chart that does not open on its newest month. Screenshots
-// at both widths are saved beside the test program for people to look at
+// at both widths are measured too: nothing drawn may reach the first or the
+// last columns of pixels, which the page's margins keep black, as a page
+// cut at the window's edge would. They are saved beside the test program
+// for people to look at
 // (bulletins.png, bulletins-narrow.png, dashboard.png,
 // dashboard-narrow.png, dashboard-30-years.png, dashboard-30-years-narrow.png).
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@
 #include "view/cp437.h"
 #include "view/page_text.h"
 #include "view/headless_chromium.h"
+#include "view/png_image.h"
 #include "view/viewer.h"
 
 namespace tallix::test {
@@ -153,6 +157,7 @@ const char* const kMeasuringScript = R"(<script>
     if (bars.length && !inside(bars[bars.length - 1].getBoundingClientRect(), box.getBoundingClientRect()))
       out.push('opens away from its newest month: ' + box.querySelector('svg > title').textContent);
   });
+  if (out.length > 20) out = out.slice(0, 20).concat(['and ' + (out.length - 20) + ' more']);
   var report = document.createElement('pre');
   report.id = 'layout-measures';
   report.textContent = out.join('\n') + (out.length ? '\n' : '') + 'measured\n';
@@ -238,9 +243,24 @@ class BrowserTest : public ScratchDirTest {
   void checkLayout(const std::string& page, const std::string& shotName, int height) {
     for (const int width : {1200, 400}) {
       EXPECT_EQ(layoutFaults(page, width), "") << page << " at " << width << " pixels";
-      screenshot("file://" + file(page).string(), shotName + (width == 400 ? "-narrow.png" : ".png"),
-                 std::to_string(width) + "," + std::to_string(height));
+      const std::string name = shotName + (width == 400 ? "-narrow.png" : ".png");
+      screenshot("file://" + file(page).string(), name, std::to_string(width) + "," + std::to_string(height));
+      const PngImage shot = readPng(readBytes(kScreenshotFolder / name));
+      ASSERT_EQ(shot.error, "") << name;
+      EXPECT_EQ(shot.width, width) << name;
+      EXPECT_EQ(litEdge(shot), "") << name;
     }
+  }
+
+  // The first pixel drawn in the four columns at either edge of a
+  // screenshot, or empty when they are all black.
+  static std::string litEdge(const PngImage& shot) {
+    constexpr int kEdge = 4, kLit = 24;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; x = x == kEdge - 1 ? shot.width - kEdge : x + 1)
+        if (shot.brightness(x, y) > kLit)
+          return "a pixel drawn at x " + std::to_string(x) + ", y " + std::to_string(y);
+    return "";
   }
 
  private:
