@@ -33,7 +33,8 @@ class Inflater {
           ++pos_;
         }
         if (pos_ + 4 > data_.size()) return fail(error, "a stored block cut short");
-        const std::size_t length = static_cast<unsigned char>(data_[pos_]) | static_cast<unsigned char>(data_[pos_ + 1]) << 8;
+        const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(data_[pos_])) |
+                                   static_cast<std::size_t>(static_cast<unsigned char>(data_[pos_ + 1])) << 8;
         pos_ += 4;
         if (pos_ + length > data_.size()) return fail(error, "a stored block cut short");
         out.insert(out.end(), data_.begin() + static_cast<std::ptrdiff_t>(pos_),
