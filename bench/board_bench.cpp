@@ -54,6 +54,7 @@ struct Options {
   std::string view;  // tallix-view; its jobs are left out without it
   std::string callview;  // the door; its run is left out without it
   long doorTransfers = 3000000;
+  bool boardOnly = false;  // make the database and its configuration, run nothing
 };
 
 // A small generator of our own, so that the board is the same on every
@@ -424,7 +425,8 @@ void clearImport(const fs::path& work) {
 int usage() {
   std::cerr << "usage: board_bench --tallix PATH --dlsort PATH [--view PATH] [--callview PATH] [--work DIR]\n"
                "       [--years N] [--calls-per-day N] [--log-lines N] [--door-transfers N] [--runs N]\n"
-               "       [--only LABEL-START]\n";
+               "       [--only LABEL-START]\n"
+               "       board_bench --board-only --work DIR [--years N] [--calls-per-day N]\n";
   return 2;
 }
 
@@ -475,6 +477,10 @@ int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--board-only") {
+      options.boardOnly = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const std::string value = argv[++i];
     if (arg == "--tallix") options.tallix = fs::absolute(value).string();
@@ -490,7 +496,7 @@ int main(int argc, char** argv) {
     else if (arg == "--only") options.only = value;
     else return usage();
   }
-  if (options.tallix.empty() || options.dlsort.empty() || options.years < 1 ||
+  if (((options.tallix.empty() || options.dlsort.empty()) && !options.boardOnly) || options.years < 1 ||
       options.years > hostYear() - 1979 || options.callsPerDay < 1 || options.runs < 1 || options.logLines < 1 ||
       options.doorTransfers < 1)
     return usage();
@@ -501,11 +507,18 @@ int main(int argc, char** argv) {
   fs::create_directories(work / "display");
   fs::create_directories(work / "importdata");
 
-  std::cout << "making the board: " << options.years << " years of " << options.callsPerDay
-            << " calls a day, a log of " << options.logLines << " lines..." << std::endl;
+  std::cout << "making the board: " << options.years << " years of " << options.callsPerDay << " calls a day";
+  if (!options.boardOnly) std::cout << ", a log of " << options.logLines << " lines";
+  std::cout << "..." << std::endl;
   Random random(7);
   Board board = makeBoard(random);
   const DatabaseSize size = makeDatabase(work / "data", board, options.years, options.callsPerDay);
+  if (options.boardOnly) {
+    // The database alone, for the tests that look at a long history.
+    writeLines(work / "board.cfg", configurationLines("data\\", "activity.log"));
+    std::cout << "database: " << size.records << " records" << std::endl;
+    return 0;
+  }
   makeLog(work / "activity.log", board, options.logLines, options.callsPerDay, options.years);
   writeLines(work / "board.cfg", configurationLines("data\\", "activity.log"));
   writeLines(work / "import.cfg", configurationLines("importdata\\", "activity.log"));

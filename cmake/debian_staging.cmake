@@ -12,6 +12,12 @@
 #   must be NEWS's newest.
 # - lintian's overrides, in /usr/share/lintian/overrides/tallix, each with
 #   its reason.
+# - README.md gzipped, as Debian's policy asks of a document above 4 kB.
+# - One bash completion file, under tallix, and relative symbolic links to
+#   it under the other programs' names.
+# - Every file dated, and the package made, at SOURCE_DATE_EPOCH, or where
+#   it is not set at noon of the newest release's day in NEWS, so that two
+#   builds of one commit give the same bytes.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -42,6 +48,16 @@ file(GLOB pages "${root}/share/man/man*/*")
 list(FILTER pages EXCLUDE REGEX "\\.gz$")
 foreach(page IN LISTS pages)
   gzip_best("${page}")
+endforeach()
+gzip_best("${doc}/README.md")
+
+# The completion of the other programs is tallix's file, under their names.
+set(completions "${root}/share/bash-completion/completions")
+file(GLOB copies "${completions}/*")
+list(REMOVE_ITEM copies "${completions}/${CPACK_PACKAGE_NAME}")
+foreach(copy IN LISTS copies)
+  file(REMOVE "${copy}")
+  file(CREATE_LINK "${CPACK_PACKAGE_NAME}" "${copy}" SYMBOLIC)
 endforeach()
 
 # --- copyright ---------------------------------------------------------------
@@ -93,6 +109,8 @@ function(changelog_date year month_text day_text out)
   list(GET weekdays ${weekday} weekday_name)
   list(GET months ${month_index} month_name)
   set(${out} "${weekday_name}, ${day_text} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
+  math(EXPR epoch "${days} * 86400 + 12 * 3600")
+  set(changelog_epoch "${epoch}" PARENT_SCOPE)
 endfunction()
 
 # NEWS: a head text, then per release a line "tallix VERSION (YYYY-MM-DD)"
@@ -125,6 +143,7 @@ foreach(line IN LISTS news)
     close_entry()
     if(newest STREQUAL "")
       set(newest "${version}")
+      set(newest_epoch "${changelog_epoch}")
     endif()
     set(entry_version "${version}")
     set(entry_date "${date}")
@@ -149,3 +168,10 @@ gzip_best("${doc}/changelog")
 # (Not file(INSTALL): cpack's DESTDIR is still set here.)
 file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
 file(COPY_FILE "${CPACK_TALLIX_LINTIAN_OVERRIDES}" "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
+
+# --- the same bytes from every build --------------------------------------------
+# cpack dates the files of the archives it makes at SOURCE_DATE_EPOCH when
+# that is set; a build that does not set it takes the newest release's day.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${newest_epoch}")
+endif()

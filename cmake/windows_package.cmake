@@ -1,6 +1,7 @@
 # The Windows zip: tallix.exe, callview.exe, dlsort.exe and tallix-view.exe
-# (linked statically, so nothing else is needed beside them), LICENSE.txt
-# and README.txt at the top of one folder, and the example board in
+# (linked statically, so nothing else is needed beside them), LICENSE.txt,
+# README.txt and the JSON's schema at the top of one folder, the manual
+# pages as HTML in man\, and the example board in
 # examples\ with run-example.bat, which runs it, and nightly.bat, a
 # commented nightly event for a board. The texts and batch files get CR LF
 # line ends, as Notepad and cmd want them.
@@ -18,11 +19,31 @@ tallix_crlf_copy(examples/run-example.bat run-example.bat)
 tallix_crlf_copy(examples/nightly.bat nightly.bat)
 
 install(FILES ${TALLIX_WINDOWS_TEXT}/LICENSE.txt ${TALLIX_WINDOWS_TEXT}/README.txt DESTINATION .)
+# What tallix-view --json writes.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/board.schema.json DESTINATION .)
+
+# The manual pages as web pages in man\ (Windows has no man), made with
+# mandoc -T html, each cross-reference a link to the page beside it.
+find_program(TALLIX_MANDOC mandoc)
+if(NOT TALLIX_MANDOC)
+  message(FATAL_ERROR "mandoc is needed to make the zip's manual pages (apt-get install mandoc)")
+endif()
+file(MAKE_DIRECTORY ${TALLIX_WINDOWS_TEXT}/man)
+foreach(page tallix.1 callview.1 dlsort.1 tallix-view.1 tallix.cfg.5)
+  execute_process(COMMAND ${TALLIX_MANDOC} -T html -O man=%N.%S.html ${PROJECT_SOURCE_DIR}/man/${page}
+                  OUTPUT_FILE ${TALLIX_WINDOWS_TEXT}/man/${page}.html RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "mandoc -T html man/${page} ended with ${status}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/${page})
+  install(FILES ${TALLIX_WINDOWS_TEXT}/man/${page}.html DESTINATION man)
+endforeach()
 # The board as it stands in examples/ (its files already end their lines
-# in CR LF), without what runs it on Linux.
+# in CR LF), without what runs it on Linux (the script, the systemd units).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
         PATTERN "run_example.cmake" EXCLUDE
         PATTERN "run-example.sh" EXCLUDE
+        PATTERN "tallix-nightly.*" EXCLUDE
         PATTERN "*.bat" EXCLUDE)
 install(FILES ${TALLIX_WINDOWS_TEXT}/run-example.bat ${TALLIX_WINDOWS_TEXT}/nightly.bat DESTINATION examples)
 # The example configuration writes its displays there.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "shared/database_files.h"
 #include "database/database_reading.h"
@@ -146,6 +147,11 @@ void runDownloadListings(const std::string& fileNameListing, const std::string& 
   progressLine("reading database...");
   // The database of the current folder: its lock and journal stand beside
   // download.tlx, when it is a board's data folder.
+  // Run from another folder, the open below fails; say first where the
+  // file is looked for.
+  if (!fileExists(databaseFileName(DatabaseFileKind::downloads)))
+    warn(databaseFileName(DatabaseFileKind::downloads) +
+         " is read from the current folder, which must be the board's data folder: run dlsort there");
   std::array<std::string, kDatabaseFiles> bareNames;
   for (DatabaseFileKind file : kAllDatabaseFiles) bareNames[indexOf(file)] = databaseFileName(file);
   // Neither listing may take the place of a file of the board, whose data

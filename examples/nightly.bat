@@ -1,21 +1,26 @@
 @echo off
 rem The BBS's nightly event: imports the day's calls from the activity log,
-rem builds this month's bulletins and writes the web page of them. Start it
+rem builds this month's bulletins and writes the web page of them and the
+rem page of the board's history. Start it
 rem from the BBS's nightly event, or from the Windows Task Scheduler, once
 rem the BBS has closed the day's log.
 rem
-rem Set the three folders and files below for your board (or set them in
+rem Set the folders, files and name below for your board (or set them in
 rem the event before it calls this file):
 rem   BBS      the board's folder: tallix.cfg is there, and tallix keeps its
 rem            last-line file (lastline.355) there, so tallix must run there;
 rem            started from another folder it would import the whole log
 rem            again.
 rem   TALLIX   the folder of tallix.exe and tallix-view.exe.
-rem   WEBPAGE  the web page of every bulletin; empty for none.
+rem   WEBPAGE  the web page of every bulletin; empty for none. The page of
+rem            the board's history, dashboard.html, goes beside it; each
+rem            links to the other by its name, so keep bulletins.html.
+rem   TITLE    the board's name, at the head of both pages.
 setlocal
 if not defined BBS set "BBS=C:\BBS"
 if not defined TALLIX set "TALLIX=C:\TALLIX"
 if not defined WEBPAGE set "WEBPAGE=C:\BBS\WWW\bulletins.html"
+if not defined TITLE set "TITLE=My BBS"
 
 rem What every step says is added to nightly.log in the board's folder, as
 rem nobody watches the screen at night.
@@ -44,11 +49,14 @@ rem        nightly.log. The database is as it was before the job, or
 rem        complete: a crashed import is rolled back by the next one.
 if errorlevel 1 goto failed
 
-rem The web page: tallix-view writes it beside its place under a name of
+rem The web pages: tallix-view writes each beside its place under a name of
 rem the run's own and then renames it over the page, so that the web server
 rem never sends half a page and two runs never write one temporary.
 if "%WEBPAGE%"=="" goto done
-"%TALLIX%\tallix-view.exe" --html --config tallix.cfg --output "%WEBPAGE%" 2>> nightly.log
+"%TALLIX%\tallix-view.exe" --html --config tallix.cfg --title "%TITLE%" --output "%WEBPAGE%" 2>> nightly.log
+if errorlevel 1 goto failed
+for %%P in ("%WEBPAGE%") do set "DASHBOARD=%%~dpPdashboard.html"
+"%TALLIX%\tallix-view.exe" --dashboard --config tallix.cfg --title "%TITLE%" --output "%DASHBOARD%" 2>> nightly.log
 if errorlevel 1 goto failed
 
 :done

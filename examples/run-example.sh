@@ -28,7 +28,7 @@ cd "$work"
 echo "display files written in $(pwd)/display:"
 ls display
 "${bin}tallix-view" display/topcall.txt
-"${bin}tallix-view" --html --config tallix.cfg --output display/bulletins.html
+"${bin}tallix-view" --html --config tallix.cfg --title "The Example Board" --output display/bulletins.html
 echo "the web page of every display: $(pwd)/display/bulletins.html"
-"${bin}tallix-view" --dashboard --config tallix.cfg --output display/dashboard.html
+"${bin}tallix-view" --dashboard --config tallix.cfg --title "The Example Board" --output display/dashboard.html
 echo "the board's history: $(pwd)/display/dashboard.html"

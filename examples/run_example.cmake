@@ -35,11 +35,11 @@ message(STATUS "display/topcall.txt as the BBS shows it:")
 execute_process(COMMAND "${VIEW}" --color=always display/topcall.txt WORKING_DIRECTORY "${WORK}"
                 RESULT_VARIABLE status)
 check_view("${status}" "display/topcall.txt")
-execute_process(COMMAND "${VIEW}" --html --config tallix.cfg --output display/bulletins.html
+execute_process(COMMAND "${VIEW}" --html --config tallix.cfg --title "The Example Board" --output display/bulletins.html
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status)
 check_view("${status}" "--html --config tallix.cfg")
 message(STATUS "the web page of every display: ${WORK}/display/bulletins.html")
-execute_process(COMMAND "${VIEW}" --dashboard --config tallix.cfg --output display/dashboard.html
+execute_process(COMMAND "${VIEW}" --dashboard --config tallix.cfg --title "The Example Board" --output display/dashboard.html
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status)
 check_view("${status}" "--dashboard --config tallix.cfg")
 file(READ "${WORK}/display/dashboard.html" dashboard)

@@ -13,20 +13,37 @@ ConsoleStreams& consoleStreams() {
   return streams;
 }
 
+std::string_view consoleLineEnd() { return currentHost().consoleLineEnd(); }
+
+std::string consoleLines(std::string_view text) {
+  const std::string_view end = consoleLineEnd();
+  if (end == "\n") return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A line that already ends in CR LF keeps it.
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+      out += end;
+    else
+      out += text[i];
+  }
+  return out;
+}
+
 void consoleWrite(const std::string& text) {
-  *consoleStreams().out << text;
+  *consoleStreams().out << consoleLines(text);
   consoleStreams().out->flush();
 }
 
 void consoleWriteLine(const std::string& text) {
-  *consoleStreams().out << text << '\n';
+  *consoleStreams().out << text << consoleLineEnd();
   consoleStreams().out->flush();
 }
 
 bool consoleWritten() { return static_cast<bool>(*consoleStreams().out); }
 
 void localScreenWriteLine(const std::string& text) {
-  *consoleStreams().localScreen << text << '\n';
+  *consoleStreams().localScreen << text << consoleLineEnd();
   consoleStreams().localScreen->flush();
 }
 

@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace tallix {
 
@@ -20,7 +21,13 @@ struct ConsoleStreams {
 // others.
 ConsoleStreams& consoleStreams();
 
-// Writes text without a line end (a question) and flushes it.
+// The host's console line end (host.h).
+std::string_view consoleLineEnd();
+// `text` with each LF that ends one of its lines made the host's line end.
+std::string consoleLines(std::string_view text);
+
+// Writes text without a line end (a question) and flushes it; an LF in it
+// ends a line as consoleWriteLine does.
 void consoleWrite(const std::string& text);
 // Writes text and a line end.
 void consoleWriteLine(const std::string& text);

@@ -188,6 +188,8 @@ long HostWrapper::processId() { return target_.processId(); }
 void HostWrapper::randomBytes(char* into, std::size_t size) { target_.randomBytes(into, size); }
 bool HostWrapper::ignoreSignal(HostSignal signal) { return target_.ignoreSignal(signal); }
 HostDate HostWrapper::today() { return target_.today(); }
+HostClock HostWrapper::localClock() { return target_.localClock(); }
+std::string_view HostWrapper::consoleLineEnd() { return target_.consoleLineEnd(); }
 std::int64_t HostWrapper::currentTime() { return target_.currentTime(); }
 void HostWrapper::pause(std::chrono::milliseconds length) { target_.pause(length); }
 std::string HostWrapper::serialPort(std::size_t index) { return target_.serialPort(index); }

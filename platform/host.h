@@ -124,6 +124,13 @@ struct HostDate {
   int day;    // 1 to 31
 };
 
+// The local calendar's day and the clock's hour and minute.
+struct HostClock {
+  HostDate date;
+  int hour;    // 0 to 23
+  int minute;  // 0 to 59
+};
+
 // How a host writes its paths.
 struct PathRules {
   std::string_view separators;  // between folders: "/", or "/" and "\\"
@@ -235,6 +242,11 @@ class Host {
   virtual bool ignoreSignal(HostSignal signal) = 0;
   // Today in the host's local calendar.
   virtual HostDate today() = 0;
+  // Now by the host's local calendar and clock.
+  virtual HostClock localClock() = 0;
+  // What ends a line the program writes on the console: CR LF where every
+  // program's lines end so (Windows), LF elsewhere.
+  virtual std::string_view consoleLineEnd() = 0;
   // Now, in seconds since 1970-01-01 00:00 UTC, as FileStatus::modified
   // counts them.
   virtual std::int64_t currentTime();
@@ -304,6 +316,8 @@ class HostWrapper : public Host {
   void randomBytes(char* into, std::size_t size) override;
   bool ignoreSignal(HostSignal signal) override;
   HostDate today() override;
+  HostClock localClock() override;
+  std::string_view consoleLineEnd() override;
   std::int64_t currentTime() override;
   void pause(std::chrono::milliseconds length) override;
   std::string serialPort(std::size_t index) override;

@@ -3,5 +3,6 @@
 namespace tallix {
 
 HostDate hostToday() { return currentHost().today(); }
+HostClock hostClock() { return currentHost().localClock(); }
 
 }  // namespace tallix

@@ -1,5 +1,5 @@
-// Today's date as the host's local calendar has it (a test host may give
-// another).
+// Today's date, and the time of day, as the host's local calendar and
+// clock have them (a test host may give others).
 #pragma once
 
 #include "platform/host.h"
@@ -7,5 +7,7 @@
 namespace tallix {
 
 HostDate hostToday();
+// Now by the host's local calendar and clock.
+HostClock hostClock();
 
 }  // namespace tallix

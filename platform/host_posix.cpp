@@ -292,12 +292,16 @@ class PosixHost final : public Host {
     return std::signal(number, SIG_IGN) != SIG_ERR;
   }
 
-  HostDate today() override {
+  HostDate today() override { return localClock().date; }
+
+  HostClock localClock() override {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return HostDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return HostClock{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min};
   }
+
+  std::string_view consoleLineEnd() override { return "\n"; }
 
   // COM1 to COM4 are the first four of the ports the kernel numbers. Past
   // them the numbers say nothing of which port DOS would call COM5 (a USB

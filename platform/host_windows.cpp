@@ -468,12 +468,16 @@ class WindowsHost final : public Host {
 
   bool ignoreSignal(HostSignal) override { return false; }  // neither signal exists here
 
-  HostDate today() override {
+  HostDate today() override { return localClock().date; }
+
+  HostClock localClock() override {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_s(&local, &now);
-    return HostDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return HostClock{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min};
   }
+
+  std::string_view consoleLineEnd() override { return "\r\n"; }
 
   // Ports are opened by their names in the device namespace, COM5 to COM9
   // as COM1 to COM4.

@@ -1,5 +1,6 @@
 #include "platform/run_error.h"
 
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -19,10 +20,31 @@ void failRun(int code, const std::string& operation, const std::string& file,
   throw error;
 }
 
+namespace {
+
+// A file the host would not open, named with the folder it was looked for
+// in when its name is relative: a run started in the wrong folder shows
+// where it looked.
+[[noreturn]] void failHostRun(int code, const std::string& operation, const std::string& file,
+                              const std::string& hostFile, const std::string& reason) {
+  RunError error;
+  error.code = code;
+  error.message = "cannot " + operation + " " + file;
+  if (operation == "open" && !hostFile.empty() && !std::filesystem::path(hostFile).has_root_directory()) {
+    const std::string folder = currentHost().currentFolder();
+    if (!folder.empty()) error.message += " in " + folder;
+  }
+  error.message += ": " + reason;
+  error.location = operation + " " + file;
+  throw error;
+}
+
+}  // namespace
+
 void failRunFromHost(const std::error_code& error, const std::string& operation, const std::string& file,
                      bool writing) {
   Host& host = currentHost();
-  failRun(host.dosError(error, writing), operation, file, host.errorWords(error));
+  failHostRun(host.dosError(error, writing), operation, file, file, host.errorWords(error));
 }
 
 void failRunOnHostFile(const std::error_code& error, const std::string& operation, const std::string& file,
@@ -35,7 +57,7 @@ void failRunOnHostFile(const std::error_code& error, const std::string& operatio
         host.status(hostFile.substr(0, slash), Links::kFollow).kind != FileKind::kFolder)
       code = kPathNotFound;
   }
-  failRun(code, operation, file, host.errorWords(error));
+  failHostRun(code, operation, file, hostFile, host.errorWords(error));
 }
 
 namespace {
@@ -88,6 +110,7 @@ int runGuarded(const std::function<void()>& work) {
   // Where the C library would turn every LF into CR LF, and a display's own
   // CR LF into CR CR LF.
   currentHost().useBinaryStandardStreams();
+  const std::string_view end = consoleLineEnd();
   try {
     work();
     std::cout.flush();
@@ -95,26 +118,26 @@ int runGuarded(const std::function<void()>& work) {
   } catch (const RunError& error) {
     std::cout.flush();
     if (error.code == kQuietEnd) return 0;
-    std::cerr << ownLine(error.message) << "\n";
-    if (!error.usage) std::cerr << "Runtime error " << error.code << " at " << error.location << ".\n";
+    std::cerr << ownLine(error.message) << end;
+    if (!error.usage) std::cerr << "Runtime error " << error.code << " at " << error.location << "." << end;
     std::cerr.flush();
     return error.code;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     // DOS's number for a heap that cannot hold the program's tables.
-    std::cerr << ownLine("not enough memory for the program's tables") << "\n"
-              << "Runtime error 203 at allocate tables.\n";
+    std::cerr << ownLine("not enough memory for the program's tables") << end
+              << "Runtime error 203 at allocate tables." << end;
     return 203;
   } catch (const std::system_error& error) {
     std::cout.flush();
     const int code = currentHost().dosError(error.code(), false);
-    std::cerr << ownLine(error.what()) << "\n" << "Runtime error " << code << " at system call.\n";
+    std::cerr << ownLine(error.what()) << end << "Runtime error " << code << " at system call." << end;
     return code;
   } catch (const std::exception& error) {
     // Nothing may end a program by an abort: an unexpected failure still
     // ends it with a run-time error.
     std::cout.flush();
-    std::cerr << ownLine(error.what()) << "\n" << "Runtime error " << kDiskReadError << " at unknown.\n";
+    std::cerr << ownLine(error.what()) << end << "Runtime error " << kDiskReadError << " at unknown." << end;
     return kDiskReadError;
   }
 }

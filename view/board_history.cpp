@@ -68,16 +68,21 @@ struct CallerEntry {
   std::int64_t calls = 0;
   std::int64_t minutes = 0;
   std::int64_t downloads = 0;
+  // Of the last twelve months.
+  std::int64_t recentCalls = 0;
+  std::int64_t recentMinutes = 0;
+  std::int64_t recentDownloads = 0;
   int firstMonth = kHistoryMonths;  // of his first call counted
   int lastMonth = -1;               // of the call counted last
 };
 
-// Two 4-byte words, as a large file base has an entry for every file: no
-// file is fetched 2^32 times in one download file (of some 340 GB), and
-// the count refuses to wrap if one were.
+// 4-byte words, as a large file base has an entry for every file: no file
+// is fetched 2^32 times in one download file (of some 340 GB), and the
+// count refuses to wrap if one were.
 struct FileEntry {
   std::uint32_t downloads = 0;
   std::uint32_t firstCaller = 0;  // who fetched it first
+  std::uint32_t recentDownloads = 0;  // in the last twelve months
 };
 
 // A download of a file by another caller than its first. The distinct
@@ -148,8 +153,9 @@ struct MonthsRead {
 
 // Everything the pass keeps while it reads.
 struct Tally {
-  explicit Tally(const FullDate& today) : read(today) {}
+  explicit Tally(const FullDate& today) : read(today), recentFirstMonth(historyMonth(today) - 11) {}
   MonthsRead read;
+  int recentFirstMonth;  // the first of the last twelve months
   BoardFigures figures;
   int firstCallKey = INT_MAX;  // the RecordDay keys of figures.firstCall and lastCall
   int lastCallKey = INT_MIN;
@@ -157,6 +163,9 @@ struct Tally {
   FileTable files;
   CallerMonths callerMonths;
   std::vector<LaterFetch> laterFetches;
+  // Every download of the last twelve months: their top files' distinct
+  // callers are told apart at the end from these.
+  std::vector<LaterFetch> recentFetches;
   std::optional<std::uint32_t> lastDownloader;  // the caller of the download counted last
 };
 
@@ -239,6 +248,10 @@ void countCall(Tally& tally, std::string_view line, const RecordDay& day, int ho
   CallerEntry& caller = tally.callers.entry(id);
   if (caller.calls++ == 0) ++figures.callers;
   caller.minutes += minutes;
+  if (day.month >= tally.recentFirstMonth) {
+    ++caller.recentCalls;
+    caller.recentMinutes += minutes;
+  }
   caller.firstMonth = std::min(caller.firstMonth, day.month);
   if (tally.callerMonths.firstInMonth(id, caller.lastMonth, day.month)) ++month.callers;
 }
@@ -252,8 +265,9 @@ class DownloadBatch {
  public:
   explicit DownloadBatch(Tally& tally) : tally_(tally) {}
 
-  void add(std::string_view line) {
+  void add(std::string_view line, bool recent) {
     Pending& download = pending_[size_++];
+    download.recent = recent;
     const std::string_view file = takeField(line, downloadColumns::fileName);
     download.fileHash = FileTable::hashOf(file);
     tally_.files.prefetch(download.fileHash);
@@ -273,6 +287,7 @@ class DownloadBatch {
     char caller[downloadColumns::callerName.width];
     char file[downloadColumns::fileName.width];
     std::uint64_t fileHash;
+    bool recent;  // dated in the last twelve months
   };
   static constexpr std::size_t kSize = 32;
 
@@ -285,10 +300,16 @@ class DownloadBatch {
     if (!tally.lastDownloader || !sameText(caller, tally.callers.name(*tally.lastDownloader)))
       tally.lastDownloader = tally.callers.idOf(caller);
     const std::uint32_t callerId = *tally.lastDownloader;
-    ++tally.callers.entry(callerId).downloads;
+    CallerEntry& downloader = tally.callers.entry(callerId);
+    ++downloader.downloads;
     const std::uint32_t fileId = tally.files.idOf(fileOf(download), download.fileHash);
     FileEntry& file = tally.files.entry(fileId);
     if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
+    if (download.recent) {
+      ++downloader.recentDownloads;
+      ++file.recentDownloads;
+      tally.recentFetches.push_back({fileId, callerId});
+    }
     if (file.downloads++ == 0)
       file.firstCaller = callerId;
     else if (callerId != file.firstCaller)
@@ -316,34 +337,43 @@ std::vector<std::uint32_t> best(std::uint32_t count, InTheRunning inTheRunning, 
 
 std::string shownName(std::string_view stored) { return std::string(withoutLeadingBlanks(stored)); }
 
-void makeTopTables(Tally& tally) {
-  const CallerTable& callers = tally.callers;
-  const auto caller = [&](std::uint32_t id) -> const CallerEntry& { return callers.entry(id); };
+// The callers with the most calls, by the counts that `counts` takes from
+// an entry: calls, minutes, downloads.
+template <class Counts>
+std::vector<TopCaller> topCallersBy(const CallerTable& callers, Counts counts) {
+  const auto calls = [&](std::uint32_t id) { return counts(callers.entry(id))[0]; };
+  std::vector<TopCaller> top;
   for (const std::uint32_t id : best(
-           callers.size(), [&](std::uint32_t id) { return caller(id).calls > 0; },
+           callers.size(), [&](std::uint32_t candidate) { return calls(candidate) > 0; },
            [&](std::uint32_t a, std::uint32_t b) {
-             return caller(a).calls != caller(b).calls
-                        ? caller(a).calls > caller(b).calls
-                        : withoutLeadingBlanks(callers.name(a)) < withoutLeadingBlanks(callers.name(b));
+             return calls(a) != calls(b) ? calls(a) > calls(b)
+                                         : withoutLeadingBlanks(callers.name(a)) < withoutLeadingBlanks(callers.name(b));
            })) {
-    const CallerEntry& c = callers.entry(id);
-    tally.figures.topCallers.push_back({shownName(callers.name(id)), c.calls, c.minutes, c.downloads});
+    const auto c = counts(callers.entry(id));
+    top.push_back({shownName(callers.name(id)), c[0], c[1], c[2]});
   }
+  return top;
+}
 
+// The files with the most downloads by `downloads`, each with its distinct
+// callers: its first caller and those of `fetches` (downloads by others,
+// or every one when `countFirst` is false), told apart with one bit a
+// caller for each top file.
+template <class Downloads>
+std::vector<TopFile> topFilesBy(const Tally& tally, Downloads downloads, const std::vector<LaterFetch>& fetches,
+                                bool countFirst) {
   const FileTable& files = tally.files;
-  const auto downloads = [&](std::uint32_t id) { return files.entry(id).downloads; };
-  const std::vector<std::uint32_t> top =
-      best(files.size(), [](std::uint32_t) { return true; }, [&](std::uint32_t a, std::uint32_t b) {
-        return downloads(a) != downloads(b) ? downloads(a) > downloads(b)
-                                            : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
+  const std::vector<std::uint32_t> top = best(
+      files.size(), [&](std::uint32_t id) { return downloads(files.entry(id)) > 0; },
+      [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t da = downloads(files.entry(a)), db = downloads(files.entry(b));
+        return da != db ? da > db : withoutLeadingBlanks(files.name(a)) < withoutLeadingBlanks(files.name(b));
       });
-  // The callers of each top file besides its first, from the downloads
-  // noted down: one bit a caller for each file.
   std::vector<std::int8_t> place(files.size(), -1);
   for (std::size_t i = 0; i < top.size(); ++i) place[top[i]] = static_cast<std::int8_t>(i);
-  std::vector<std::vector<bool>> seen(top.size(), std::vector<bool>(callers.size()));
-  std::vector<std::int64_t> fetchers(top.size(), 1);
-  for (const LaterFetch& fetch : tally.laterFetches) {
+  std::vector<std::vector<bool>> seen(top.size(), std::vector<bool>(tally.callers.size()));
+  std::vector<std::int64_t> fetchers(top.size(), countFirst ? 1 : 0);
+  for (const LaterFetch& fetch : fetches) {
     if (place[fetch.file] < 0) continue;
     const auto i = static_cast<std::size_t>(place[fetch.file]);
     if (!seen[i][fetch.caller]) {
@@ -351,11 +381,44 @@ void makeTopTables(Tally& tally) {
       ++fetchers[i];
     }
   }
+  std::vector<TopFile> result;
   for (std::size_t i = 0; i < top.size(); ++i)
-    tally.figures.topFiles.push_back({shownName(files.name(top[i])), downloads(top[i]), fetchers[i]});
+    result.push_back({shownName(files.name(top[i])), downloads(files.entry(top[i])), fetchers[i]});
+  return result;
+}
+
+void makeTopTables(Tally& tally) {
+  BoardFigures& figures = tally.figures;
+  figures.topCallers = topCallersBy(tally.callers, [](const CallerEntry& c) {
+    return std::array<std::int64_t, 3>{c.calls, c.minutes, c.downloads};
+  });
+  figures.recentTopCallers = topCallersBy(tally.callers, [](const CallerEntry& c) {
+    return std::array<std::int64_t, 3>{c.recentCalls, c.recentMinutes, c.recentDownloads};
+  });
+  // The first caller of each file is counted apart: a file fetched by one
+  // caller alone notes nothing.
+  figures.topFiles = topFilesBy(tally, [](const FileEntry& f) { return f.downloads; }, tally.laterFetches, true);
+  figures.recentTopFiles =
+      topFilesBy(tally, [](const FileEntry& f) { return f.recentDownloads; }, tally.recentFetches, false);
 }
 
 }  // namespace
+
+MonthName monthsBefore(const FullDate& date, int back) {
+  const int index = date.year * 12 + date.month - 1 - back;
+  return {index / 12, index % 12 + 1};
+}
+
+MonthFigures figuresOfMonth(const BoardFigures& figures, MonthName month) {
+  MonthFigures found;
+  found.year = month.year;
+  found.month = month.month;
+  if (figures.months.empty()) return found;
+  const MonthFigures& first = figures.months.front();
+  const long index = (month.year - first.year) * 12L + month.month - first.month;
+  if (index < 0 || index >= static_cast<long>(figures.months.size())) return found;
+  return figures.months[static_cast<std::size_t>(index)];
+}
 
 BoardFigures readBoardFigures(const Configuration& configuration, const FullDate& today) {
   Tally tally(today);
@@ -386,9 +449,9 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
       countCall(tally, line, day, hour, month);
     });
     DownloadBatch downloads(tally);
-    readRecords(tally.read, downloadFile, [&](std::string_view line, const RecordDay&, int, MonthFigures& month) {
+    readRecords(tally.read, downloadFile, [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
       ++month.downloads;
-      downloads.add(line);
+      downloads.add(line, day.month >= tally.recentFirstMonth);
     });
     downloads.count();
   }  // the second thread is joined here, whatever happened on this one
@@ -407,6 +470,7 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
   makeTopTables(tally);
 
   BoardFigures& figures = tally.figures;
+  figures.today = today;
   for (int m = tally.read.firstMonth; m <= tally.read.lastMonth; ++m) {
     MonthFigures month = tally.read.months[static_cast<std::size_t>(m)];
     month.year = kFirstHistoryYear + m / 12;

@@ -8,6 +8,9 @@
 // shorter than a whole record of its file, when its date is no real date
 // (record_stamp.h) or lies after today, or when its time is no real HH:MM.
 // A database file that is not there counts as empty.
+//
+// The last twelve months are the month of today and the eleven before it;
+// their top tables count only the records dated in them.
 #pragma once
 
 #include <array>
@@ -57,6 +60,9 @@ inline constexpr int kHoursOfDay = 24;
 inline constexpr int kDaysOfWeek = 7;
 
 struct BoardFigures {
+  // The day the figures were read for: records after it are passed over,
+  // and its month is "this month".
+  FullDate today{kFirstHistoryYear, 1, 1};
   // The first and the last day with a call; none on a board without one.
   std::optional<FullDate> firstCall;
   std::optional<FullDate> lastCall;
@@ -76,9 +82,23 @@ struct BoardFigures {
   std::array<std::array<std::int64_t, kHoursOfDay>, kDaysOfWeek> week{};
   std::vector<TopCaller> topCallers;  // most calls first
   std::vector<TopFile> topFiles;      // most downloads first
+  // The same of the last twelve months alone.
+  std::vector<TopCaller> recentTopCallers;
+  std::vector<TopFile> recentTopFiles;
   // The records passed over, by file (indexOf(DatabaseFileKind)).
   std::array<std::int64_t, kDatabaseFiles> skipped{};
 };
+
+// A month of the calendar.
+struct MonthName {
+  int year = 0;
+  int month = 0;  // 1 to 12
+};
+// The month `back` months before the month of `date` (0: its own).
+MonthName monthsBefore(const FullDate& date, int back);
+
+// The figures of a month: all 0 for a month outside the history.
+MonthFigures figuresOfMonth(const BoardFigures& figures, MonthName month);
 
 // Reads the five database files that `configuration` names. A record dated
 // after `today` is passed over. A file that is there but cannot be read is

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "view/cp437.h"
+#include "view/month_cards.h"
 
 namespace tallix {
 namespace {
@@ -56,6 +57,39 @@ std::string numberList(const Numbers& numbers) {
   return out + "]";
 }
 
+std::string callersList(const std::vector<TopCaller>& top, const std::string& indent) {
+  std::vector<std::string> callers;
+  for (const TopCaller& c : top)
+    callers.push_back(Members()
+                          .add("name", jsonString(c.name))
+                          .add("calls", c.calls)
+                          .add("minutes", c.minutes)
+                          .add("downloads", c.downloads)
+                          .object());
+  return listOfLines(callers, indent);
+}
+
+std::string filesList(const std::vector<TopFile>& top, const std::string& indent) {
+  std::vector<std::string> files;
+  for (const TopFile& t : top)
+    files.push_back(
+        Members().add("name", jsonString(t.name)).add("downloads", t.downloads).add("callers", t.callers).object());
+  return listOfLines(files, indent);
+}
+
+std::string cardObject(const MonthCard& card, bool withChange) {
+  Members members;
+  members.add("month", monthText(card.month.year, card.month.month));
+  for (std::size_t i = 0; i < kCardFigures; ++i) members.add(kCardKeys[i], card.counts[i]);
+  if (withChange) {
+    Members change;
+    for (std::size_t i = 0; i < kCardFigures; ++i)
+      change.add(kCardKeys[i], card.change[i] ? number(*card.change[i]) : "null");
+    members.add("change", change.object());
+  }
+  return members.object();
+}
+
 }  // namespace
 
 std::string jsonString(std::string_view cp437) {
@@ -103,28 +137,29 @@ std::string boardJson(const BoardFigures& f) {
                          .object());
   std::vector<std::string> week;
   for (const auto& day : f.week) week.push_back(numberList(day));
-  std::vector<std::string> callers;
-  for (const TopCaller& c : f.topCallers)
-    callers.push_back(Members()
-                          .add("name", jsonString(c.name))
-                          .add("calls", c.calls)
-                          .add("minutes", c.minutes)
-                          .add("downloads", c.downloads)
-                          .object());
-  std::vector<std::string> files;
-  for (const TopFile& t : f.topFiles)
-    files.push_back(
-        Members().add("name", jsonString(t.name)).add("downloads", t.downloads).add("callers", t.callers).object());
   Members skipped;
-  for (const DatabaseFileKind kind : kSkippedOrder) skipped.add(databaseBaseName(kind), f.skipped[indexOf(kind)]);
+  for (std::size_t i = 0; i < std::size(kSkippedOrder); ++i)
+    skipped.add(kSkippedKeys[i], f.skipped[indexOf(kSkippedOrder[i])]);
+  const MonthCards cards = monthCards(f);
+  const MonthName first = monthsBefore(f.today, 11);
 
   return "{\n"
+         "  \"version\": 1,\n"
          "  \"board\": " + board.object() + ",\n"
+         "  \"thisMonth\": " + cardObject(cards.thisMonth, false) + ",\n"
+         "  \"monthBefore\": " + cardObject(cards.monthBefore, true) + ",\n"
+         "  \"yearBefore\": " + cardObject(cards.yearBefore, true) + ",\n"
          "  \"months\": " + listOfLines(months, "  ") + ",\n"
          "  \"hours\": " + numberList(f.hours) + ",\n"
          "  \"week\": " + listOfLines(week, "  ") + ",\n"
-         "  \"topCallers\": " + listOfLines(callers, "  ") + ",\n"
-         "  \"topFiles\": " + listOfLines(files, "  ") + ",\n"
+         "  \"topCallers\": " + callersList(f.topCallers, "  ") + ",\n"
+         "  \"topFiles\": " + filesList(f.topFiles, "  ") + ",\n"
+         "  \"last12Months\": {\n"
+         "    \"from\": " + monthText(first.year, first.month) + ",\n"
+         "    \"to\": " + monthText(f.today.year, f.today.month) + ",\n"
+         "    \"topCallers\": " + callersList(f.recentTopCallers, "    ") + ",\n"
+         "    \"topFiles\": " + filesList(f.recentTopFiles, "    ") + "\n"
+         "  },\n"
          "  \"skipped\": " + skipped.object() + "\n"
          "}\n";
 }

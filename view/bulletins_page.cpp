@@ -9,17 +9,24 @@ namespace tallix {
 namespace {
 
 // A font with the box-drawing characters first: their lines join only when
-// one font draws them all, and with no gap between the lines.
+// one font draws them all, and with no gap between the lines. A display
+// keeps its 80 columns on any screen: on one narrower than 80 columns of
+// the page's font, the display's font shrinks to fit them (48.5 em holds
+// 80 columns of each of the fonts named, whose widest is 0.602 em a
+// column), so that a telephone shows the whole display, frame and all.
 constexpr const char* kPageStyle =
     "html { background-color: #000000; }\n"
-    "body { margin: 1em auto; width: 80ch; color: #AAAAAA; background-color: #000000;\n"
+    "body { margin: 1em auto; max-width: 80ch; padding: 0 8px; color: #AAAAAA; background-color: #000000;\n"
     "  font: 16px/1.2 \"DejaVu Sans Mono\", \"Liberation Mono\", Consolas, \"Courier New\", monospace; }\n"
     "h1, h2 { font-size: 1em; font-weight: bold; color: #FFFFFF; margin: 1.2em 0 0.4em; }\n"
     "h2 .path { font-weight: normal; color: #AAAAAA; }\n"
+    "header p { margin: 0.2em 0; }\n"
+    "nav { margin: 0.4em 0 0.8em; }\n"
     "a { color: #55FFFF; }\n"
     "ul { margin: 0; padding-left: 2ch; }\n"
     ".not-written { color: #555555; }\n"
-    "pre { margin: 0; width: 80ch; font: inherit; line-height: 1; white-space: pre; }\n";
+    "pre { margin: 0; width: 80ch; font: inherit; line-height: 1; white-space: pre;\n"
+    "  font-size: min(16px, calc((100vw - 32px) / 48.5)); }\n";
 
 }  // namespace
 
@@ -50,11 +57,10 @@ std::string displayHtml(const DisplayLines& lines) {
   return out;
 }
 
-std::string bulletinsPage(const std::vector<PageDisplay>& displays) {
-  std::string page = webPageStart("Bulletins", kPageStyle + colourStyleSheet());
-  page +=
-      "<h1>Bulletins</h1>\n"
-      "<ul>\n";
+std::string bulletinsPage(const std::vector<PageDisplay>& displays, const PageHeading& heading) {
+  std::string page = webPageStart(pageTitle(heading, "Bulletins"), kPageStyle + colourStyleSheet());
+  page += pageHeader(heading, "Bulletins", "", "dashboard.html", "Board history");
+  page += "<ul>\n";
   for (const PageDisplay& d : displays) {
     if (d.written) {
       page += "<li><a href=\"#" + d.id + "\">" + escapeHtml(d.title) + "</a></li>\n";

@@ -1,7 +1,8 @@
 // The web page of the bulletins: one standalone HTML page (no scripts, no
 // outside resources) with a list of links at the top and each display as a
-// titled <pre> block, in a monospace font 80 columns wide on black, in the
-// colours the caller's PC shows.
+// titled <pre> block, in a monospace font 80 columns wide on black (the
+// font shrinks on a screen too narrow for 80 columns), in the colours the
+// caller's PC shows.
 #pragma once
 
 #include <string>
@@ -27,7 +28,8 @@ struct PageDisplay {
 // colours, and its colours carry over from line to line as on the screen.
 std::string displayHtml(const DisplayLines& lines);
 
-// The whole page.
-std::string bulletinsPage(const std::vector<PageDisplay>& displays);
+// The whole page, headed by the board's name and when it was made, with a
+// link to the dashboard beside it.
+std::string bulletinsPage(const std::vector<PageDisplay>& displays, const PageHeading& heading);
 
 }  // namespace tallix

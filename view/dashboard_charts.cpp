@@ -77,6 +77,27 @@ std::string svgStart(const char* classes, int width, int height, const std::stri
          std::to_string(height) + "\" role=\"img\">\n<title>" + escapeHtml(title) + "</title>\n";
 }
 
+// The advance of a character of the charts' 13-unit monospace text, a
+// little over what the widest of the page's fonts takes (0.602 em), so
+// that a label measured with it never reaches past its room.
+constexpr double kCharWidth = 8;
+
+double textWidth(const std::string& words) { return kCharWidth * static_cast<double>(words.size()); }
+
+// Left of the plot: the value axis's title, turned upright, then its
+// widest label (the top one) and a gap.
+constexpr double kAxisTitleBand = 20;
+double plotLeftFor(const ValueScale& scale) { return kAxisTitleBand + textWidth(groupedNumber(scale.top)) + 10; }
+
+// The title of the value axis, upright along the left edge, and of the
+// other axis, under the middle of the plot at `y`.
+std::string axisTitles(const Box& plot, const std::string& valueTitle, const std::string& otherTitle, double y) {
+  const double middle = plot.top + plot.height / 2;
+  return "<text class=\"axis-title\" x=\"14\" y=\"" + at(middle) + "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
+         at(middle) + ")\">" + escapeHtml(valueTitle) + "</text>\n" +
+         text("axis-title", plot.left + plot.width / 2, y, "middle", otherTitle) + "\n";
+}
+
 // The grid lines of the value axis, each with its value at the left.
 std::string valueAxis(const Box& plot, const ValueScale& scale) {
   std::string out;
@@ -99,24 +120,27 @@ std::string legend(double x, double y, std::initializer_list<LegendEntry> entrie
   for (const LegendEntry& e : entries) {
     out += rect((std::string("swatch ") + e.swatch).c_str(), x, y - 10, 11, 11);
     out += text("legend", x + 16, y, "start", e.words) + "\n";
-    x += 16 + 8.0 * static_cast<double>(std::string(e.words).size()) + 24;
+    x += 16 + textWidth(e.words) + 24;
   }
   return out;
 }
 
-// The months of the history side by side from the left, one slot each,
-// and a bar in the middle of its slot. A short history leaves room on the
-// right rather than drawing a few bars as wide as walls.
+// The months of the history side by side, one slot each, the newest at
+// the right end, and a bar in the middle of its slot. A short history
+// leaves room on the left rather than drawing a few bars as wide as walls,
+// so that a chart that opens on its right end opens on its newest months.
 struct MonthSlots {
   MonthSlots(const Box& area, std::size_t count)
       : plot(area),
         slot(std::min(area.width / static_cast<double>(count), 64.0)),
-        bar(slot * 0.8) {}
-  double slotLeft(std::size_t i) const { return plot.left + slot * static_cast<double>(i); }
+        bar(slot * 0.8),
+        first(area.right() - slot * static_cast<double>(count)) {}
+  double slotLeft(std::size_t i) const { return first + slot * static_cast<double>(i); }
   double barLeft(std::size_t i) const { return slotLeft(i) + (slot - bar) / 2; }
   Box plot;
   double slot;
   double bar;
+  double first;  // the left of the oldest month's slot
 };
 
 // Under the months: a tick where each year begins and its number, every
@@ -146,7 +170,8 @@ std::string monthLabels(const std::vector<MonthFigures>& months, const MonthSlot
     const double span = slots.slot * static_cast<double>(end - first);
     if (step == 1 && (span >= 36 || months.size() == end - first))
       out += text("year", x + span / 2, yearRow, "middle", std::to_string(year)) + "\n";
-    else if (step > 1 && year % step == 0 && months[first].month == 1)
+    else if (step > 1 && year % step == 0 && months[first].month == 1 &&
+             x + 3 + textWidth(std::to_string(year)) <= slots.plot.right() + 8)
       out += text("year", x + 3, yearRow, "start", std::to_string(year)) + "\n";
     first = end;
   }
@@ -154,8 +179,19 @@ std::string monthLabels(const std::vector<MonthFigures>& months, const MonthSlot
 }
 
 constexpr int kMonthChartWidth = 960;
-constexpr int kMonthChartHeight = 320;
-const Box kMonthPlot{60, 34, kMonthChartWidth - 60 - 12, kMonthChartHeight - 34 - 50};
+constexpr int kMonthChartHeight = 340;
+
+// The plot of a month chart whose values reach `scale`: room above for the
+// legend, below for the month and year rows and the axis's title.
+Box monthPlot(const ValueScale& scale) {
+  const double left = plotLeftFor(scale);
+  return {left, 34, kMonthChartWidth - left - 12, kMonthChartHeight - 34 - 70};
+}
+
+// Under a month chart: the months and years, and the title of that axis.
+std::string monthAxis(const std::vector<MonthFigures>& months, const MonthSlots& slots, const std::string& valueTitle) {
+  return monthLabels(months, slots) + axisTitles(slots.plot, valueTitle, "month", kMonthChartHeight - 8);
+}
 
 std::int64_t largest(const std::vector<MonthFigures>& months, std::int64_t (*value)(const MonthFigures&)) {
   std::int64_t most = 0;
@@ -186,38 +222,54 @@ std::string dateWords(const FullDate& date) {
 }
 
 std::string callsPerMonthChart(const std::vector<MonthFigures>& months) {
-  const Box& plot = kMonthPlot;
-  std::string out = svgStart("months", kMonthChartWidth, kMonthChartHeight, "Calls per month");
-  out += legend(plot.left, 18, {{"calls", "calls"}, {"callers", "distinct callers"}, {"new", "new callers"}});
   const ValueScale scale = valueScale(largest(months, [](const MonthFigures& m) { return m.calls; }));
+  const Box plot = monthPlot(scale);
+  std::string out = svgStart("months", kMonthChartWidth, kMonthChartHeight, "Calls per month");
   out += valueAxis(plot, scale);
   const MonthSlots slots(plot, months.size());
   for (std::size_t i = 0; i < months.size(); ++i) {
     const MonthFigures& m = months[i];
-    out += "<g><title>" + monthName(m.year, m.month) + ": " + counted(m.calls, "call", "calls") + ", " +
-           counted(m.callers, "caller", "callers") + ", " + counted(m.newCallers, "new caller", "new callers") +
-           "</title>";
+    out += "<g><title>" + monthName(m.year, m.month) + ": " + counted(m.calls, "call", "calls") + "</title>";
+    out += rect("hit", slots.slotLeft(i), plot.top, slots.slot, plot.height);
+    const double y = yOf(plot, scale, m.calls);
+    out += rect("calls", slots.barLeft(i), y, slots.bar, plot.bottom() - y);
+    out += "</g>\n";
+  }
+  out += monthAxis(months, slots, "calls");
+  return out + "</svg>\n";
+}
+
+std::string callersPerMonthChart(const std::vector<MonthFigures>& months) {
+  const ValueScale scale = valueScale(largest(months, [](const MonthFigures& m) { return m.callers; }));
+  const Box plot = monthPlot(scale);
+  std::string out = svgStart("months", kMonthChartWidth, kMonthChartHeight, "Callers per month");
+  out += legend(plot.left, 18, {{"callers", "distinct callers"}, {"new", "new callers"}});
+  out += valueAxis(plot, scale);
+  const MonthSlots slots(plot, months.size());
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const MonthFigures& m = months[i];
+    out += "<g><title>" + monthName(m.year, m.month) + ": " + counted(m.callers, "caller", "callers") + ", " +
+           counted(m.newCallers, "new caller", "new callers") + "</title>";
     out += rect("hit", slots.slotLeft(i), plot.top, slots.slot, plot.height);
     const double x = slots.barLeft(i);
-    const double y = yOf(plot, scale, m.calls);
-    out += rect("calls", x, y, slots.bar, plot.bottom() - y);
+    const double y = yOf(plot, scale, m.callers);
+    out += rect("callers", x, y, slots.bar, plot.bottom() - y);
     if (m.newCallers > 0) {
       const double yNew = yOf(plot, scale, m.newCallers);
       out += rect("new", x + slots.bar / 4, yNew, slots.bar / 2, plot.bottom() - yNew);
     }
-    if (m.callers > 0) out += rect("callers", x, yOf(plot, scale, m.callers) - 1.5, slots.bar, 3);
     out += "</g>\n";
   }
-  out += monthLabels(months, slots);
+  out += monthAxis(months, slots, "callers");
   return out + "</svg>\n";
 }
 
 std::string transfersPerMonthChart(const std::vector<MonthFigures>& months) {
-  const Box& plot = kMonthPlot;
-  std::string out = svgStart("months", kMonthChartWidth, kMonthChartHeight, "Downloads, uploads and messages per month");
-  out += legend(plot.left, 18, {{"downloads", "downloads"}, {"uploads", "uploads"}, {"messages", "messages"}});
   const ValueScale scale = valueScale(
       largest(months, [](const MonthFigures& m) { return m.downloads + m.uploads + m.messages; }));
+  const Box plot = monthPlot(scale);
+  std::string out = svgStart("months", kMonthChartWidth, kMonthChartHeight, "Downloads, uploads and messages per month");
+  out += legend(plot.left, 18, {{"downloads", "downloads"}, {"uploads", "uploads"}, {"messages", "messages"}});
   out += valueAxis(plot, scale);
   const MonthSlots slots(plot, months.size());
   for (std::size_t i = 0; i < months.size(); ++i) {
@@ -237,17 +289,18 @@ std::string transfersPerMonthChart(const std::vector<MonthFigures>& months) {
     }
     out += "</g>\n";
   }
-  out += monthLabels(months, slots);
+  out += monthAxis(months, slots, "records");
   return out + "</svg>\n";
 }
 
 std::string hoursChart(const std::array<std::int64_t, kHoursOfDay>& hours) {
   constexpr int kWidth = 480, kHeight = 240;
-  const Box plot{48, 16, kWidth - 48 - 8, kHeight - 16 - 40};
-  std::string out = svgStart("day", kWidth, kHeight, "Calls by hour of the day");
   std::int64_t most = 0;
   for (const std::int64_t n : hours) most = std::max(most, n);
   const ValueScale scale = valueScale(most);
+  const double left = plotLeftFor(scale);
+  const Box plot{left, 16, kWidth - left - 8, kHeight - 16 - 44};
+  std::string out = svgStart("day", kWidth, kHeight, "Calls by hour of the day");
   out += valueAxis(plot, scale);
   const double slot = plot.width / kHoursOfDay;
   for (int h = 0; h < kHoursOfDay; ++h) {
@@ -261,13 +314,13 @@ std::string hoursChart(const std::array<std::int64_t, kHoursOfDay>& hours) {
     out += "</g>\n";
     if (h % 3 == 0) out += text("label", x + slot / 2, plot.bottom() + 16, "middle", twoDigitText(h)) + "\n";
   }
-  out += text("legend", plot.left + plot.width / 2, plot.bottom() + 34, "middle", "hour of the connect time") + "\n";
+  out += axisTitles(plot, "calls", "hour of the connect time", kHeight - 8);
   return out + "</svg>\n";
 }
 
 std::string weekChart(const std::array<std::array<std::int64_t, kHoursOfDay>, kDaysOfWeek>& week) {
-  constexpr int kWidth = 480, kHeight = 212;
-  const Box plot{48, 24, kWidth - 48 - 8, 7 * 20};
+  constexpr int kWidth = 480, kHeight = 240;
+  const Box plot{kAxisTitleBand + 40, 8, kWidth - kAxisTitleBand - 40 - 8, 7 * 20};
   std::string out = svgStart("week", kWidth, kHeight, "Calls by day of the week and hour");
   std::int64_t most = 0;
   for (const auto& day : week)
@@ -280,7 +333,8 @@ std::string weekChart(const std::array<std::array<std::int64_t, kHoursOfDay>, kD
     return 0.15 + 0.85 * static_cast<double>(n) / static_cast<double>(std::max<std::int64_t>(most, 1));
   };
   for (int h = 0; h < kHoursOfDay; h += 3)
-    out += text("label", plot.left + cellWidth * (h + 0.5), plot.top - 8, "middle", twoDigitText(h)) + "\n";
+    out += text("label", plot.left + cellWidth * (h + 0.5), plot.bottom() + 16, "middle", twoDigitText(h)) + "\n";
+  out += axisTitles(plot, "day of the week", "hour of the connect time", plot.bottom() + 34);
   for (int d = 0; d < kDaysOfWeek; ++d) {
     const double y = plot.top + cellHeight * d;
     out += text("label", plot.left - 6, y + cellHeight / 2 + 4, "end", std::string(kDayNames[d]).substr(0, 3)) + "\n";
@@ -295,7 +349,7 @@ std::string weekChart(const std::array<std::array<std::int64_t, kHoursOfDay>, kD
     }
   }
   // The scale: from the faintest cell to the busiest hour's.
-  const double y = plot.bottom() + 22;
+  const double y = plot.bottom() + 60;
   out += text("legend", plot.left, y, "start", "fewer") + "\n";
   for (int i = 0; i < 5; ++i)
     out += "<rect class=\"cell\" x=\"" + at(plot.left + 48 + 16 * i) + "\" y=\"" + at(y - 11) +

@@ -1,9 +1,10 @@
 // The charts of the dashboard page, each one inline SVG drawn here, with
-// axes, labels and a title, and a <title> on every bar or cell, so that a
-// person hovering over it reads its month or hour and its counts. A chart
-// scales to the width of the page: the month charts are drawn 960 units
-// wide and never narrower than the page's style lets them shrink to, the
-// hour and week charts 480.
+// axes, labels, the titles of both axes and a title, and a <title> on every
+// bar or cell, so that a person hovering over it reads its month or hour
+// and its counts. A chart scales to the width of the page: the month charts
+// are drawn 960 units wide and never narrower than the page's style lets
+// them shrink to, the hour and week charts 480. The value axis takes the
+// room its widest label needs, so that no label is cut at any width.
 #pragma once
 
 #include <array>
@@ -15,10 +16,13 @@
 
 namespace tallix {
 
-// Calls per month as bars, the month's distinct callers as a mark across
-// each bar and its new callers as a narrower bar inside it. One <rect
-// class="calls"> per month.
+// Calls per month as bars, one <rect class="calls"> a month.
 std::string callsPerMonthChart(const std::vector<MonthFigures>& months);
+
+// The distinct callers of each month as bars on an axis of their own (a
+// month's callers are some thirty times fewer than its calls), its new
+// callers as a narrower bar inside.
+std::string callersPerMonthChart(const std::vector<MonthFigures>& months);
 
 // Downloads, uploads and messages per month, stacked in one bar a month.
 std::string transfersPerMonthChart(const std::vector<MonthFigures>& months);

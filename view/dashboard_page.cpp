@@ -6,6 +6,7 @@
 #include "view/board_json.h"
 #include "view/cp437.h"
 #include "view/dashboard_charts.h"
+#include "view/month_cards.h"
 #include "view/web_page.h"
 
 namespace tallix {
@@ -13,8 +14,10 @@ namespace {
 
 // The colours of the PC palette that the bulletins show, on black. The
 // month charts keep a width at which their labels can be read and scroll
-// sideways on a narrower screen; the hour and week charts sit side by side
-// on a wide one.
+// sideways on a narrower screen, where they open on the newest months (a
+// scroll box written right to left starts at its right end; the chart in
+// it is drawn left to right); the hour and week charts, and each all-time
+// table with its twelve months' twin, sit side by side on a wide one.
 constexpr const char* kPageStyle =
     "html { background-color: #000000; }\n"
     "body { margin: 0 auto; max-width: 1160px; padding: 0 16px 24px; color: #AAAAAA;\n"
@@ -30,9 +33,21 @@ constexpr const char* kPageStyle =
     ".figures dt { font-size: 0.85em; }\n"
     ".figures dd { margin: 0; font-size: 1.3em; color: #FFFF55; white-space: nowrap; }\n"
     ".scroll { overflow-x: auto; }\n"
+    ".newest { direction: rtl; }\n"
+    ".newest > svg { direction: ltr; }\n"
+    ".cards { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(100%, 15em), 1fr)); gap: 8px; }\n"
+    ".card { border: 1px solid #555555; padding: 6px 10px; }\n"
+    ".card h3 { font-size: 1em; font-weight: normal; color: #FFFFFF; margin: 0 0 0.3em; }\n"
+    ".card h3 span { color: #AAAAAA; }\n"
+    ".card table td { padding: 1px 4px; }\n"
+    ".card td.count { color: #FFFF55; }\n"
+    ".up { color: #55FF55; }\n"
+    ".down { color: #FF5555; }\n"
+    ".card p { margin: 0.3em 0 0; font-size: 0.85em; }\n"
     "svg { display: block; width: 100%; height: auto; }\n"
     "svg.months { min-width: 760px; }\n"
     "svg text { fill: #AAAAAA; font-size: 13px; font-family: inherit; }\n"
+    "svg text.axis-title { fill: #FFFFFF; }\n"
     ".pair { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(100%, 440px), 1fr));\n"
     "  gap: 0 40px; }\n"
     ".axis, .tick { stroke: #AAAAAA; }\n"
@@ -103,24 +118,64 @@ std::string topTable(const char* id, std::initializer_list<const char*> headings
   return out;
 }
 
-std::string topCallersTable(const BoardFigures& f) {
+std::string topCallersTable(const char* id, const std::vector<TopCaller>& top, const char* noRows) {
   std::vector<TopRow> rows;
-  for (const TopCaller& c : f.topCallers) rows.push_back({c.name, {c.calls, c.minutes, c.downloads}});
-  return topTable("top-callers-table", {"caller", "calls", "minutes", "downloads"}, rows, "No call recorded.");
+  for (const TopCaller& c : top) rows.push_back({c.name, {c.calls, c.minutes, c.downloads}});
+  return topTable(id, {"caller", "calls", "minutes", "downloads"}, rows, noRows);
 }
 
-std::string topFilesTable(const BoardFigures& f) {
+std::string topFilesTable(const char* id, const std::vector<TopFile>& top, const char* noRows) {
   std::vector<TopRow> rows;
-  for (const TopFile& t : f.topFiles) rows.push_back({t.name, {t.downloads, t.callers}});
-  return topTable("top-files-table", {"file", "downloads", "callers"}, rows, "No download recorded.");
+  for (const TopFile& t : top) rows.push_back({t.name, {t.downloads, t.callers}});
+  return topTable(id, {"file", "downloads", "callers"}, rows, noRows);
 }
 
 std::string monthCharts(const BoardFigures& f) {
   if (f.months.empty())
     return "<h2>Calls per month</h2>\n<p class=\"empty\">No record counted.</p>\n";
-  return "<h2>Calls per month</h2>\n<div class=\"scroll\">\n" + callsPerMonthChart(f.months) +
-         "</div>\n<h2>Downloads, uploads and messages per month</h2>\n<div class=\"scroll\">\n" +
+  return "<h2>Calls per month</h2>\n<div class=\"scroll newest\">\n" + callsPerMonthChart(f.months) +
+         "</div>\n<h2>Callers per month</h2>\n<div class=\"scroll newest\">\n" + callersPerMonthChart(f.months) +
+         "</div>\n<h2>Downloads, uploads and messages per month</h2>\n<div class=\"scroll newest\">\n" +
          transfersPerMonthChart(f.months) + "</div>\n";
+}
+
+// A card of one month: its five counts and, on the cards of the months
+// this one is held against, this month's change from each.
+std::string card(const char* label, const MonthCard& c, bool compared) {
+  std::string out = std::string("<div class=\"card\">\n<h3>") + label + " <span>" +
+                    monthName(c.month.year, c.month.month) + "</span></h3>\n<table>\n<tbody>\n";
+  for (std::size_t i = 0; i < kCardFigures; ++i) {
+    out += std::string("<tr><td class=\"name\">") + kCardLabels[i] + "</td><td class=\"count\">" +
+           groupedNumber(c.counts[i]) + "</td>";
+    if (compared) {
+      if (c.change[i]) {
+        const std::int64_t change = *c.change[i];
+        out += std::string("<td class=\"") + (change > 0 ? "up" : change < 0 ? "down" : "same") + "\">" +
+               (change > 0 ? "+" : "") + groupedNumber(change) + "%</td>";
+      } else {
+        out += "<td></td>";
+      }
+    }
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  if (compared) out += "<p>in percent: this month against it</p>\n";
+  return out + "</div>\n";
+}
+
+std::string cardsRow(const BoardFigures& f) {
+  const MonthCards cards = monthCards(f);
+  return "<h2>This month, the month before and a year before</h2>\n<div class=\"cards\">\n" +
+         card("This month", cards.thisMonth, false) + card("The month before", cards.monthBefore, true) +
+         card("A year before", cards.yearBefore, true) + "</div>\n";
+}
+
+// Two tables side by side (one under the other on a narrow screen).
+std::string tablePair(const std::string& firstTitle, const std::string& first, const std::string& secondTitle,
+                      const std::string& second) {
+  return "<div class=\"pair\">\n<section>\n<h2>" + firstTitle + "</h2>\n<div class=\"scroll\">\n" + first +
+         "</div>\n</section>\n<section>\n<h2>" + secondTitle + "</h2>\n<div class=\"scroll\">\n" + second +
+         "</div>\n</section>\n</div>\n";
 }
 
 std::string footer(const BoardFigures& f) {
@@ -140,24 +195,27 @@ std::string footer(const BoardFigures& f) {
 
 }  // namespace
 
-std::string dashboardPage(const BoardFigures& f, bool linkToBulletins) {
-  std::string page = webPageStart("Board history", kPageStyle);
-  page += "<header>\n<h1>Board history</h1>\n";
-  if (f.firstCall && f.lastCall)
-    page += "<p>From the first call on " + dateWords(*f.firstCall) + " to the last on " + dateWords(*f.lastCall) +
-            ".</p>\n";
-  else
-    page += "<p>No call recorded yet.</p>\n";
-  if (linkToBulletins) page += "<p><a href=\"bulletins.html\">The bulletins</a></p>\n";
-  page += "</header>\n";
+std::string dashboardPage(const BoardFigures& f, const PageHeading& heading) {
+  std::string page = webPageStart(pageTitle(heading, "Board history"), kPageStyle);
+  const std::string about = f.firstCall && f.lastCall ? "<p>From the first call on " + dateWords(*f.firstCall) +
+                                                            " to the last on " + dateWords(*f.lastCall) + ".</p>\n"
+                                                      : "<p>No call recorded yet.</p>\n";
+  page += pageHeader(heading, "Board history", about, "bulletins.html", "The bulletins");
   page += figuresRow(f);
+  page += cardsRow(f);
   page += monthCharts(f);
   page += "<div class=\"pair\">\n<section>\n<h2>Calls by hour of the day</h2>\n" + hoursChart(f.hours) +
           "</section>\n<section>\n<h2>Calls by day of the week and hour</h2>\n" + weekChart(f.week) +
           "</section>\n</div>\n";
-  page += "<div class=\"pair\">\n<section>\n<h2>Top callers</h2>\n<div class=\"scroll\">\n" + topCallersTable(f) +
-          "</div>\n</section>\n<section>\n<h2>Top files</h2>\n<div class=\"scroll\">\n" + topFilesTable(f) +
-          "</div>\n</section>\n</div>\n";
+  const MonthName first = monthsBefore(f.today, 11);
+  const std::string recent = "the last 12 months (" + monthName(first.year, first.month) + " to " +
+                             monthName(f.today.year, f.today.month) + ")";
+  page += tablePair("Top callers", topCallersTable("top-callers-table", f.topCallers, "No call recorded."),
+                    "Top callers of " + recent,
+                    topCallersTable("recent-top-callers-table", f.recentTopCallers, "No call in these months."));
+  page += tablePair("Top files", topFilesTable("top-files-table", f.topFiles, "No download recorded."),
+                    "Top files of " + recent,
+                    topFilesTable("recent-top-files-table", f.recentTopFiles, "No download in these months."));
   page += footer(f);
   page += webPageEnd();
   return page;

@@ -84,20 +84,8 @@ BoardFigures boardFigures(const std::string& configFile, const FullDate& today) 
   return readBoardFigures(configuration, today);
 }
 
-// The folder part of a path, its last "/" or "\" included; empty for a
-// bare name.
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The dashboard links to the bulletins page when it is written beside it.
-bool bulletinsBeside(const std::string& outputFile) {
-  constexpr const char* kBulletins = "bulletins.html";
-  if (outputFile.empty()) return false;
-  const std::string folder = folderOf(outputFile);
-  if (upperCase(outputFile.substr(folder.size())) == upperCase(kBulletins)) return false;
-  return fileExists(folder + kBulletins);
+PageHeading headingOf(const ViewRequest& request, const ViewSurroundings& surroundings) {
+  return {request.title, surroundings.now.date, surroundings.now.hour, surroundings.now.minute};
 }
 
 }  // namespace
@@ -149,6 +137,8 @@ ParsedArguments parseViewArguments(const std::vector<std::string>& arguments) {
       request.mode = mode;
     } else if (isOption(a, "--config")) {
       if (!valueOf(i, "--config", request.configFile)) return refuse("--config needs the configuration file name");
+    } else if (isOption(a, "--title")) {
+      if (!valueOf(i, "--title", request.title)) return refuse("--title needs the board's name");
     } else if (isOption(a, "--output")) {
       if (!valueOf(i, "--output", request.outputFile)) return refuse("--output needs the name of the file to write");
     } else {
@@ -158,10 +148,12 @@ ParsedArguments parseViewArguments(const std::vector<std::string>& arguments) {
   if (request.mode == Mode::kTerminal) {
     if (!request.configFile.empty()) return refuse("--config makes a web page: give --html, --dashboard or --json too");
     if (!request.outputFile.empty()) return refuse("--output is for --html, --dashboard and --json");
+    if (!request.title.empty()) return refuse("--title is for --html and --dashboard");
     if (request.files.empty()) return refuse("no display file given");
     return {request, ""};
   }
   const std::string option = optionOf(request.mode);
+  if (request.mode == Mode::kJson && !request.title.empty()) return refuse("--title is for --html and --dashboard");
   if (request.colours != Colours::kAuto)
     return refuse("--plain and --color are for the terminal; " + option + " writes no escape sequences");
   if (request.mode == Mode::kWebPage) {
@@ -177,9 +169,9 @@ ParsedArguments parseViewArguments(const std::vector<std::string>& arguments) {
 
 std::string viewUsage() {
   return "usage: tallix-view [--plain | --color[=WHEN]] FILE...\n"
-         "       tallix-view --html [--output FILE] FILE...\n"
-         "       tallix-view --html --config tallix.cfg [--output bulletins.html]\n"
-         "       tallix-view --dashboard --config tallix.cfg [--output dashboard.html]\n"
+         "       tallix-view --html [--title NAME] [--output FILE] FILE...\n"
+         "       tallix-view --html --config tallix.cfg [--title NAME] [--output bulletins.html]\n"
+         "       tallix-view --dashboard --config tallix.cfg [--title NAME] [--output dashboard.html]\n"
          "       tallix-view --json --config tallix.cfg [--output board.json]\n"
          "Shows display files as the callers see them: in a UTF-8 terminal, in their\n"
          "colours, or as one web page with no scripts and nothing to fetch; or the\n"
@@ -193,6 +185,8 @@ std::string viewUsage() {
          "  --config FILE    the configuration: with --html every display it names,\n"
          "                   read from the current directory as tallix reads them;\n"
          "                   with --dashboard and --json its database\n"
+         "  --title NAME     the board's name, at the head of either page (without it,\n"
+         "                   the page's own name: Bulletins, Board history)\n"
          "  --output FILE    write the page or the JSON to FILE, replaced whole only\n"
          "                   once it is complete (standard output without it)\n"
          "  --help           show this text\n"
@@ -202,6 +196,11 @@ std::string viewUsage() {
 FullDate hostTodayDate() {
   const HostDate today = hostToday();
   return {today.year, today.month, today.day};
+}
+
+LocalTime hostLocalTime() {
+  const HostClock now = hostClock();
+  return {{now.date.year, now.date.month, now.date.day}, now.hour, now.minute};
 }
 
 bool showsColours(const ViewRequest& request, const ViewSurroundings& surroundings) {
@@ -218,10 +217,11 @@ std::string viewOutput(const ViewRequest& request, const ViewSurroundings& surro
     case Mode::kHelp: return viewUsage();
     case Mode::kVersion: return versionText("tallix-view");
     case Mode::kWebPage:
-      return bulletinsPage(request.configFile.empty() ? namedFiles(request.files)
-                                                      : configuredFiles(request.configFile));
+      return bulletinsPage(
+          request.configFile.empty() ? namedFiles(request.files) : configuredFiles(request.configFile),
+          headingOf(request, surroundings));
     case Mode::kDashboard:
-      return dashboardPage(boardFigures(request.configFile, surroundings.today), bulletinsBeside(request.outputFile));
+      return dashboardPage(boardFigures(request.configFile, surroundings.today), headingOf(request, surroundings));
     case Mode::kJson: return boardJson(boardFigures(request.configFile, surroundings.today));
     case Mode::kTerminal: break;
   }
@@ -254,7 +254,11 @@ int runViewer(const std::vector<std::string>& arguments, const ViewSurroundings&
       return;
     }
     std::ostream& out = *consoleStreams().out;
-    out << output;
+    // The help and the terminal text are console lines, which end as the
+    // host's do; a page or the JSON goes out as it is.
+    const bool consoleText = request.mode == ViewRequest::Mode::kHelp || request.mode == ViewRequest::Mode::kVersion ||
+                             request.mode == ViewRequest::Mode::kTerminal;
+    out << (consoleText ? consoleLines(output) : output);
     out.flush();
     if (!out) failRun(kDiskWriteError, "write", "standard output", "the output could not be written");
   });

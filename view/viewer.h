@@ -21,6 +21,7 @@ struct ViewRequest {
   std::vector<std::string> files;  // the display files, in order
   std::string configFile;          // web page: every display it names; dashboard, JSON: its database
   std::string outputFile;          // web page, dashboard, JSON: replaced whole; empty for standard output
+  std::string title;               // web page, dashboard: the board's name; empty for none
 };
 
 struct ParsedArguments {
@@ -37,12 +38,22 @@ std::string viewUsage();
 // Today as the host's calendar has it.
 FullDate hostTodayDate();
 
+// The time of day by the host's clock, with its day.
+struct LocalTime {
+  FullDate date;
+  int hour = 0;
+  int minute = 0;
+};
+LocalTime hostLocalTime();
+
 // What the program finds around it that the request depends on.
 struct ViewSurroundings {
   bool outputIsTerminal = true;
   bool noColour = false;  // the NO_COLOR environment variable is set, and not empty
   // The history passes over records dated after it.
   FullDate today = hostTodayDate();
+  // When the pages say they were made.
+  LocalTime now = hostLocalTime();
 };
 
 // Whether the terminal text keeps its colours.

@@ -33,6 +33,25 @@ std::string webPageStart(const std::string& title, const std::string& styleSheet
          "<body>\n";
 }
 
+std::string madeText(const PageHeading& h) {
+  return "made " + twoDigitText(h.madeOn.month) + "/" + twoDigitText(h.madeOn.day) + "/" +
+         twoDigitText(h.madeOn.year % 100) + " " + twoDigitText(h.madeHour) + ":" + twoDigitText(h.madeMinute);
+}
+
+std::string pageTitle(const PageHeading& heading, const std::string& pageName) {
+  return heading.title.empty() ? pageName : heading.title + ": " + pageName;
+}
+
+std::string pageHeader(const PageHeading& heading, const std::string& pageName, const std::string& about,
+                       const std::string& otherPage, const std::string& otherName) {
+  std::string out = "<header>\n<h1>" + escapeHtml(heading.title.empty() ? pageName : heading.title) + "</h1>\n";
+  if (!heading.title.empty()) out += "<p class=\"page-name\">" + escapeHtml(pageName) + "</p>\n";
+  out += about;
+  out += "<p class=\"made\">" + madeText(heading) + "</p>\n";
+  out += "<nav><a href=\"" + otherPage + "\">" + escapeHtml(otherName) + "</a></nav>\n";
+  return out + "</header>\n";
+}
+
 std::string webPageEnd() {
   return "</body>\n"
          "</html>\n";

@@ -183,7 +183,7 @@ TEST_F(CallerStatisticsDoorTest, WritesToTheCallersSerialPort) {
   ConsoleCapture console;
   runCallerStatisticsDoor(door);
   EXPECT_EQ(line.received(), kJohnDoeStatistics);
-  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(console.outputBytes(), "");
   EXPECT_EQ(console.localScreen(), kProgressLines);
 }
 #endif
@@ -193,7 +193,7 @@ TEST_F(CallerStatisticsDoorTest, LocalCallerReadsStandardOutput) {
   ConsoleCapture console;
   runCallerStatisticsDoor(settings());
   // The progress lines stay on the local screen, apart from the caller.
-  EXPECT_EQ(console.output(), kJohnDoeStatistics);
+  EXPECT_EQ(console.outputBytes(), kJohnDoeStatistics);
   EXPECT_EQ(console.localScreen(), kProgressLines);
 }
 
@@ -204,7 +204,7 @@ TEST_F(CallerStatisticsDoorTest, LowerCaseComZeroIsAFile) {
   ConsoleCapture console;
   runCallerStatisticsDoor(settings());
   EXPECT_EQ(readBytes(file("com0")), kJohnDoeStatistics);
-  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(console.outputBytes(), "");
 }
 
 TEST_F(CallerStatisticsDoorTest, OnlyTwentyCharactersOfTheNameAreRead) {
@@ -222,7 +222,7 @@ TEST_F(CallerStatisticsDoorTest, OnlyTwentyCharactersOfTheNameAreRead) {
       "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
       "   1    0     0      0      0     0      0        0      0       0       7",
   });
-  EXPECT_EQ(console.output().substr(0, head.size()), head);
+  EXPECT_EQ(console.outputBytes().substr(0, head.size()), head);
 }
 
 // 34 calls of 999 minutes make 33966 minutes, more than 16 bits hold.
@@ -240,7 +240,7 @@ TEST_F(CallerStatisticsDoorTest, TotalsDoNotWrapPastSixteenBits) {
       "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
       "  34    0     0      0      0    34     34       34     34      34   33966",
   });
-  EXPECT_EQ(console.output().substr(0, head.size()), head);
+  EXPECT_EQ(console.outputBytes().substr(0, head.size()), head);
 }
 
 // 2,200,000 calls of 999 minutes make 2,197,800,000 minutes, past what 32
@@ -254,7 +254,7 @@ TEST_F(CallerStatisticsDoorTest, MinutesPastThirtyTwoBitsAreSentWhole) {
   TextWriter out = TextWriter::standardOutput();
   writeDoorStatistics(out, "            JOHN DOE", totals);
   out.close();
-  EXPECT_EQ(console.output(), crlf({
+  EXPECT_EQ(console.outputBytes(), crlf({
       "Statistics for             JOHN DOE",
       "",
       "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
@@ -269,7 +269,7 @@ TEST_F(CallerStatisticsDoorTest, EmptyUserInfoMatchesNobody) {
   writeBytes(file("DOOR.SYS"), crlf({"COM0"}));
   ConsoleCapture console;
   runCallerStatisticsDoor(settings());
-  EXPECT_EQ(console.output(), crlf({
+  EXPECT_EQ(console.outputBytes(), crlf({
       "Statistics for ",
       "",
       "calls msgs uloads dloads doors pages fastlog newfiles TCups TCdowns tot time",
@@ -295,7 +295,7 @@ TEST_F(CallerStatisticsDoorTest, DatabaseFoundThroughTheConfiguration) {
   door.configFileName = "door.cfg";
   ConsoleCapture console;
   runCallerStatisticsDoor(door);
-  EXPECT_EQ(console.output(), kJohnDoeStatistics);
+  EXPECT_EQ(console.outputBytes(), kJohnDoeStatistics);
 }
 
 TEST_F(CallerStatisticsDoorTest, PausesBeforeTheNormalEnd) {
@@ -346,12 +346,12 @@ TEST_F(CallerStatisticsDoorTest, TheDoorWaitsForAWriterAndLetsGoBeforeItsPause) 
                 "cannot lock tallix.lck: waited 30 seconds for the import or reorganize that has the database in use");
     }
     EXPECT_EQ(pauses.paused, kDatabaseLockWait);
-    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(console.outputBytes(), "");
   }
   LockTriedInThePause host;
   ConsoleCapture console;
   runCallerStatisticsDoor(settings());
-  EXPECT_EQ(console.output(), kJohnDoeStatistics);
+  EXPECT_EQ(console.outputBytes(), kJohnDoeStatistics);
   EXPECT_TRUE(host.writerGotIn);
 }
 
@@ -453,7 +453,7 @@ TEST_F(CallerStatisticsDoorTest, PortNamesHoldingAPathAreRefused) {
       EXPECT_EQ(error.message, std::string("cannot open ") + name + ": a port name may not hold a path");
     }
     EXPECT_EQ(treeOf(dir()), before);
-    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(console.outputBytes(), "");
   }
   EXPECT_EQ(std::filesystem::exists("/zz"), rootHeldZz);
   EXPECT_EQ(std::filesystem::exists("/zy"), rootHeldZy);
@@ -496,7 +496,7 @@ TEST_F(CallerStatisticsDoorTest, AVariablePointsAPortAtAnotherDevice) {
     ConsoleCapture console;
     runCallerStatisticsDoor(door);
     EXPECT_EQ(c.received(), kJohnDoeStatistics);
-    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(console.outputBytes(), "");
     EXPECT_EQ(console.localScreen(), kProgressLines);
     EXPECT_FALSE(std::filesystem::exists(file(std::string(c.doorSys).substr(0, 4))));
   }
@@ -581,7 +581,7 @@ TEST_F(CallerStatisticsDoorTest, ProgramRunsTheDoorAndPauses) {
   const auto result = test::runProgram(CALLVIEW_PROGRAM, {"door.cfg"}, dir());
   EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(10000));
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, kJohnDoeStatistics);
+  EXPECT_EQ(result.out, test::alikeLineEnds(kJohnDoeStatistics));
   EXPECT_EQ(result.err, kProgressLines);
 }
 
@@ -622,7 +622,7 @@ TEST_F(CallerStatisticsDoorTest, ProgramCommandLines) {
     const std::set<std::string> before = treeOf(dir());
     const auto result = test::runProgram(CALLVIEW_PROGRAM, c.arguments, c.runs ? dir() : empty);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
-    EXPECT_EQ(result.out, c.runs ? kJohnDoeStatistics : "");
+    EXPECT_EQ(result.out, test::alikeLineEnds(c.runs ? kJohnDoeStatistics : ""));
     EXPECT_EQ(result.err, c.err + (c.runs ? kProgressLines : ""));
     EXPECT_EQ(treeOf(dir()), before);
   }

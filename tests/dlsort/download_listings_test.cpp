@@ -403,10 +403,20 @@ TEST_F(DlsortProgramTest, ListsTheLastThreeThousandOf3005) {
   EXPECT_EQ(readBytes(file("caller.txt")), listing(kByCallerTitle, entries));
 }
 
+// Run from another folder than the data folder, dlsort says where it
+// looks before the run-time error, which names that folder too.
 TEST_F(DlsortProgramTest, MissingDownloadFileIsError2) {
   const auto result = test::runProgram(DLSORT_PROGRAM, {}, dir());
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_NE(result.err.find("Runtime error 2 at "), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.rfind("dlsort: download.tlx is read from the current folder, which must be the board's data "
+                             "folder: run dlsort there\n"
+                             "dlsort: cannot open download.tlx in ",
+                             0),
+            0u)
+      << result.err;
+  // The folder as the host names it, which ends in the scratch folder's name.
+  EXPECT_NE(result.err.find(dir().filename().string() + ": "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("\nRuntime error 2 at "), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(file("filename.txt")));
 }
 

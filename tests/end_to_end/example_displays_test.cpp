@@ -122,7 +122,7 @@ TEST_F(ExampleDisplaysTest, CallviewForJaneSmithersOnCom0WritesToStandardOutput)
   writeBytes(file("DOOR.SYS"), crlf({"COM0:", "9600", "8"}));
   ProgramResult result = runProgram(CALLVIEW_PROGRAM, {"tallix.cfg"}, dir());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  expectSameBytes(result.out, readBytes(goldenDir() / "callview/jane_smithers.txt"), "callview output");
+  expectSameBytes(result.out, test::alikeLineEnds(readBytes(goldenDir() / "callview/jane_smithers.txt")), "callview output");
   // Progress goes to the local screen, never to the caller.
   for (const char* line : {"preparing individual caller display file...", "reading statistics...",
                            "reading uploads and downloads..."})

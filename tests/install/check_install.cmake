@@ -14,6 +14,8 @@ expect_layout("${ROOT}"
     share/doc/tallix/examples/tallix.cfg share/doc/tallix/examples/bbs255.cfg
     share/doc/tallix/examples/activity.355 share/doc/tallix/examples/activity.255
     share/doc/tallix/examples/data/display.clr share/doc/tallix/examples/run-example.sh
+    share/doc/tallix/examples/tallix-nightly.service share/doc/tallix/examples/tallix-nightly.timer
+    share/doc/tallix/board.schema.json
     share/bash-completion/completions/tallix share/bash-completion/completions/callview
     share/bash-completion/completions/dlsort share/bash-completion/completions/tallix-view)
 

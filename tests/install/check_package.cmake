@@ -16,11 +16,36 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-run("${CPACK}" --config "${BUILD}/CPackConfig.cmake" -G DEB -B "${WORK}/package")
+# Built twice, a second apart, without SOURCE_DATE_EPOCH: the same bytes.
+foreach(folder package package-again)
+  run("${CMAKE_COMMAND}" -E env --unset=SOURCE_DATE_EPOCH
+      "${CPACK}" --config "${BUILD}/CPackConfig.cmake" -G DEB -B "${WORK}/${folder}")
+  file(GLOB debs "${WORK}/${folder}/*.deb")
+  list(LENGTH debs count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one .deb, found: ${debs}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+endforeach()
+file(GLOB again "${WORK}/package-again/*.deb")
+file(SHA256 "${debs}" first_sum)
+file(SHA256 "${again}" second_sum)
+if(NOT first_sum STREQUAL second_sum)
+  message(FATAL_ERROR "two builds of the package differ: ${debs} and ${again}")
+endif()
 file(GLOB debs "${WORK}/package/*.deb")
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one .deb, found: ${debs}")
+
+# One completion file, with relative links under the other names; the
+# README gzipped.
+run(dpkg-deb -c "${debs}")
+foreach(name callview dlsort tallix-view)
+  if(NOT out MATCHES "\\./usr/share/bash-completion/completions/${name} -> tallix\n")
+    message(FATAL_ERROR "the completion of ${name} is no link to tallix's:\n${out}")
+  endif()
+endforeach()
+if(NOT out MATCHES "/usr/share/doc/tallix/README\\.md\\.gz\n" OR out MATCHES "README\\.md\n"
+   OR NOT out MATCHES "/usr/share/doc/tallix/board\\.schema\\.json\n")
+  message(FATAL_ERROR "the package's documents:\n${out}")
 endif()
 
 foreach(field Package Version Maintainer Section Description Depends)

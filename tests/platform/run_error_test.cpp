@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/text_file.h"
 #include "support/configuration_file.h"
 #include "support/test_support.h"
@@ -54,8 +55,9 @@ Ended runAsProgram(const std::function<void()>& work) {
   consoleStreams() = savedConsole;
   std::cerr.rdbuf(savedErr);
   std::cout.rdbuf(savedOut);
-  ended.err = err.str();
-  ended.out = out.str();
+  // The console lines end in CR LF here; compared with their ends alike.
+  ended.err = test::alikeLineEnds(err.str());
+  ended.out = test::alikeLineEnds(out.str());
   return ended;
 }
 #else
@@ -277,7 +279,13 @@ TEST_F(RunErrorTest, OwnLinesBeginWithTheProgramsNameAndAUsageErrorIs64) {
   const Ended warned = runAsProgram([] { warn("a warning"); });
   setProgramName("");
   expectErrorLines(failed, 2, {"calls.tlx"});
-  EXPECT_EQ(failed.err.rfind("tallix: cannot open calls.tlx: ", 0), 0u) << failed.err;
+  // A relative name is named with the folder it was looked for in; an
+  // absolute one says where it is itself.
+  EXPECT_EQ(failed.err.rfind("tallix: cannot open calls.tlx in " + currentHost().currentFolder() + ": ", 0), 0u)
+      << failed.err;
+  const std::string absolute = (std::filesystem::current_path() / "calls.tlx").string();
+  const Ended failedAbsolute = runAsProgram([&] { TextReader::open(absolute); });
+  EXPECT_EQ(failedAbsolute.err.rfind("cannot open " + absolute + ": ", 0), 0u) << failedAbsolute.err;
   ASSERT_TRUE(refused.exited);
   EXPECT_EQ(refused.status, kUsageError);
   EXPECT_EQ(refused.err, "tallix: -o-ABC: \"ABC\" is not a number of days\n");

@@ -71,7 +71,7 @@ TEST_F(SerialPortTest, ComZeroIsTheStandardOutput) {
     TextWriter out = openCallerDevice(name, hostSerialPorts());
     out.writeLine("hello");
     out.close();
-    EXPECT_EQ(console.output(), "hello\r\n") << "'" << name << "'";
+    EXPECT_EQ(console.output(), test::alikeLineEnds("hello\r\n")) << "'" << name << "'";
   }
   EXPECT_FALSE(std::filesystem::exists(file("COM0")));
 }

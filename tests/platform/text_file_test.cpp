@@ -275,7 +275,7 @@ TEST_F(TextFileTest, StandardOutputKeepsItsCrLf) {
   writer.writeLine("\xC9\xCD\xBB");
   writer.write("x");
   writer.close();
-  EXPECT_EQ(console.output(), "\xC9\xCD\xBB\r\nx");
+  EXPECT_EQ(console.output(), test::alikeLineEnds("\xC9\xCD\xBB\r\nx"));
 }
 
 TEST_F(TextFileTest, SizeExistenceAndTruncation) {

@@ -134,7 +134,7 @@ TEST_F(TextWriterTest, TextLaidOutInPlaceKeepsItsOrderAmongWritesPastTheBuffer) 
   screen.writeInPlace([](std::string& buffer) { buffer += "[laid out]"; });
   screen.writeLine(text.substr(4));
   screen.close();
-  EXPECT_EQ(console.output(), "one[laid out]two\r\n");
+  EXPECT_EQ(console.output(), test::alikeLineEnds("one[laid out]two\r\n"));
 }
 
 // --- replacing ---------------------------------------------------------

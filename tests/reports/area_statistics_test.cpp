@@ -106,9 +106,9 @@ TEST_F(AreaStatisticsTest, EmptyPathWritesTheDisplayToStandardOutput) {
   const ProgramResult result = runTallix({"-a"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
-            "preparing file and message area statistics...\nreading database...\n"
+            test::alikeLineEnds("preparing file and message area statistics...\nreading database...\n"
             "sorting messages...\nsorting files...\nwriting output file...\n" +
-                areaDisplay(" to /", {kEmptyBoxes}, {kEmptyBoxes}));
+                areaDisplay(" to /", {kEmptyBoxes}, {kEmptyBoxes})));
 }
 
 TEST_F(AreaStatisticsTest, MissingDatabaseFileEndsTheRunAndKeepsThePreviousDisplay) {

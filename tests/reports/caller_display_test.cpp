@@ -265,11 +265,11 @@ TEST_F(CallerDisplayTest, WrittenToStandardOutputWithoutADisplayPath) {
   ConsoleCapture console;
   buildCallerDisplay("tallix.cfg", "SMITH", resolvePeriod("01/10/93", kToday));
   EXPECT_EQ(console.output(),
-            "preparing individual caller display file...\n"
+            test::alikeLineEnds("preparing individual caller display file...\n"
             "reading statistics...\n" +
                 kSmithersDisplay.substr(0, kSmithersDisplay.find("\r\n\r\nUploads")) +
                 "\r\nreading uploads and downloads...\n" +
-                kSmithersDisplay.substr(kSmithersDisplay.find("\r\n\r\nUploads") + 2));
+                kSmithersDisplay.substr(kSmithersDisplay.find("\r\n\r\nUploads") + 2)));
 }
 
 TEST(CallerNameResolution, CompletesAShortNameFromTheField) {

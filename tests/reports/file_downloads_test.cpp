@@ -132,7 +132,7 @@ TEST_F(FileDownloadsTest, WrittenToStandardOutputWithoutADisplayPath) {
   ConsoleCapture console;
   buildFileDownloadsDisplay("tallix.cfg", "DOOM.ZIP", resolvePeriod("01/05/93", kToday));
   EXPECT_EQ(console.output(),
-            "preparing specific filename display...\nreading downloads...\n" + kDoomFromJanuary5);
+            test::alikeLineEnds("preparing specific filename display...\nreading downloads...\n" + kDoomFromJanuary5));
 }
 
 #ifdef TALLIX_PROGRAM

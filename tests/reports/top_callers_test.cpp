@@ -162,7 +162,7 @@ TEST_F(TopCallersTest, EmptyPathWritesTheDisplayToStandardOutput) {
   const ProgramResult result = runTallix({"-tc"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
-            "preparing topcallers display...\n"
+            test::alikeLineEnds("preparing topcallers display...\n"
             "reading database...\nsorting callers...\n"
             "reading database...\nsorting callers...\n"
             "reading database...\nsorting callers...\n"
@@ -170,7 +170,7 @@ TEST_F(TopCallersTest, EmptyPathWritesTheDisplayToStandardOutput) {
                 boxFile({"", "Top callers for the period from  to /", "", kTop, kHeading,
                          kSeparator, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
                          kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow,
-                         kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kBottom, ""}));
+                         kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow, kBottom, ""})));
 }
 
 // The display is begun before the database files are read; any of them

@@ -109,7 +109,7 @@ TEST_F(TopDownloadersTest, EmptyPathWritesTheDisplayToStandardOutput) {
   const ProgramResult result = runTallix({"-td"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
-            "preparing topdownloaders display...\nreading database...\nsorting callers...\n"
+            test::alikeLineEnds("preparing topdownloaders display...\nreading database...\nsorting callers...\n"
             "writing output file...\n" +
                 boxFile({"",
                          "Top Downloaders for the period from 01/05/93 to 01/05/93",
@@ -119,7 +119,7 @@ TEST_F(TopDownloadersTest, EmptyPathWritesTheDisplayToStandardOutput) {
                          kSeparator,
                          "|          John Smith|   1|                    |   0|                    |   0|",
                          kBottom,
-                         ""}));
+                         ""})));
   EXPECT_FALSE(std::filesystem::exists(file("out") / "topdl.txt"));
 }
 

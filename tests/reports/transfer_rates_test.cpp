@@ -288,7 +288,7 @@ TEST_F(TransferRateDisplay, AnEmptyPathWritesToStandardOutput) {
   writeBytes(file("download.tlx"), crlf({downloadLine("93/01/14", " 2400", "Y", " 200", "    Zmodem")}));
   ConsoleCapture console;
   buildTransferRateDisplay("tallix.cfg", ReportPeriod{}, "");
-  EXPECT_EQ(console.output(), "preparing download transfer rates file...\nreading downloads...\n"
+  EXPECT_EQ(console.output(), test::alikeLineEnds("preparing download transfer rates file...\nreading downloads...\n"
                               "writing download output file\n" +
                                   boxFile({
                                       "(OPEN)(T)     Download statistics from 01/14/93 to 01/14/93",
@@ -305,7 +305,7 @@ TEST_F(TransferRateDisplay, AnEmptyPathWritesToStandardOutput) {
                                       "(F)|          (F)|(H3)Y(F)|    (F)!    (F)!    (F)|",
                                       "(F){==========_=_====~====~====}",
                                       "(CLOSE)",
-                                  }));
+                                  })));
 }
 
 TEST_F(TransferRateDisplay, AMissingDownloadFileLeavesTheEarlierDisplayAlone) {

@@ -273,7 +273,7 @@ TEST_F(ConfigurationTest, UnreadablePercentageEndsTheRunWithStatus106) {
   std::cerr.rdbuf(saved);
 
   EXPECT_EQ(status, 106);
-  const std::string text = screen.str();
+  const std::string text = test::alikeLineEnds(screen.str());
   const std::size_t firstEnd = text.find('\n');
   ASSERT_NE(firstEnd, std::string::npos) << text;
   const std::string first = text.substr(0, firstEnd);

@@ -77,6 +77,11 @@ TEST_F(BashCompletionRun, OffersWordsInTheCaseTyped) {
       {"_tallix", {"tallix", ""}, "OTHER.CFG\ntallix.cfg\n"},
       {"_tallix_view", {"tallix-view", "--d"}, "--dashboard\n"},
       {"_tallix_view", {"tallix-view", "--config", "t"}, "tallix.cfg\n"},
+      // Bash splits --color=WHEN at the "=", right after it and after a
+      // letter of the value.
+      {"_tallix_view", {"tallix-view", "--color", "="}, "always\nauto\nnever\n"},
+      {"_tallix_view", {"tallix-view", "--color", "=", "a"}, "always\nauto\n"},
+      {"_tallix_view", {"tallix-view", "--title", "B"}, "\n"},
       {"_tallix_callview", {"callview", "--h"}, "--help\n"},
       {"_tallix_callview", {"callview", "--d"}, "--door32\n"},
       {"_tallix_callview", {"callview", "--door32", "t"}, "tallix.cfg\n"},

@@ -107,6 +107,21 @@ void ScratchDirTest::TearDown() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
+std::string alikeLineEnds(const std::string& text) {
+#ifdef _WIN32
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+#else
+  return text;
+#endif
+}
+
+std::string ConsoleCapture::output() const { return alikeLineEnds(out_.str()); }
+std::string ConsoleCapture::localScreen() const { return alikeLineEnds(screen_.str()); }
+
 ConsoleCapture::ConsoleCapture(const std::string& input) : in_(input), saved_(consoleStreams()) {
   consoleStreams() = ConsoleStreams{&in_, &out_, &screen_};
 }
@@ -266,6 +281,10 @@ ProgramResult runWithPipes(const std::string& program, const std::vector<std::st
   }
   if (result.timedOut)
     ADD_FAILURE() << program << " was still running after " << limit->count() << " ms and was killed";
+  // The programs end their console lines in CR LF here, as Windows
+  // programs do; the tests compare them with their line ends made alike.
+  result.out = alikeLineEnds(result.out);
+  result.err = alikeLineEnds(result.err);
   return result;
 }
 

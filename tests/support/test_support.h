@@ -43,12 +43,20 @@ class ScratchDirTest : public ::testing::Test {
 };
 
 // Console streams replaced by strings for as long as it lives.
+// Console text with its line ends made alike: on Windows, where console
+// lines end in CR LF, each CR LF as an LF; elsewhere as it is. The console
+// output of a program (ConsoleCapture, runProgram) is compared so.
+std::string alikeLineEnds(const std::string& text);
+
 class ConsoleCapture {
  public:
   explicit ConsoleCapture(const std::string& input = "");
   ~ConsoleCapture();
-  std::string output() const { return out_.str(); }
-  std::string localScreen() const { return screen_.str(); }
+  std::string output() const;
+  std::string localScreen() const;
+  // Standard output as it was written, for a test of bytes that every
+  // host writes alike (a display's own CR LF).
+  std::string outputBytes() const { return out_.str(); }
 
  private:
   std::istringstream in_;

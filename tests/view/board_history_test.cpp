@@ -87,10 +87,22 @@ TEST_F(BoardHistoryTest, TheFiguresOfAHandMadeBoard) {
                        downloadLine({.date = "00/02/10", .time = "21:10", .file = "ARCADE.ZIP", .name = "AMY LATE"}),
                        downloadLine({.date = "00/02/10", .time = "21:10", .file = "ARCADE.ZIP", .name = "AMY LATE"}),
                        downloadLine({.date = "00/02/11", .time = "08:00", .file = "README.TXT", .name = jurgen})}});
+  // This month holds a door run alone, so each of February's counts fell
+  // by 100%; March 1999 has no record to hold it against. Every record
+  // lies in the last twelve months.
   EXPECT_EQ(json({2000, 3, 15}),
             "{\n"
+            "  \"version\": 1,\n"
             "  \"board\": {\"first\": \"1999-11-02\", \"last\": \"2000-02-29\", \"calls\": 8, \"callers\": 4, "
             "\"minutes\": 150, \"downloads\": 7, \"uploads\": 2, \"messages\": 3, \"doorRuns\": 3},\n"
+            "  \"thisMonth\": {\"month\": \"2000-03\", \"calls\": 0, \"callers\": 0, \"newCallers\": 0, "
+            "\"downloads\": 0, \"messages\": 0},\n"
+            "  \"monthBefore\": {\"month\": \"2000-02\", \"calls\": 3, \"callers\": 2, \"newCallers\": 1, "
+            "\"downloads\": 3, \"messages\": 1, \"change\": {\"calls\": -100, \"callers\": -100, "
+            "\"newCallers\": -100, \"downloads\": -100, \"messages\": -100}},\n"
+            "  \"yearBefore\": {\"month\": \"1999-03\", \"calls\": 0, \"callers\": 0, \"newCallers\": 0, "
+            "\"downloads\": 0, \"messages\": 0, \"change\": {\"calls\": null, \"callers\": null, "
+            "\"newCallers\": null, \"downloads\": null, \"messages\": null}},\n"
             "  \"months\": [\n"
             "    {\"month\": \"1999-11\", \"calls\": 3, \"callers\": 2, \"newCallers\": 2, \"minutes\": 50, "
             "\"downloads\": 3, \"uploads\": 1, \"messages\": 1, \"doorRuns\": 1},\n"
@@ -125,16 +137,41 @@ TEST_F(BoardHistoryTest, TheFiguresOfAHandMadeBoard) {
             "    {\"name\": \"GAME.ZIP\", \"downloads\": 2, \"callers\": 2},\n"
             "    {\"name\": \"README.TXT\", \"downloads\": 1, \"callers\": 1}\n"
             "  ],\n"
-            "  \"skipped\": {\"calls\": 4, \"download\": 1, \"upload\": 1, \"messages\": 1, \"doors\": 0}\n"
+            "  \"last12Months\": {\n"
+            "    \"from\": \"1999-04\",\n"
+            "    \"to\": \"2000-03\",\n"
+            "    \"topCallers\": [\n"
+            "      {\"name\": \"JANE ROE\", \"calls\": 3, \"minutes\": 35, \"downloads\": 2},\n"
+            "      {\"name\": \"JOHN DOE\", \"calls\": 3, \"minutes\": 80, \"downloads\": 2},\n"
+            "      {\"name\": \"AMY LATE\", \"calls\": 1, \"minutes\": 25, \"downloads\": 2},\n"
+            "      {\"name\": \"B\xC3\x96RGE\", \"calls\": 1, \"minutes\": 10, \"downloads\": 0}\n"
+            "    ],\n"
+            "    \"topFiles\": [\n"
+            "      {\"name\": \"ARCADE.ZIP\", \"downloads\": 2, \"callers\": 1},\n"
+            "      {\"name\": \"DOOM.ZIP\", \"downloads\": 2, \"callers\": 2},\n"
+            "      {\"name\": \"GAME.ZIP\", \"downloads\": 2, \"callers\": 2},\n"
+            "      {\"name\": \"README.TXT\", \"downloads\": 1, \"callers\": 1}\n"
+            "    ]\n"
+            "  },\n"
+            "  \"skipped\": {\"calls\": 4, \"downloads\": 1, \"uploads\": 1, \"messages\": 1, \"doorRuns\": 0}\n"
             "}\n");
 }
 
 TEST_F(BoardHistoryTest, ABoardWithoutADatabaseFileHasNoDaysAndEveryCountZero) {
   const std::string zeros = "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]";
+  const std::string noChange =
+      "{\"calls\": null, \"callers\": null, \"newCallers\": null, \"downloads\": null, \"messages\": null}";
   const std::string expected =
       "{\n"
+      "  \"version\": 1,\n"
       "  \"board\": {\"first\": null, \"last\": null, \"calls\": 0, \"callers\": 0, \"minutes\": 0, "
       "\"downloads\": 0, \"uploads\": 0, \"messages\": 0, \"doorRuns\": 0},\n"
+      "  \"thisMonth\": {\"month\": \"2000-01\", \"calls\": 0, \"callers\": 0, \"newCallers\": 0, "
+      "\"downloads\": 0, \"messages\": 0},\n"
+      "  \"monthBefore\": {\"month\": \"1999-12\", \"calls\": 0, \"callers\": 0, \"newCallers\": 0, "
+      "\"downloads\": 0, \"messages\": 0, \"change\": " + noChange + "},\n"
+      "  \"yearBefore\": {\"month\": \"1999-01\", \"calls\": 0, \"callers\": 0, \"newCallers\": 0, "
+      "\"downloads\": 0, \"messages\": 0, \"change\": " + noChange + "},\n"
       "  \"months\": [],\n"
       "  \"hours\": " + zeros + ",\n"
       "  \"week\": [\n" +
@@ -143,7 +180,13 @@ TEST_F(BoardHistoryTest, ABoardWithoutADatabaseFileHasNoDaysAndEveryCountZero) {
       "  ],\n"
       "  \"topCallers\": [],\n"
       "  \"topFiles\": [],\n"
-      "  \"skipped\": {\"calls\": 0, \"download\": 0, \"upload\": 0, \"messages\": 0, \"doors\": 0}\n"
+      "  \"last12Months\": {\n"
+      "    \"from\": \"1999-02\",\n"
+      "    \"to\": \"2000-01\",\n"
+      "    \"topCallers\": [],\n"
+      "    \"topFiles\": []\n"
+      "  },\n"
+      "  \"skipped\": {\"calls\": 0, \"downloads\": 0, \"uploads\": 0, \"messages\": 0, \"doorRuns\": 0}\n"
       "}\n";
   EXPECT_EQ(json({2000, 1, 1}), expected);
   // Files that are there but empty, or hold only lines passed over, are the same board.
@@ -275,7 +318,8 @@ RandomBoard randomBoard(unsigned seed) {
 
 // Every rule once more, plainly: the record widths, the calendar of
 // std::chrono, maps and sets for everything distinct.
-BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
+// With `recentOnly`, the records of the last twelve months alone.
+BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today, bool recentOnly = false) {
   using namespace std::chrono;
   struct Stamp {
     year_month_day day;
@@ -301,6 +345,8 @@ BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
   auto trimmed = [](const std::string& field) { return field.substr(std::min(field.find_first_not_of(' '), field.size())); };
 
   BoardFigures figures;
+  figures.today = today;
+  const int thisMonth = (today.year - 1980) * 12 + today.month - 1;
   std::map<int, MonthFigures> months;
   struct Caller {
     std::int64_t calls = 0, minutes = 0, downloads = 0;
@@ -314,6 +360,7 @@ BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
   auto each = [&](const std::vector<std::string>& lines, std::size_t width, DatabaseFileKind kind, auto count) {
     for (const std::string& line : lines) {
       const std::optional<Stamp> stamp = line.size() < width ? std::nullopt : stampOf(line);
+      if (stamp && recentOnly && stamp->month <= thisMonth - 12) continue;
       if (!stamp) {
         ++figures.skipped[indexOf(kind)];
         continue;
@@ -388,6 +435,11 @@ BoardFigures plainFigures(const DatabaseFiles& files, const FullDate& today) {
   });
   topFiles.resize(std::min<std::size_t>(topFiles.size(), 10));
   figures.topFiles = topFiles;
+  if (!recentOnly) {
+    const BoardFigures recent = plainFigures(files, today, true);
+    figures.recentTopCallers = recent.topCallers;
+    figures.recentTopFiles = recent.topFiles;
+  }
   return figures;
 }
 
@@ -431,10 +483,10 @@ TEST_F(BoardHistoryTest, TheJsonsSumsAgreeWithTheFiles) {
     const char* skippedKey;
   };
   for (const FileSum& f : {FileSum{board.files.calls, "calls", "calls"},
-                           FileSum{board.files.downloads, "downloads", "download"},
-                           FileSum{board.files.uploads, "uploads", "upload"},
+                           FileSum{board.files.downloads, "downloads", "downloads"},
+                           FileSum{board.files.uploads, "uploads", "uploads"},
                            FileSum{board.files.messages, "messages", "messages"},
-                           FileSum{board.files.doors, "doorRuns", "doors"}}) {
+                           FileSum{board.files.doors, "doorRuns", "doorRuns"}}) {
     const std::int64_t read = static_cast<std::int64_t>(f.lines.size()) - numbersOf(text, skipped, f.skippedKey).at(0);
     EXPECT_GT(read, 0) << f.monthKey;
     EXPECT_EQ(sum(numbersOf(text, month, f.monthKey)), read) << f.monthKey;

@@ -31,9 +31,13 @@ MonthFigures month(int year, int number, std::int64_t calls, std::int64_t caller
   return m;
 }
 
-// Three months across the new year, the middle one without a call.
+const PageHeading kHeading{"", {2000, 1, 31}, 9, 5};
+
+// Three months across the new year, the middle one without a call; today
+// is the last day of the third.
 BoardFigures threeMonths() {
   BoardFigures f;
+  f.today = {2000, 1, 31};
   f.firstCall = FullDate{1999, 11, 2};
   f.lastCall = FullDate{2000, 1, 31};
   f.calls = 1234567;
@@ -51,24 +55,36 @@ BoardFigures threeMonths() {
 }
 
 TEST(DashboardPage, EveryMonthHasItsBarAndItsTitles) {
-  const std::string page = dashboardPage(threeMonths(), false);
+  const std::string page = dashboardPage(threeMonths(), kHeading);
   EXPECT_EQ(countOf(page, "<rect class=\"calls\""), 3u);
-  EXPECT_NE(page.find("<title>November 1999: 1 call, 1 caller, 1 new caller</title>"), std::string::npos);
-  EXPECT_NE(page.find("<title>December 1999: 0 calls, 0 callers, 0 new callers</title>"), std::string::npos);
-  EXPECT_NE(page.find("<title>January 2000: 1,234,566 calls, 2 callers, 1 new caller</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>November 1999: 1 call</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>December 1999: 0 calls</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>January 2000: 1,234,566 calls</title>"), std::string::npos);
+  // The callers have a chart and an axis of their own, next to calls a
+  // million times more.
+  EXPECT_EQ(countOf(page, "<rect class=\"callers\""), 3u);
+  EXPECT_NE(page.find("<title>November 1999: 1 caller, 1 new caller</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>January 2000: 2 callers, 1 new caller</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>November 1999: 1 download, 0 uploads, 2 messages</title>"), std::string::npos);
   // Each chart says what it shows.
-  for (const char* title : {"Calls per month", "Downloads, uploads and messages per month", "Calls by hour of the day",
-                            "Calls by day of the week and hour"})
+  for (const char* title : {"Calls per month", "Callers per month", "Downloads, uploads and messages per month",
+                            "Calls by hour of the day", "Calls by day of the week and hour"})
     EXPECT_NE(page.find(std::string("<title>") + title + "</title>"), std::string::npos) << title;
-  // A short history names its months, and each year once.
-  // (Each in both month charts.)
-  EXPECT_EQ(textsOf(page, "month"), (std::vector<std::string>{"Nov", "Dec", "Jan", "Nov", "Dec", "Jan"}));
-  EXPECT_EQ(textsOf(page, "year"), (std::vector<std::string>{"1999", "2000", "1999", "2000"}));
+  // A short history names its months, and each year once (in each of the
+  // three month charts); both axes of every chart have their titles.
+  EXPECT_EQ(textsOf(page, "month"),
+            (std::vector<std::string>{"Nov", "Dec", "Jan", "Nov", "Dec", "Jan", "Nov", "Dec", "Jan"}));
+  EXPECT_EQ(textsOf(page, "year"), (std::vector<std::string>{"1999", "2000", "1999", "2000", "1999", "2000"}));
+  const std::regex axisTitle("<text class=\"axis-title\"[^>]*>([^<]*)</text>");
+  std::vector<std::string> axisTitles;
+  for (std::sregex_iterator it(page.begin(), page.end(), axisTitle), end; it != end; ++it) axisTitles.push_back((*it)[1]);
+  EXPECT_EQ(axisTitles, (std::vector<std::string>{"calls", "month", "callers", "month", "records", "month", "calls",
+                                                  "hour of the connect time", "day of the week",
+                                                  "hour of the connect time"}));
 }
 
 TEST(DashboardPage, TheHourAndWeekChartsHoldEveryHour) {
-  const std::string page = dashboardPage(threeMonths(), false);
+  const std::string page = dashboardPage(threeMonths(), kHeading);
   EXPECT_EQ(countOf(page, "<rect class=\"hour\""), 24u);
   EXPECT_NE(page.find("<title>14:00 to 14:59: 3 calls</title>"), std::string::npos);
   EXPECT_EQ(countOf(page, "<title>Monday, "), 24u);
@@ -85,8 +101,8 @@ TEST(DashboardPage, ThirtyYearsOfMonthsMarkEveryYearAndNameEverySecond) {
   for (int m = 0; m < 357; ++m) f.months.push_back(month(1990 + (m + 2) / 12, (m + 2) % 12 + 1, m, 1, 0));
   ASSERT_EQ(f.months.back().year, 2019);
   ASSERT_EQ(f.months.back().month, 11);
-  const std::string page = dashboardPage(f, false);
-  const std::string calls = page.substr(0, page.find("Downloads, uploads"));
+  const std::string page = dashboardPage(f, kHeading);
+  const std::string calls = page.substr(0, page.find("<h2>Callers per month"));
   EXPECT_EQ(countOf(calls, "<rect class=\"calls\""), 357u);
   // A tick where each year begins, 1991 to 2019; no month names.
   EXPECT_EQ(countOf(calls, "<line class=\"tick\""), 29u);
@@ -100,7 +116,7 @@ TEST(DashboardPage, NamesAreTextAndTheFiguresAreGrouped) {
   BoardFigures f = threeMonths();
   f.topCallers = {{"<b>&\"", 2, 40, 1}, {"\x81" "BER", 1, 1, 0}};
   f.topFiles = {{"<I>.ZIP", 1, 1}};
-  const std::string page = dashboardPage(f, false);
+  const std::string page = dashboardPage(f, kHeading);
   EXPECT_NE(page.find("<td class=\"name\">&lt;b&gt;&amp;&quot;</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"name\">\xC3\xBC" "BER</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"name\">&lt;I&gt;.ZIP</td>"), std::string::npos);
@@ -112,7 +128,7 @@ TEST(DashboardPage, NamesAreTextAndTheFiguresAreGrouped) {
 }
 
 TEST(DashboardPage, ABoardWithoutRecordsSaysSo) {
-  const std::string page = dashboardPage(BoardFigures{}, false);
+  const std::string page = dashboardPage(BoardFigures{}, kHeading);
   EXPECT_NE(page.find("No call recorded yet."), std::string::npos);
   EXPECT_NE(page.find("No record counted."), std::string::npos);
   EXPECT_EQ(page.find("<svg class=\"months\""), std::string::npos);
@@ -121,7 +137,7 @@ TEST(DashboardPage, ABoardWithoutRecordsSaysSo) {
 }
 
 TEST(DashboardPage, ThePageStandsAloneAndLinksToTheBulletinsWhenAsked) {
-  const std::string page = dashboardPage(threeMonths(), true);
+  const std::string page = dashboardPage(threeMonths(), kHeading);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                       "style-src 'unsafe-inline'\">"),
@@ -130,7 +146,74 @@ TEST(DashboardPage, ThePageStandsAloneAndLinksToTheBulletinsWhenAsked) {
   for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import", "http:", "https:", "xlink"})
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   EXPECT_NE(page.find("<a href=\"bulletins.html\">"), std::string::npos);
-  EXPECT_EQ(dashboardPage(threeMonths(), false).find("bulletins.html"), std::string::npos);
+}
+
+TEST(DashboardPage, TheHeadingNamesTheBoardAndWhenThePageWasMade) {
+  const std::string untitled = dashboardPage(threeMonths(), kHeading);
+  EXPECT_NE(untitled.find("<title>Board history</title>"), std::string::npos);
+  EXPECT_NE(untitled.find("<h1>Board history</h1>"), std::string::npos);
+  EXPECT_NE(untitled.find("<p class=\"made\">made 01/31/00 09:05</p>"), std::string::npos);
+  const std::string titled = dashboardPage(threeMonths(), {"The <Lair> & Co", {2027, 1, 4}, 23, 59});
+  EXPECT_NE(titled.find("<title>The &lt;Lair&gt; &amp; Co: Board history</title>"), std::string::npos);
+  EXPECT_NE(titled.find("<h1>The &lt;Lair&gt; &amp; Co</h1>\n<p class=\"page-name\">Board history</p>"),
+            std::string::npos);
+  EXPECT_NE(titled.find("made 01/04/27 23:59"), std::string::npos);
+}
+
+// The widest value a chart's axis can reach: its label has the room its
+// characters take left of the plot, at 8 units each (the widest of the
+// page's fonts takes 7.83 at 13 units a character).
+TEST(DashboardPage, EveryValueLabelHasTheRoomOfItsCharacters) {
+  BoardFigures f = threeMonths();
+  f.hours[3] = 9876543;
+  f.months[2].callers = 123456;
+  const std::string page = dashboardPage(f, kHeading);
+  const std::regex label("<text class=\"value\" x=\"([0-9.]+)\"[^>]*>([^<]*)</text>");
+  std::size_t labels = 0;
+  for (std::sregex_iterator it(page.begin(), page.end(), label), end; it != end; ++it, ++labels) {
+    const double right = std::stod((*it)[1]);
+    const std::string words = (*it)[2];
+    // Beyond the upright title of the axis (20 units).
+    EXPECT_GE(right - 8.0 * static_cast<double>(words.size()), 20.0) << words;
+  }
+  EXPECT_GT(labels, 10u);
+  EXPECT_NE(page.find(">10,000,000</text>"), std::string::npos);
+}
+
+TEST(DashboardPage, CardsHoldThisMonthTheMonthBeforeAndAYearBefore) {
+  BoardFigures f = threeMonths();
+  // The month before (December) is empty; a year before lies outside the
+  // history.
+  const std::string page = dashboardPage(f, kHeading);
+  EXPECT_NE(page.find("<h3>This month <span>January 2000</span></h3>"), std::string::npos);
+  EXPECT_NE(page.find("<h3>The month before <span>December 1999</span></h3>"), std::string::npos);
+  EXPECT_NE(page.find("<h3>A year before <span>January 1999</span></h3>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td class=\"name\">calls</td><td class=\"count\">1,234,566</td></tr>"),
+            std::string::npos);
+  // An empty month shows 0 and no change.
+  EXPECT_NE(page.find("<tr><td class=\"name\">calls</td><td class=\"count\">0</td><td></td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("%</td>"), std::string::npos);
+  // Today in December, whose calls are three times November's: November
+  // is held against it.
+  f.today = {1999, 12, 31};
+  f.months[1].calls = 3;
+  f.months[1].messages = 1;
+  const std::string december = dashboardPage(f, kHeading);
+  EXPECT_NE(december.find("<tr><td class=\"name\">calls</td><td class=\"count\">1</td><td class=\"up\">+200%</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(december.find("<tr><td class=\"name\">messages</td><td class=\"count\">2</td><td class=\"down\">-50%</td></tr>"),
+            std::string::npos);
+}
+
+TEST(DashboardPage, TheLastTwelveMonthsHaveTopTablesBesideTheAllTimeOnes) {
+  BoardFigures f = threeMonths();
+  f.recentTopCallers = {{"AMY LATE", 1, 5, 0}};
+  const std::string page = dashboardPage(f, kHeading);
+  EXPECT_NE(page.find("<h2>Top callers of the last 12 months (February 1999 to January 2000)</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<table class=\"top\" id=\"recent-top-callers-table\">"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"name\">AMY LATE</td>"), std::string::npos);
+  EXPECT_NE(page.find("No download in these months."), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/run_error.h"
 #include "support/case_names.h"
 #include "support/configuration_file.h"
@@ -46,6 +47,7 @@ std::string describe(const ParsedArguments& parsed) {
                                                       : "terminal";
   if (!r.configFile.empty()) shown += " config=" + r.configFile;
   if (!r.outputFile.empty()) shown += " output=" + r.outputFile;
+  if (!r.title.empty()) shown += " title=" + r.title;
   for (const std::string& file : r.files) shown += " " + file;
   return shown;
 }
@@ -90,6 +92,13 @@ const ArgumentsCase kArgumentsCases[] = {
     {{"--output", "x.html", "a.txt"}, "refused"},
     {{"--html", "--output", "a.txt"}, "refused"},
     {{"--html", "--output="}, "refused"},
+    // The board's name, for either page alone.
+    {{"--dashboard", "--config", "c", "--title", "The Lair"}, "dashboard config=c title=The Lair"},
+    {{"--title=Lair", "--html", "a.txt"}, "page title=Lair a.txt"},
+    {{"--json", "--config", "c", "--title", "Lair"}, "refused"},
+    {{"--title", "Lair", "a.txt"}, "refused"},
+    {{"--html", "--title=", "a.txt"}, "refused"},
+    {{"--html", "a.txt", "--title"}, "refused"},
     // Colours: the last word says.
     {{"--color=always", "a.txt"}, "colour a.txt"},
     {{"--color", "a.txt"}, "colour a.txt"},
@@ -168,6 +177,37 @@ TEST_F(ViewOutputTest, WebPageOfNamedFiles) {
             std::string::npos);
 }
 
+// The page is headed by the board's name and when it was made, by the
+// clock the surroundings give.
+TEST_F(ViewOutputTest, WebPageHeading) {
+  writeBytes(file("a.txt"), crlf({"A"}));
+  ViewSurroundings surroundings;
+  surroundings.now = {{2027, 1, 4}, 7, 3};
+  const ParsedArguments untitled = parseViewArguments({"--html", "a.txt"});
+  const std::string plain = viewOutput(*untitled.request, surroundings);
+  EXPECT_NE(plain.find("<title>Bulletins</title>"), std::string::npos);
+  EXPECT_NE(plain.find("<header>\n<h1>Bulletins</h1>\n<p class=\"made\">made 01/04/27 07:03</p>\n"
+                       "<nav><a href=\"dashboard.html\">Board history</a></nav>\n</header>\n"),
+            std::string::npos);
+  const ParsedArguments titled = parseViewArguments({"--html", "--title", "Lair & Co", "a.txt"});
+  const std::string page = viewOutput(*titled.request, surroundings);
+  EXPECT_NE(page.find("<title>Lair &amp; Co: Bulletins</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Lair &amp; Co</h1>\n<p class=\"page-name\">Bulletins</p>\n"), std::string::npos);
+}
+
+// Without a clock of the test's own, the page is dated by the host's.
+TEST_F(ViewOutputTest, ThePageIsDatedByTheHostsClock) {
+  struct FixedClock : HostWrapper {
+    using HostWrapper::HostWrapper;
+    HostClock localClock() override { return {{2031, 7, 9}, 13, 7}; }
+  } host(realHost());
+  writeBytes(file("a.txt"), crlf({"A"}));
+  ScopedHost scoped(host);
+  const ViewSurroundings surroundings;
+  EXPECT_NE(viewOutput(*parseViewArguments({"--html", "a.txt"}).request, surroundings).find("made 07/09/31 13:07"),
+            std::string::npos);
+}
+
 TEST_F(ViewOutputTest, ThePageStandsAlone) {
   writeBytes(file("a.txt"), crlf({"A"}));
   const std::string page = output({"--html", "a.txt"});
@@ -177,6 +217,8 @@ TEST_F(ViewOutputTest, ThePageStandsAlone) {
   for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import", "http:", "https:"})
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   EXPECT_NE(page.find("width: 80ch"), std::string::npos);
+  // A screen narrower than 80 columns shrinks a display's font to fit them.
+  EXPECT_NE(page.find("font-size: min(16px, calc((100vw - 32px) / 48.5))"), std::string::npos);
   EXPECT_NE(page.find("monospace"), std::string::npos);
   EXPECT_NE(page.find("background-color: #000000"), std::string::npos);
 }
@@ -382,15 +424,16 @@ TEST_F(ViewerOutputFileTest, ACallerNamedLikeMarkupIsTextInThePageAndInTheJson) 
             std::string::npos);
 }
 
-TEST_F(ViewerOutputFileTest, TheDashboardLinksToTheBulletinsBesideIt) {
+// Each page links to the other by its name in the same folder, whether or
+// not that one is written yet, and on standard output too.
+TEST_F(ViewerOutputFileTest, EachPageLinksToTheOtherBesideIt) {
   ASSERT_EQ(run({"--dashboard", "--config", "tallix.cfg", "--output", "display/dashboard.html"}).status, 0);
-  EXPECT_EQ(readBytes(file("display/dashboard.html")).find("bulletins.html"), std::string::npos);
+  EXPECT_NE(readBytes(file("display/dashboard.html")).find("<nav><a href=\"bulletins.html\">The bulletins</a></nav>"),
+            std::string::npos);
+  EXPECT_NE(run({"--dashboard", "--config", "tallix.cfg"}).out.find("<a href=\"bulletins.html\">"), std::string::npos);
   ASSERT_EQ(run({"--html", "--config", "tallix.cfg", "--output", "display/bulletins.html"}).status, 0);
-  // The folder as a DOS path finds it too.
-  ASSERT_EQ(run({"--dashboard", "--config", "tallix.cfg", "--output", "DISPLAY\\dashboard.html"}).status, 0);
-  EXPECT_NE(readBytes(file("display/dashboard.html")).find("<a href=\"bulletins.html\">"), std::string::npos);
-  // Standard output has no folder.
-  EXPECT_EQ(run({"--dashboard", "--config", "tallix.cfg"}).out.find("bulletins.html"), std::string::npos);
+  EXPECT_NE(readBytes(file("display/bulletins.html")).find("<nav><a href=\"dashboard.html\">Board history</a></nav>"),
+            std::string::npos);
 }
 
 TEST_F(ViewerOutputFileTest, AnOutputThatCannotBeWrittenIsTheRunTimeErrorAndLeavesTheOldFile) {
