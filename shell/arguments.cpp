@@ -152,26 +152,23 @@ void writeUsage() {
 }
 
 std::string helpText() {
-  return "usage: tallix [config name] [option...]\n"
-         "       tallix [config name]          (the menu)\n"
-         "       tallix --help | --version\n"
-         "Imports the BBS activity log into the database and builds the bulletin\n"
-         "display files. An argument without \"-\" names the configuration file for\n"
-         "the options after it (tallix.cfg by default); an option's values follow it,\n"
-         "separated by \"-\" (-tc-7: the top callers of the last 7 days).\n"
-         "  -r[-255]                 import the activity log (3.55 format; -r-255: 2.55)\n"
-         "  -o[-period]              reorganize: drop older records and adjacent repeats\n"
-         "  -tc[-period]             top callers display\n"
-         "  -tf[-period-exclude.fil] top files display\n"
-         "  -td[-period]             top downloaders display\n"
-         "  -a[-period]              file and message area statistics display\n"
-         "  -t[-period]              time of day display\n"
-         "  -g[-period-A|T|U]        door usage display, sorted by average, total or uses\n"
-         "  -s[-period-code]         security levels display (DL UL FL NF TU TD P M G TC AV TM)\n"
-         "  -d[-period-no]           download transfer rates display (-no: MNP together)\n"
-         "  -c-name[-period]         one caller's display (\"_\" for a blank)\n"
-         "  -f-file[-period]         all downloads of one file\n"
-         "  -cfg                     create or change the configuration file\n"
+  std::string text =
+      "usage: tallix [config name] [option...]\n"
+      "       tallix [config name]          (the menu)\n"
+      "       tallix --help | --version\n"
+      "Imports the BBS activity log into the database and builds the bulletin\n"
+      "display files. An argument without \"-\" names the configuration file for\n"
+      "the options after it (tallix.cfg by default); an option's values follow it,\n"
+      "separated by \"-\" (-tc-7: the top callers of the last 7 days).\n";
+  // The jobs in the order the menu shows them, each option's line from its
+  // row.
+  constexpr std::size_t kSynopsisWidth = 25;
+  for (const JobRow* row : rowsBy(&JobRow::shownPlace)) {
+    std::string synopsis(row->help.synopsis);
+    synopsis.resize(std::max(kSynopsisWidth, synopsis.size() + 1), ' ');
+    text += "  " + synopsis + std::string(row->help.text) + "\n";
+  }
+  return text +
          "  -h, -?                   the short usage text\n"
          "A period is MM/DD/YY (the first day counted), a number of days back from\n"
          "today, M for this month, or nothing for the whole database.\n"

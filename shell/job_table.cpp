@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "import/log_import.h"
 #include "maintenance/reorganize.h"
@@ -16,6 +18,9 @@
 #include "reports/transfer_rates.h"
 #include "shell/config_editor.h"
 #include "shell/jobs.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace tallix {
 namespace {
@@ -91,6 +96,7 @@ constexpr Question kCallerQuestions[] = {
 constexpr JobRow kJobRows[] = {
     {.option = "R",
      .menuLine = "   R...read activity log file into database",
+     .help = {"-r[-255]", "import the activity log (3.55 format; -r-255: 2.55)"},
      .shownPlace = 8,
      .testPlace = 8,
      .questions = kLogImportQuestions,
@@ -101,6 +107,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { runLogImport(t.configFileName, t.values[0]); }},
     {.option = "T",
      .menuLine = "   T...create the Time of Day display file",
+     .help = {"-t[-period]", "time of day display"},
      .shownPlace = 10,
      .testPlace = 13,
      .questions = kPeriodFirst,
@@ -110,6 +117,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildTimeOfDayDisplay(t.configFileName, t.period); }},
     {.option = "D",
      .menuLine = "   D...create the Download transfer rate display file",
+     .help = {"-d[-period-no]", "download transfer rates display (-no: MNP together)"},
      .shownPlace = 4,
      .testPlace = 4,
      .questions = kTransferRateQuestions,
@@ -119,6 +127,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildTransferRateDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "O",
      .menuLine = "   O...Reorganize the database files...must be sorted first",
+     .help = {"-o[-period]", "reorganize: drop older records and adjacent repeats"},
      .shownPlace = 7,
      .testPlace = 7,
      .questions = kReorganizeQuestions,
@@ -129,6 +138,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { reorganizeDatabase(t.configFileName, t.period); }},
     {.option = "S",
      .menuLine = "   S...create the Security Level usage display file",
+     .help = {"-s[-period-code]", "security levels display (DL UL FL NF TU TD P M G TC AV TM)"},
      .shownPlace = 9,
      .testPlace = 9,
      .questions = kSecurityLevelQuestions,
@@ -139,6 +149,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildSecurityLevelDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "G",
      .menuLine = "   G...create the Door Games usage display file",
+     .help = {"-g[-period-A|T|U]", "door usage display, sorted by average, total or uses"},
      .shownPlace = 6,
      .testPlace = 6,
      .questions = kDoorUsageQuestions,
@@ -149,6 +160,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildDoorUsageDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "F",
      .menuLine = "   F...create the display showing all callers downloading a certain file",
+     .help = {"-f-file[-period]", "all downloads of one file"},
      .shownPlace = 5,
      .testPlace = 5,
      .questions = kFileDownloadsQuestions,
@@ -158,6 +170,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildFileDownloadsDisplay(t.configFileName, t.values[0], t.period); }},
     {.option = "TF",
      .menuLine = "   TF...create the Top Files display file",
+     .help = {"-tf[-period-exclude.fil]", "top files display"},
      .shownPlace = 12,
      .testPlace = 12,
      .match = MenuMatch::wordAnyCase,
@@ -168,6 +181,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildTopFilesDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "TC",
      .menuLine = "   TC...create the Top Callers display file",
+     .help = {"-tc[-period]", "top callers display"},
      .shownPlace = 11,
      .testPlace = 10,
      .match = MenuMatch::wordAnyCase,
@@ -178,6 +192,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildTopCallersDisplay(t.configFileName, t.period); }},
     {.option = "TD",
      .menuLine = "   TD...create the Top Downloader display file",
+     .help = {"-td[-period]", "top downloaders display"},
      .shownPlace = 13,
      .testPlace = 11,
      .match = MenuMatch::wordAnyCase,
@@ -189,6 +204,7 @@ constexpr JobRow kJobRows[] = {
     // The menu asks nothing: it runs the job at once, for the whole database.
     {.option = "A",
      .menuLine = "   A...create the file and message area statistics file",
+     .help = {"-a[-period]", "file and message area statistics display"},
      .shownPlace = 1,
      .testPlace = 1,
      .textCount = 2,
@@ -197,6 +213,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { buildAreaStatisticsDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "CFG",
      .menuLine = "   CFG...create/modify the configuration files",
+     .help = {"-cfg", "create or change the configuration file"},
      .shownPlace = 3,
      .testPlace = 2,
      .match = MenuMatch::exactWord,
@@ -205,6 +222,7 @@ constexpr JobRow kJobRows[] = {
      .entry = [](const JobTexts& t) { editConfiguration(t.configFileName); }},
     {.option = "C",
      .menuLine = "   C...create the individual caller statistics file",
+     .help = {"-c-name[-period]", "one caller's display (\"_\" for a blank)"},
      .shownPlace = 2,
      .testPlace = 3,
      .questions = kCallerQuestions,
@@ -254,6 +272,13 @@ static_assert(questionsFillTheTexts());
 }  // namespace
 
 std::span<const JobRow> jobRows() { return kJobRows; }
+
+std::vector<const JobRow*> rowsBy(int JobRow::*place) {
+  std::vector<const JobRow*> rows;
+  for (const JobRow& row : jobRows()) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(), [place](const JobRow* a, const JobRow* b) { return a->*place < b->*place; });
+  return rows;
+}
 
 const JobRow* findJob(std::string_view optionWord) {
   for (const JobRow& row : kJobRows)

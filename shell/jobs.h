@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/dates.h"
 #include "shared/text.h"
@@ -65,9 +66,17 @@ struct Question {
   AnswerMapping mapping;
 };
 
+// A job's line in --help: its option as typed, with its values, and what
+// it does.
+struct HelpLine {
+  std::string_view synopsis;  // "-tc[-period]"
+  std::string_view text;      // "top callers display"
+};
+
 struct JobRow {
   std::string_view option{};    // the command line's word, upper case
   std::string_view menuLine{};  // its line on the menu screen
+  HelpLine help{};
   // Places from 1: the order the menu shows the lines in differs from the
   // order it tests an answer in, where a longer word comes before the
   // letter that begins it (CFG before C; TC, TD and TF before T).
@@ -107,6 +116,10 @@ constexpr bool menuChooses(const JobRow& row, std::string_view choice) {
 
 // Every job, in the order of the rows in job_table.cpp.
 std::span<const JobRow> jobRows();
+
+// The rows in the order of one of their places: the menu's shownPlace (the
+// menu screen and --help) or its testPlace.
+std::vector<const JobRow*> rowsBy(int JobRow::*place);
 
 // The row of an option word (upper case, as the split gives it), or none.
 const JobRow* findJob(std::string_view optionWord);

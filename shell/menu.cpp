@@ -15,14 +15,6 @@ constexpr std::size_t kChoiceWidth = 3;
 constexpr std::size_t kNameEntryWidth = 12;
 constexpr std::size_t kVersionWidth = 3;
 
-// The rows in the order of one of their places.
-std::vector<const JobRow*> rowsBy(int JobRow::*place) {
-  std::vector<const JobRow*> rows;
-  for (const JobRow& row : jobRows()) rows.push_back(&row);
-  std::sort(rows.begin(), rows.end(), [place](const JobRow* a, const JobRow* b) { return a->*place < b->*place; });
-  return rows;
-}
-
 void showMenu(const std::string& configFileName, const std::vector<const JobRow*>& shown) {
   consoleWriteLine("");
   consoleWriteLine("Using configuration file " + configFileName);

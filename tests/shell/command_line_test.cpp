@@ -7,6 +7,7 @@
 #include "recording_jobs.h"
 #include "shared/dates.h"
 #include "shell/arguments.h"
+#include "shell/jobs.h"
 #include "support/case_names.h"
 #include "support/configuration_file.h"
 #include "support/test_support.h"
@@ -21,6 +22,55 @@ const std::string kUsage =
     "  -a[-days-exclude.fil] -g[-days-sortoption] -tc[-days] -td[-days] -cfg \n";
 
 const std::string kMenuHead = "\nUsing configuration file ";
+
+// The option words of a text: each "-" that begins a word, and the small
+// letters after it ("-tf[-days-exclude.fil]" gives "TF").
+std::vector<std::string> optionWordsIn(const std::string& text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; ++at) {
+    if (at > 0 && text[at - 1] != ' ' && text[at - 1] != ',') continue;
+    std::string word;
+    for (std::size_t k = at + 1; k < text.size() && text[k] >= 'a' && text[k] <= 'z'; ++k)
+      word += static_cast<char>(text[k] - 'a' + 'A');
+    if (!word.empty()) words.push_back(word);
+  }
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+std::vector<std::string> tableWords() {
+  std::vector<std::string> words;
+  for (const JobRow& row : jobRows()) words.emplace_back(row.option);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// The short usage text is the program's own, written as it stands; --help
+// is made from the job table. Each names every job of the table once, and
+// no other.
+TEST(UsageAndHelp, NameEveryJobOfTheTableAndNoOther) {
+  EXPECT_EQ(optionWordsIn(kUsage), tableWords());
+  ConsoleCapture console;
+  writeUsage();
+  EXPECT_EQ(console.output(), kUsage);
+
+  const std::string help = helpText();
+  const std::size_t options = help.find("\n  -");
+  const std::size_t end = help.find("\n  -h, -?");
+  ASSERT_NE(options, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  // Each option line's first word.
+  std::string synopses;
+  for (std::size_t at = options; at < end; at = help.find('\n', at + 1))
+    synopses += help.substr(at + 1, help.find(' ', at + 3) - at - 1);
+  EXPECT_EQ(optionWordsIn(synopses), tableWords());
+  for (const JobRow& row : jobRows()) {
+    std::string line = "  " + std::string(row.help.synopsis);
+    line.resize(std::max<std::size_t>(27, line.size() + 1), ' ');
+    line += std::string(row.help.text) + "\n";
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+}
 
 // --- splitArgument -------------------------------------------------------
 
