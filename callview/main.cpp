@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // they must not keep the caller from his statistics, so each is only
     // named.
     for (std::size_t k = 1; k < words.size(); ++k) tallix::warn("argument " + std::string(words[k]) + " ignored");
-    if (!words.empty()) settings.configFileName = tallix::bounded(words.front(), 100);
+    if (!words.empty()) settings.configFileName = tallix::bounded(words.front(), tallix::kCommandLineTextWidth);
     tallix::runCallerStatisticsDoor(settings);
     return 0;
   });

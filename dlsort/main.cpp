@@ -35,8 +35,8 @@ int refuseCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   return tallix::runProgram(argc, argv, "dlsort", kHelp, [&] {
     if (const int refused = refuseCommandLine(argc, argv); refused != 0) return refused;
-    const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], 100) : "";
-    const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], 100) : "";
+    const std::string byFileName = argc > 1 ? tallix::bounded(argv[1], tallix::kCommandLineTextWidth) : "";
+    const std::string byCaller = argc > 2 ? tallix::bounded(argv[2], tallix::kCommandLineTextWidth) : "";
     tallix::runDownloadListings(byFileName, byCaller);
     return 0;
   });

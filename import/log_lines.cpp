@@ -65,7 +65,6 @@ namespace {
 
 long positionOf(std::string_view line, std::string_view key) { return firstPlace(line, key); }
 
-std::string_view cutAt(std::string_view line, long first, long count) { return cut(line, first, count); }
 
 bool endsInConnectLine(std::string_view line) {
   if (!isShownDate(line.substr(line.size() - 8))) return false;

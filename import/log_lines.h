@@ -32,10 +32,6 @@ LogFormat logFormatOf(std::string_view versionText);
 
 // 1-based position of the first occurrence of `key` in `line`; 0 when absent.
 long positionOf(std::string_view line, std::string_view key);
-// `count` characters of `line` from column `first`: a first column below 1
-// counts as 1, a count of 0 or less or a first column beyond the end gives
-// the empty text, and the cut is clipped at the end of the line.
-std::string_view cutAt(std::string_view line, long first, long count);
 
 inline constexpr std::string_view kBlockSeparator = "----------";
 // True when the line contains the separator. Every run of ten dashes covers

@@ -1,10 +1,10 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/letter_case.h"
 
 namespace tallix {
 namespace {
@@ -34,7 +34,7 @@ std::string matchInDirectory(Host& host, const std::string& directory, const std
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return capitalOf(x) == capitalOf(y);
          });
 }
 

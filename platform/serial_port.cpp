@@ -3,24 +3,11 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/letter_case.h"
 #include "platform/run_error.h"
 
 namespace tallix {
 namespace {
-
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// 0 to 8 for COM1 to COM9; nothing for any other name. DOS finds COM1 to
-// COM4 in any case; COM5 to COM9, which DOS never had, only in the capitals
-// the BBS writes, so that "com5" stays a file as "com0" does.
-std::optional<std::size_t> comPortIndex(const std::string& deviceName) {
-  if (deviceName.size() != 4 || deviceName[3] < '1' || deviceName[3] > '9') return std::nullopt;
-  const std::string word = deviceName.substr(0, 3);
-  const bool anyCase = deviceName[3] <= '4';
-  const std::string upper{upperLetter(word[0]), upperLetter(word[1]), upperLetter(word[2])};
-  if ((anyCase ? upper : word) != "COM") return std::nullopt;
-  return static_cast<std::size_t>(deviceName[3] - '1');
-}
 
 // The number of a port past COM9 that the name gives, COM10 to COM256 as
 // Windows numbers them: "COM" in capitals and a number with no leading
@@ -60,9 +47,15 @@ SerialPortDevices hostSerialPorts() {
   return ports;
 }
 
-std::string serialPortDevice(const std::string& deviceName, const SerialPortDevices& ports) {
-  const auto index = comPortIndex(deviceName);
-  return index ? ports[*index] : std::string();
+// COM5 to COM9, which DOS never had, only in the capitals the BBS writes,
+// so that "com5" stays a file as "com0" does.
+std::optional<std::size_t> serialPortIndex(const std::string& deviceName) {
+  if (deviceName.size() != 4 || deviceName[3] < '1' || deviceName[3] > '9') return std::nullopt;
+  const std::string word = deviceName.substr(0, 3);
+  const bool anyCase = deviceName[3] <= '4';
+  const std::string upper{capitalOf(word[0]), capitalOf(word[1]), capitalOf(word[2])};
+  if ((anyCase ? upper : word) != "COM") return std::nullopt;
+  return static_cast<std::size_t>(deviceName[3] - '1');
 }
 
 TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevices& ports) {
@@ -85,7 +78,7 @@ TextWriter openCallerDevice(const std::string& deviceName, const SerialPortDevic
               "the port has no device; set " + serialPortVariable(index) + " to the device of " + deviceName);
     return TextWriter::openExisting(device, deviceName + " (" + device + ")");
   }
-  const auto index = comPortIndex(deviceName);
+  const auto index = serialPortIndex(deviceName);
   if (!index) {
     // The drop folder is the BBS's, and a link there may point anywhere.
     TextWriter file = TextWriter::createWithoutLinks(deviceName);

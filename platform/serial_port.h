@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/text_file.h"
@@ -37,10 +38,10 @@ std::string serialPortVariable(std::size_t index);
 // and none for COM5 to COM9 on Linux, \\.\COM1 to \\.\COM9 on Windows.
 SerialPortDevices hostSerialPorts();
 
-// The host path of a DOS serial port name: COM1 to COM4 in any case, as DOS
-// finds its devices, and COM5 to COM9 in capitals, as the BBS writes them;
-// empty for any other name (and for a port without a device).
-std::string serialPortDevice(const std::string& deviceName, const SerialPortDevices& ports);
+// The place in SerialPortDevices of a DOS serial port name (0 for COM1):
+// COM1 to COM4 in any case, as DOS finds its devices, and COM5 to COM9 in
+// capitals, as the BBS writes them; none for any other name.
+std::optional<std::size_t> serialPortIndex(const std::string& deviceName);
 
 // The name of the output device in a port name as DOOR.SYS gives it (at
 // most 10 characters): its first four characters ("COM1:" names COM1), but

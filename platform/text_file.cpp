@@ -536,13 +536,6 @@ void syncFolderOf(const std::string& path) {
   host.syncFolder(host.splitPath(hostPath(path)).folder, ignored);
 }
 
-void renameFile(const std::string& from, const std::string& to) {
-  const std::string hostTo = hostPath(to);
-  std::error_code error;
-  if (!currentHost().rename(hostPath(from), hostTo, error))
-    failRunOnHostFile(error, "rename " + from + " to", to, hostTo, true);
-}
-
 std::string absoluteHostPath(const std::string& path) {
   const std::string hostFile = hostPath(path);
   const std::string absolute = currentHost().absolutePath(hostFile);

@@ -204,8 +204,6 @@ void deleteFile(const std::string& path);
 // Makes the names in the folder that holds `path` (a file created, renamed
 // or removed there) last through a power cut.
 void syncFolderOf(const std::string& path);
-// Renames `from` to `to`, replacing `to` when it exists (an atomic replace).
-void renameFile(const std::string& from, const std::string& to);
 // The absolute host path of a DOS path, as a later run started from another
 // folder must find the same file.
 std::string absoluteHostPath(const std::string& path);

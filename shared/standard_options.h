@@ -4,6 +4,7 @@
 // before.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,11 @@ namespace tallix {
 #define TALLIX_VERSION "unknown"
 #endif
 inline constexpr const char* kTallixVersion = TALLIX_VERSION;
+
+// The most of a command-line text that the programs keep: a configuration
+// file name, or a piece of an option between its dashes. The rest is
+// dropped, as the DOS command tail holds no more.
+inline constexpr std::size_t kCommandLineTextWidth = 100;
 
 // The notice line of LICENSE, which the build hands in, so that the holder
 // and the year have one home.

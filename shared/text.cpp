@@ -1,5 +1,7 @@
 #include "shared/text.h"
 
+#include "platform/letter_case.h"
+
 namespace tallix {
 
 std::string bounded(std::string_view value, std::size_t maximum) {
@@ -30,8 +32,7 @@ std::string counted(std::uint64_t count, std::string_view noun) {
 
 std::string upperCase(std::string_view text) {
   std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (char& c : result) c = capitalOf(c);
   return result;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/letter_case.h"
+
 namespace tallix {
 
 // A text variable holds at most `maximum` characters: a longer value keeps
@@ -37,7 +39,7 @@ constexpr bool inCapitalsOrSmallLetters(std::string_view text, std::string_view 
   bool inCapitals = true;
   bool inSmallLetters = true;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const char small = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] + ('a' - 'A')) : word[i];
+    const char small = smallLetterOf(word[i]);
     inCapitals = inCapitals && text[i] == word[i];
     inSmallLetters = inSmallLetters && text[i] == small;
   }

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/letter_case.h"
 #include "platform/run_error.h"
 #include "shared/configuration.h"
+#include "shared/standard_options.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -16,7 +18,7 @@ ArgumentPieces splitArgument(std::string_view argument, std::string& configFileN
   ArgumentPieces pieces;
   if (argument.empty()) return pieces;
   if (argument.front() != '-') {
-    configFileName = bounded(argument, kConfigFileNameWidth);
+    configFileName = bounded(argument, kCommandLineTextWidth);
     return pieces;
   }
   std::string* const order[] = {&pieces.option, &pieces.value1, &pieces.value2};
@@ -29,7 +31,7 @@ ArgumentPieces splitArgument(std::string_view argument, std::string& configFileN
     }
     if (current >= kPieceCount) continue;
     std::string& piece = *order[current];
-    if (piece.size() < kArgumentPieceWidth) piece += c;
+    if (piece.size() < kCommandLineTextWidth) piece += c;
   }
   return pieces;
 }
@@ -71,7 +73,7 @@ namespace {
 // or -r-255".
 std::string firstValueSpellings(const JobRow& row) {
   std::string word = "-";
-  for (char c : row.option) word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char c : row.option) word += smallLetterOf(c);
   std::string spellings;
   for (std::size_t i = 0; i < row.firstValues.size(); ++i) {
     if (i > 0) spellings += i + 1 == row.firstValues.size() ? " or " : ", ";

@@ -14,9 +14,6 @@
 
 namespace tallix {
 
-inline constexpr std::size_t kConfigFileNameWidth = 100;
-inline constexpr std::size_t kArgumentPieceWidth = 100;
-
 // One "-" argument split at its dashes, upper-cased.
 struct ArgumentPieces {
   std::string option;

@@ -103,7 +103,6 @@ constexpr JobRow kJobRows[] = {
      .textCount = 1,
      .firstValues = kLogVersions,
      .firstValueName = "a log version",
-     .entryName = "runLogImport",
      .entry = [](const JobTexts& t) { runLogImport(t.configFileName, t.values[0]); }},
     {.option = "T",
      .menuLine = "   T...create the Time of Day display file",
@@ -113,7 +112,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kPeriodFirst,
      .textCount = 1,
      .periodValue = 0,
-     .entryName = "buildTimeOfDayDisplay",
      .entry = [](const JobTexts& t) { buildTimeOfDayDisplay(t.configFileName, t.period); }},
     {.option = "D",
      .menuLine = "   D...create the Download transfer rate display file",
@@ -123,7 +121,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kTransferRateQuestions,
      .textCount = 2,
      .periodValue = 0,
-     .entryName = "buildTransferRateDisplay",
      .entry = [](const JobTexts& t) { buildTransferRateDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "O",
      .menuLine = "   O...Reorganize the database files...must be sorted first",
@@ -134,7 +131,6 @@ constexpr JobRow kJobRows[] = {
      .textCount = 1,
      .periodValue = 0,
      .refusesPeriod = cutOffRefusal,
-     .entryName = "reorganizeDatabase",
      .entry = [](const JobTexts& t) { reorganizeDatabase(t.configFileName, t.period); }},
     {.option = "S",
      .menuLine = "   S...create the Security Level usage display file",
@@ -145,7 +141,6 @@ constexpr JobRow kJobRows[] = {
      .textCount = 2,
      .periodValue = 0,
      .sortCodes = kSecuritySortCodes,
-     .entryName = "buildSecurityLevelDisplay",
      .entry = [](const JobTexts& t) { buildSecurityLevelDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "G",
      .menuLine = "   G...create the Door Games usage display file",
@@ -156,7 +151,6 @@ constexpr JobRow kJobRows[] = {
      .textCount = 2,
      .periodValue = 0,
      .sortCodes = kDoorSortCodes,
-     .entryName = "buildDoorUsageDisplay",
      .entry = [](const JobTexts& t) { buildDoorUsageDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "F",
      .menuLine = "   F...create the display showing all callers downloading a certain file",
@@ -166,7 +160,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kFileDownloadsQuestions,
      .textCount = 2,
      .periodValue = 1,
-     .entryName = "buildFileDownloadsDisplay",
      .entry = [](const JobTexts& t) { buildFileDownloadsDisplay(t.configFileName, t.values[0], t.period); }},
     {.option = "TF",
      .menuLine = "   TF...create the Top Files display file",
@@ -177,7 +170,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kTopFilesQuestions,
      .textCount = 2,
      .periodValue = 0,
-     .entryName = "buildTopFilesDisplay",
      .entry = [](const JobTexts& t) { buildTopFilesDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "TC",
      .menuLine = "   TC...create the Top Callers display file",
@@ -188,7 +180,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kPeriodFirst,
      .textCount = 1,
      .periodValue = 0,
-     .entryName = "buildTopCallersDisplay",
      .entry = [](const JobTexts& t) { buildTopCallersDisplay(t.configFileName, t.period); }},
     {.option = "TD",
      .menuLine = "   TD...create the Top Downloader display file",
@@ -199,7 +190,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kPeriodFirst,
      .textCount = 1,
      .periodValue = 0,
-     .entryName = "buildTopDownloadersDisplay",
      .entry = [](const JobTexts& t) { buildTopDownloadersDisplay(t.configFileName, t.period); }},
     // The menu asks nothing: it runs the job at once, for the whole database.
     {.option = "A",
@@ -209,7 +199,6 @@ constexpr JobRow kJobRows[] = {
      .testPlace = 1,
      .textCount = 2,
      .periodValue = 0,
-     .entryName = "buildAreaStatisticsDisplay",
      .entry = [](const JobTexts& t) { buildAreaStatisticsDisplay(t.configFileName, t.period, t.values[1]); }},
     {.option = "CFG",
      .menuLine = "   CFG...create/modify the configuration files",
@@ -218,7 +207,6 @@ constexpr JobRow kJobRows[] = {
      .testPlace = 2,
      .match = MenuMatch::exactWord,
      .readsConfiguration = false,
-     .entryName = "editConfiguration",
      .entry = [](const JobTexts& t) { editConfiguration(t.configFileName); }},
     {.option = "C",
      .menuLine = "   C...create the individual caller statistics file",
@@ -228,7 +216,6 @@ constexpr JobRow kJobRows[] = {
      .questions = kCallerQuestions,
      .textCount = 2,
      .periodValue = 1,
-     .entryName = "buildCallerDisplay",
      .entry = [](const JobTexts& t) { buildCallerDisplay(t.configFileName, t.values[0], t.period); }},
 };
 
@@ -258,7 +245,7 @@ static_assert(everyWordReachesItsRow());
 // period question gives the period text. Every row has its entry.
 constexpr bool questionsFillTheTexts() {
   for (const JobRow& row : kJobRows) {
-    if (row.entry == nullptr || row.entryName.empty()) return false;
+    if (row.entry == nullptr) return false;
     if (row.periodValue && *row.periodValue >= row.textCount) return false;
     for (const Question& question : row.questions) {
       if (question.value >= row.textCount || question.mapping == nullptr) return false;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/letter_case.h"
 #include "shared/dates.h"
 #include "shared/text.h"
 
@@ -98,19 +99,17 @@ struct JobRow {
   // The texts the job's sort code may be (sort_codes.h); none for a job
   // without one.
   std::span<const std::string_view> sortCodes{};
-  std::string_view entryName{};
   void (*entry)(const JobTexts& texts) = nullptr;
 };
 
 // Whether a menu answer chooses the row by the row's match. Only a to z
 // change case.
 constexpr bool menuChooses(const JobRow& row, std::string_view choice) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
-  if (row.match == MenuMatch::firstLetter) return !choice.empty() && upper(choice.front()) == row.option.front();
+  if (row.match == MenuMatch::firstLetter) return !choice.empty() && capitalOf(choice.front()) == row.option.front();
   if (row.match != MenuMatch::wordAnyCase) return inCapitalsOrSmallLetters(choice, row.option);
   if (choice.size() != row.option.size()) return false;
   for (std::size_t i = 0; i < choice.size(); ++i)
-    if (upper(choice[i]) != row.option[i]) return false;
+    if (capitalOf(choice[i]) != row.option[i]) return false;
   return true;
 }
 

@@ -5,17 +5,10 @@
 namespace tallix {
 namespace {
 
-TEST(CutAtTest, ClipsAtBothEnds) {
-  struct Case {
-    long first, count;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {1, 3, "abc"}, {4, 10, "def"}, {0, 2, "ab"}, {-5, 2, "ab"},
-      {6, 1, "f"},   {7, 1, ""},     {2, 0, ""},   {2, -3, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(cutAt("abcdef", c.first, c.count), c.expected) << c.first << "," << c.count;
+// A field's place is 1-based, 0 for a key the line lacks; the clipping of
+// the cuts at both ends of a short or mangled line is held against the
+// plain import by import_reference_test.cpp.
+TEST(PositionOfTest, IsOneBasedAndZeroWhenAbsent) {
   EXPECT_EQ(positionOf("abcabc", "bc"), 2);
   EXPECT_EQ(positionOf("abcabc", "x"), 0);
 }

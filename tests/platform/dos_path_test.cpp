@@ -118,11 +118,11 @@ TEST_F(DosPathTest, CreatingANewFileInAMatchedDirectory) {
 }
 
 TEST_F(DosPathTest, RewritingADatabaseKeepsOneFile) {
-  // The reorganize job writes calls.tl1 beside the old file, deletes the old
-  // one and renames the new one, all by lower-case names.
+  // The reorganize job writes calls.tl1 beside the old file and puts it in
+  // the old one's place by its lower-case name.
   writeBytes(file("CALLS.TLX"), "old\r\n");
   writeBytes(file("calls.tl1"), "new\r\n");
-  renameFile("calls.tl1", "calls.tlx");
+  putInPlace("calls.tl1", "calls.tlx");
   EXPECT_EQ(namesIn("."), (std::set<std::string>{"CALLS.TLX"}));
   EXPECT_EQ(readBytes(file("CALLS.TLX")), "new\r\n");
 

@@ -49,19 +49,18 @@ SerialPortDevices hostPortsWith(std::initializer_list<std::pair<std::size_t, std
 class SerialPortTest : public test::ScratchDirTest {};
 
 TEST_F(SerialPortTest, DosPortNamesMapToTheHostDevices) {
-  const SerialPortDevices ports{"dev1", "dev2", "dev3", "dev4", "dev5", "dev6", "dev7", "dev8", "dev9"};
   // COM1 to COM4 in any case, as DOS finds them; COM5 to COM9 in capitals
   // only, so that "com5" stays a file as "com0" does.
   struct Case {
     const char* name;
-    const char* device;
+    std::optional<std::size_t> index;
   } cases[] = {
-      {"COM1", "dev1"}, {"COM2", "dev2"}, {"com3", "dev3"}, {"Com4", "dev4"}, {"COM5", "dev5"},
-      {"COM9", "dev9"}, {"com5", ""},     {"Com9", ""},     {"cOM7", ""},     {"COM0", ""},
-      {"COM:", ""},     {"COMA", ""},     {"COM", ""},      {"COM1:", ""},    {"LPT1", ""},
-      {"", ""},
+      {"COM1", 0}, {"COM2", 1}, {"com3", 2}, {"Com4", 3}, {"COM5", 4}, {"COM9", 8},
+      {"com5", std::nullopt}, {"Com9", std::nullopt}, {"cOM7", std::nullopt}, {"COM0", std::nullopt},
+      {"COM:", std::nullopt}, {"COMA", std::nullopt}, {"COM", std::nullopt},  {"COM1:", std::nullopt},
+      {"LPT1", std::nullopt}, {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(serialPortDevice(c.name, ports), c.device) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(serialPortIndex(c.name), c.index) << c.name;
   EXPECT_EQ(hostSerialPorts(), kHostPorts);
 }
 

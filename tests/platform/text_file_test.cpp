@@ -298,22 +298,5 @@ TEST_F(TextFileTest, DeleteRemovesTheFile) {
   EXPECT_EQ(errorCodeOf([] { deleteFile("nodir/old.tl1"); }), kPathNotFound);
 }
 
-TEST_F(TextFileTest, RenameReplacesTheTarget) {
-  writeBytes(file("calls.tl1"), "new\r\n");
-  writeBytes(file("calls.tlx"), "old\r\n");
-  renameFile("calls.tl1", "calls.tlx");
-  EXPECT_EQ(readBytes(file("calls.tlx")), "new\r\n");
-  EXPECT_FALSE(std::filesystem::exists(file("calls.tl1")));
-
-  writeBytes(file("a.tl1"), "a\r\n");
-  renameFile("a.tl1", "a.tlx");
-  EXPECT_EQ(readBytes(file("a.tlx")), "a\r\n");
-}
-
-TEST_F(TextFileTest, RenamingAMissingFileIsAnError) {
-  EXPECT_EQ(errorCodeOf([] { renameFile("none.tl1", "none.tlx"); }), kFileNotFound);
-  EXPECT_FALSE(std::filesystem::exists(file("none.tlx")));
-}
-
 }  // namespace
 }  // namespace tallix

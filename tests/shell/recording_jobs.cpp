@@ -1,15 +1,42 @@
 #include "recording_jobs.h"
 
+#include <map>
+#include <string_view>
+
 #include "platform/run_error.h"
 #include "shared/dates.h"
 #include "shell/start_up.h"
 #include "support/test_support.h"
 
 namespace tallix::test {
+namespace {
+
+// The name of the function each row's entry calls, as the calls are told
+// apart in the tests.
+std::string entryName(const JobRow& row) {
+  static const std::map<std::string_view, std::string> kEntryNames = {
+      {"R", "runLogImport"},
+      {"T", "buildTimeOfDayDisplay"},
+      {"D", "buildTransferRateDisplay"},
+      {"O", "reorganizeDatabase"},
+      {"S", "buildSecurityLevelDisplay"},
+      {"G", "buildDoorUsageDisplay"},
+      {"F", "buildFileDownloadsDisplay"},
+      {"TF", "buildTopFilesDisplay"},
+      {"TC", "buildTopCallersDisplay"},
+      {"TD", "buildTopDownloadersDisplay"},
+      {"A", "buildAreaStatisticsDisplay"},
+      {"CFG", "editConfiguration"},
+      {"C", "buildCallerDisplay"},
+  };
+  return kEntryNames.at(row.option);
+}
+
+}  // namespace
 
 JobRunner RecordingJobs::runner() {
   return [this](const JobRow& row, const JobTexts& texts) {
-    JobCall call{std::string(row.entryName), {texts.configFileName}};
+    JobCall call{entryName(row), {texts.configFileName}};
     // As many texts as the entry takes.
     for (std::size_t i = 0; i < row.textCount; ++i) call.texts.push_back(texts.values[i]);
     calls_.push_back(call);
