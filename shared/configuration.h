@@ -149,8 +149,11 @@ constexpr bool settingsFollowEachOther() {
 static_assert(settingsFollowEachOther());
 
 // Reads the configuration file (an empty name means "tallix.cfg"). A file
-// that cannot be opened gives the defaults, silently. A number line whose
-// first word is not a 16-bit whole number ends the program with error 106.
+// that is not there gives the defaults, of which the reader says nothing
+// (the jobs name it once: missingConfigurationNotice); one that is there
+// but cannot be read ends the program with its error (5 for a file that may
+// not be read). A number line whose first word is not a 16-bit whole number
+// ends the program with error 106.
 Configuration readConfiguration(const std::string& fileName);
 
 // True when the configuration file (an empty name means "tallix.cfg") can
