@@ -20,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
-const std::string kFirst355 =
-    "imported 5 calls: 5 downloads, 1 upload, 4 messages, 2 door runs; passed over 0 calls imported before; "
-    "last call 12/12/26 23:45";
-const std::string kFirst255 =
-    "imported 2 calls: 2 downloads, 1 upload, 1 message, 1 door run; passed over 0 calls imported before; "
-    "last call 12/21/26 17:02";
 const std::string kKeptEverything =
     "clearing old and duplicate records...\n"
     "kept 7 of 7 calls, 5 of 5 messages, 7 of 7 downloads, 2 of 2 uploads, 3 of 3 door runs\n";
@@ -53,12 +46,7 @@ class ExampleBoardTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    const fs::path examples = fs::path(TALLIX_SOURCE_DIR) / "examples";
-    fs::create_directories(dir() / "data");
-    fs::create_directories(dir() / "display");
-    for (const char* name : {"tallix.cfg", "bbs255.cfg", "activity.355", "activity.255"})
-      fs::copy_file(examples / name, dir() / name);
-    fs::copy_file(examples / "data/display.clr", dir() / "data/display.clr");
+    copyExampleBoard(dir());
   }
   ProgramResult tallix(const std::vector<std::string>& arguments, const std::string& input = "") {
     return runProgram(TALLIX_PROGRAM, arguments, dir(), input);

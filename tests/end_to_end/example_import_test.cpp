@@ -16,14 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-const std::string kImportConsole = "initializing....reading datafiles....closing....\n";
-// What each import of the example says it did, counted by hand from the logs.
-const std::string kFirst355 =
-    "imported 5 calls: 5 downloads, 1 upload, 4 messages, 2 door runs; passed over 0 calls imported before; "
-    "last call 12/12/26 23:45";
-const std::string kFirst255 =
-    "imported 2 calls: 2 downloads, 1 upload, 1 message, 1 door run; passed over 0 calls imported before; "
-    "last call 12/21/26 17:02";
+// What each import of the example says when it runs again.
 const std::string kAgain355 = "imported 0 calls; passed over 5 calls imported before; last call 12/12/26 23:45";
 const std::string kAgain255 = "imported 0 calls; passed over 2 calls imported before; last call 12/21/26 17:02";
 
@@ -37,12 +30,7 @@ class ExampleImportTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    const fs::path examples = fs::path(TALLIX_SOURCE_DIR) / "examples";
-    fs::create_directories(dir() / "data");
-    fs::create_directories(dir() / "display");
-    for (const char* name : {"tallix.cfg", "bbs255.cfg", "activity.355", "activity.255"})
-      fs::copy_file(examples / name, dir() / name);
-    fs::copy_file(examples / "data/display.clr", dir() / "data/display.clr");
+    copyExampleBoard(dir());
   }
 
   void runImport(const std::vector<std::string>& arguments, const std::string& summary) {
