@@ -581,6 +581,17 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   bool journalWritten = false;
   bool committed = false;
   PassedOver passedOver;
+  // A stamp that cannot be stored undoes the commit first, so that the cut
+  // is never one of records that a journal calls complete. Where even that
+  // fails every record stays, and the next import of this log stores the
+  // stamp. The run-time error being reported, when it is one, says so.
+  const auto failed = [&](RunError* error) {
+    if (committed) committed = !undoCommit(configuration.dataPath, journal);
+    if (!committed)
+      rollBack(configuration.dataPath, database, journalWritten ? &journal : nullptr, error);
+    else if (error != nullptr)
+      error->message += "; the import is complete, and the next import of this log stores its stamp";
+  };
   try {
     UnfinishedImport unfinished{importing.log, oldStamp, {}};
     for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
@@ -620,17 +631,10 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
     committed = true;
     writeStampFile(lastLinePath, lastStamp);
   } catch (RunError& error) {
-    // A stamp that cannot be stored undoes the commit first, so that the
-    // cut below is never one of records that a journal calls complete.
-    // Where even that fails every record stays, and the next import of this
-    // log stores the stamp.
-    if (committed) committed = !undoCommit(configuration.dataPath, journal);
-    if (committed) error.message += "; the import is complete, and the next import of this log stores its stamp";
-    else rollBack(configuration.dataPath, database, journalWritten ? &journal : nullptr, &error);
+    failed(&error);
     throw;
   } catch (...) {
-    if (committed) committed = !undoCommit(configuration.dataPath, journal);
-    if (!committed) rollBack(configuration.dataPath, database, journalWritten ? &journal : nullptr, nullptr);
+    failed(nullptr);
     throw;
   }
   // The stamp is stored: the journal keeps only what other logs wait for.
