@@ -209,7 +209,7 @@ TEST_F(Door32Test, WhichDropFileDecides) {
     if (c.error == kFileNotFound) {
       EXPECT_NE(error.message.find(c.doorSys ? "DOOR32.SYS" : "DOOR.SYS"), std::string::npos) << error.message;
     }
-    EXPECT_EQ(console.output(), c.toStandardOutput ? janeDoeScreen(1) : "");
+    EXPECT_EQ(console.output(), c.toStandardOutput ? test::alikeLineEnds(janeDoeScreen(1)) : "");
     EXPECT_EQ(std::filesystem::exists(file("FILE")), c.error == 0 && !c.toStandardOutput);
   }
 }
@@ -223,21 +223,21 @@ TEST_F(Door32Test, TheCallersNameWithoutUserInfo) {
   {
     ConsoleCapture console;
     runCallerStatisticsDoor(settings());
-    EXPECT_EQ(console.output(), janeDoeScreen(1));
+    EXPECT_EQ(console.output(), test::alikeLineEnds(janeDoeScreen(1)));
   }
   writeBytes(file("calls.tlx"), crlf({test::callLine("93/01/05", "10:00", "7", "N00000", "JANE DOE OF SPRINGFI")}));
   writeBytes(file("DOOR32.SYS"), door32Sys("0", "0", "JANE DOE OF SPRINGFIELD"));
   {
     ConsoleCapture console;
     runCallerStatisticsDoor(settings());
-    EXPECT_EQ(console.output().substr(0, 37), "Statistics for JANE DOE OF SPRINGFI\r\n");
+    EXPECT_EQ(console.output().rfind(test::alikeLineEnds("Statistics for JANE DOE OF SPRINGFI\r\n"), 0), 0u);
   }
   // A DOOR32.SYS that ends before line 6: the empty name, no one's.
   writeBytes(file("DOOR32.SYS"), crlf({"0", "0", "38400"}));
   {
     ConsoleCapture console;
     runCallerStatisticsDoor(settings());
-    EXPECT_EQ(console.output().substr(0, 17), "Statistics for \r\n");
+    EXPECT_EQ(console.output().rfind(test::alikeLineEnds("Statistics for \r\n"), 0), 0u);
   }
   // With DOOR.SYS deciding, USERINFO.DAT must be there.
   writeBytes(file("DOOR.SYS"), crlf({"COM0:"}));
