@@ -12,7 +12,8 @@
 #   must be NEWS's newest.
 # - lintian's overrides, in /usr/share/lintian/overrides/tallix, each with
 #   its reason.
-# - README.md gzipped, as Debian's policy asks of a document above 4 kB.
+# - README.md and docs/reliability.md gzipped, as Debian's policy asks of a
+#   document above 4 kB.
 # - One bash completion file, under tallix, and relative symbolic links to
 #   it under the other programs' names.
 # - Every file dated, and the package made, at SOURCE_DATE_EPOCH, or where
@@ -50,6 +51,7 @@ foreach(page IN LISTS pages)
   gzip_best("${page}")
 endforeach()
 gzip_best("${doc}/README.md")
+gzip_best("${doc}/docs/reliability.md")
 
 # The completion of the other programs is tallix's file, under their names.
 set(completions "${root}/share/bash-completion/completions")

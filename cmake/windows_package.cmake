@@ -1,7 +1,8 @@
 # The Windows zip: tallix.exe, callview.exe, dlsort.exe and tallix-view.exe
 # (linked statically, so nothing else is needed beside them), LICENSE.txt,
-# README.txt and the JSON's schema at the top of one folder, the manual
-# pages as HTML in man\, and the example board in
+# README.txt and the JSON's schema at the top of one folder, the README's
+# pages on Windows and on what tallix promises about its files in docs\,
+# the manual pages as HTML in man\, and the example board in
 # examples\ with run-example.bat, which runs it, and nightly.bat, a
 # commented nightly event for a board. The texts and batch files get CR LF
 # line ends, as Notepad and cmd want them.
@@ -15,10 +16,13 @@ function(tallix_crlf_copy source destination)
 endfunction()
 tallix_crlf_copy(LICENSE LICENSE.txt)
 tallix_crlf_copy(README.md README.txt)
+tallix_crlf_copy(docs/windows.md docs/windows.txt)
+tallix_crlf_copy(docs/reliability.md docs/reliability.txt)
 tallix_crlf_copy(examples/run-example.bat run-example.bat)
 tallix_crlf_copy(examples/nightly.bat nightly.bat)
 
 install(FILES ${TALLIX_WINDOWS_TEXT}/LICENSE.txt ${TALLIX_WINDOWS_TEXT}/README.txt DESTINATION .)
+install(FILES ${TALLIX_WINDOWS_TEXT}/docs/windows.txt ${TALLIX_WINDOWS_TEXT}/docs/reliability.txt DESTINATION docs)
 # What tallix-view --json writes.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/board.schema.json DESTINATION .)
 

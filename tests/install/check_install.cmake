@@ -1,6 +1,6 @@
 # Installs the build into a fresh root and checks the layout: the programs
 # in bin/ and answering --version, the manual pages in share/man/, the
-# README, the licence and the example board in share/doc/tallix/, the bash
+# README and its page docs/reliability.md, the licence and the example board in share/doc/tallix/, the bash
 # completion in share/bash-completion/completions/.
 # -DBUILD=<build folder> -DROOT=<scratch root> -DVERSION=<project version>
 include(${CMAKE_CURRENT_LIST_DIR}/install_root.cmake)
@@ -10,7 +10,7 @@ expect_layout("${ROOT}"
     bin/tallix bin/callview bin/dlsort bin/tallix-view
     share/man/man1/tallix.1 share/man/man1/callview.1 share/man/man1/dlsort.1
     share/man/man1/tallix-view.1 share/man/man5/tallix.cfg.5
-    share/doc/tallix/README.md share/doc/tallix/LICENSE
+    share/doc/tallix/README.md share/doc/tallix/docs/reliability.md share/doc/tallix/LICENSE
     share/doc/tallix/examples/tallix.cfg share/doc/tallix/examples/bbs255.cfg
     share/doc/tallix/examples/activity.355 share/doc/tallix/examples/activity.255
     share/doc/tallix/examples/data/display.clr share/doc/tallix/examples/run-example.sh

@@ -36,7 +36,7 @@ endif()
 file(GLOB debs "${WORK}/package/*.deb")
 
 # One completion file, with relative links under the other names; the
-# README gzipped.
+# README and docs/reliability.md gzipped.
 run(dpkg-deb -c "${debs}")
 foreach(name callview dlsort tallix-view)
   if(NOT out MATCHES "\\./usr/share/bash-completion/completions/${name} -> tallix\n")
@@ -44,6 +44,7 @@ foreach(name callview dlsort tallix-view)
   endif()
 endforeach()
 if(NOT out MATCHES "/usr/share/doc/tallix/README\\.md\\.gz\n" OR out MATCHES "README\\.md\n"
+   OR NOT out MATCHES "/usr/share/doc/tallix/docs/reliability\\.md\\.gz\n" OR out MATCHES "reliability\\.md\n"
    OR NOT out MATCHES "/usr/share/doc/tallix/board\\.schema\\.json\n")
   message(FATAL_ERROR "the package's documents:\n${out}")
 endif()

@@ -1,5 +1,5 @@
 # Installs the Windows build as the zip lays it out and checks it under
-# wine: the four programs, LICENSE.txt and README.txt, the example board
+# wine: the four programs, LICENSE.txt, README.txt and docs\, the example board
 # with run-example.bat and nightly.bat; every text and batch file ends its
 # lines in CR LF. Then run-example.bat runs under wine's cmd with the
 # installed programs and must leave the hand-written expected files of the
@@ -16,6 +16,7 @@ set(zip "${ROOT}/zip")
 install_fresh("${BUILD}" "${zip}")
 expect_layout("${zip}"
     tallix.exe callview.exe dlsort.exe tallix-view.exe LICENSE.txt README.txt board.schema.json
+    docs/windows.txt docs/reliability.txt
     man/tallix.1.html man/callview.1.html man/dlsort.1.html man/tallix-view.1.html man/tallix.cfg.5.html
     examples/tallix.cfg examples/bbs255.cfg examples/activity.355 examples/activity.255
     examples/data/display.clr examples/run-example.bat examples/nightly.bat)
@@ -33,7 +34,7 @@ function(expect_crlf file)
     message(FATAL_ERROR "${file} has a line that does not end in CR LF")
   endif()
 endfunction()
-foreach(name LICENSE.txt README.txt examples/run-example.bat examples/nightly.bat)
+foreach(name LICENSE.txt README.txt docs/windows.txt docs/reliability.txt examples/run-example.bat examples/nightly.bat)
   expect_crlf("${zip}/${name}")
 endforeach()
 
