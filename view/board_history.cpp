@@ -4,18 +4,15 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 
 #include "platform/text_file.h"
-#include "platform/text_reader.h"
 #include "database/database_reading.h"
-#include "shared/numbers.h"
-#include "shared/packed_text.h"
 #include "database/records.h"
+#include "database/records_in_period.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 #include "view/name_table.h"
 
@@ -141,20 +138,14 @@ class CallerMonths {
   IdPairSet seen_;            // after: the same as a set
 };
 
-// What a reading of some of the files keeps: the months of their records.
-struct MonthsRead {
-  explicit MonthsRead(const FullDate& today) : days(today), months(kHistoryMonths) {}
-  DayReader days;
-  std::vector<MonthFigures> months;  // every month of the history, by historyMonth
-  int firstMonth = kHistoryMonths;
-  int lastMonth = -1;
-  std::array<std::int64_t, kDatabaseFiles> skipped{};  // as BoardFigures::skipped
-};
-
 // Everything the pass keeps while it reads.
 struct Tally {
-  explicit Tally(const FullDate& today) : read(today), recentFirstMonth(historyMonth(today) - 11) {}
-  MonthsRead read;
+  explicit Tally(const FullDate& today)
+      : days(today), months(kHistoryMonths), recentFirstMonth(historyMonth(today) - 11) {}
+  DayReader days;
+  std::vector<MonthFigures> months;  // every month of the history, by historyMonth
+  int firstMonth = kHistoryMonths;   // the first and last month of any record counted
+  int lastMonth = -1;
   int recentFirstMonth;  // the first of the last twelve months
   BoardFigures figures;
   int firstCallKey = INT_MAX;  // the RecordDay keys of figures.firstCall and lastCall
@@ -169,63 +160,31 @@ struct Tally {
   std::optional<std::uint32_t> lastDownloader;  // the caller of the download counted last
 };
 
-// A database file opened for the pass, or none where it does not exist.
-struct DatabaseFile {
-  DatabaseFileKind kind;
-  std::size_t shortest;  // the length of a whole record
-  std::optional<TextReader> reader;
-};
-
-DatabaseFile openForPass(const DatabaseReading& reading, const Configuration& configuration, DatabaseFileKind kind,
-                         Column last) {
-  DatabaseFile file{kind, endOf(last), std::nullopt};
-  const std::string& path = databasePath(configuration, kind);
-  if (fileExists(path)) file.reader = openDatabaseFile(reading, path);
-  return file;
-}
-
-// Hands every record of the file that counts to `count`, with its day and
-// hour; passes over the others.
+// Hands every record of the database file of `kind` that counts to
+// `count`, with its day and hour; passes over the others. `last` is the
+// last column of a whole record. A file that is not there has no records.
+// The lines come through the displays' own loop (records_in_period.h).
 template <class Count>
-void readRecords(MonthsRead& read, DatabaseFile& file, Count count) {
-  if (!file.reader) return;
-  std::int64_t& skipped = read.skipped[indexOf(file.kind)];
-  std::string_view line;
-  while (file.reader->nextLine(line, kRecordLineWidth)) {
-    if (line.size() < file.shortest) {
+void readRecords(Tally& tally, PeriodReading& reading, const Configuration& configuration, DatabaseFileKind kind,
+                 Column last, Count count) {
+  const std::string& path = databasePath(configuration, kind);
+  if (!fileExists(path)) return;
+  std::int64_t& skipped = tally.figures.skipped[indexOf(kind)];
+  forEachRecord(reading, path, Dating::none, [&](std::string_view line) {
+    if (line.size() < endOf(last)) {
       ++skipped;
-      continue;
+      return;
     }
-    const RecordDay& day = read.days.dayOf(line);
+    const RecordDay& day = tally.days.dayOf(line);
     const int hour = readClockHour(takeField(line, kTimeColumn));
     if (!day.counts || hour < 0) {
       ++skipped;
-      continue;
+      return;
     }
-    read.firstMonth = std::min(read.firstMonth, day.month);
-    read.lastMonth = std::max(read.lastMonth, day.month);
-    count(line, day, hour, read.months[static_cast<std::size_t>(day.month)]);
-  }
-}
-
-// The uploads, messages and door runs of each month: the files that are
-// only counted, read beside the calls and downloads.
-void countTheOthers(MonthsRead& read, std::array<DatabaseFile, 3>& files) {
-  readRecords(read, files[0], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
-  readRecords(read, files[1], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
-  readRecords(read, files[2], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
-}
-
-// Adds what `other` read to `into`.
-void addMonthsRead(MonthsRead& into, const MonthsRead& other) {
-  for (std::size_t m = 0; m < into.months.size(); ++m) {
-    into.months[m].uploads += other.months[m].uploads;
-    into.months[m].messages += other.months[m].messages;
-    into.months[m].doorRuns += other.months[m].doorRuns;
-  }
-  into.firstMonth = std::min(into.firstMonth, other.firstMonth);
-  into.lastMonth = std::max(into.lastMonth, other.lastMonth);
-  for (std::size_t i = 0; i < kDatabaseFiles; ++i) into.skipped[i] += other.skipped[i];
+    tally.firstMonth = std::min(tally.firstMonth, day.month);
+    tally.lastMonth = std::max(tally.lastMonth, day.month);
+    count(line, day, hour, tally.months[static_cast<std::size_t>(day.month)]);
+  });
 }
 
 void countCall(Tally& tally, std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
@@ -256,70 +215,27 @@ void countCall(Tally& tally, std::string_view line, const RecordDay& day, int ho
   if (tally.callerMonths.firstInMonth(id, caller.lastMonth, day.month)) ++month.callers;
 }
 
-// Downloads are counted a few at a time: as each one is read, the hash of
-// its file name and a hint to fetch the memory of its slot; then, for all
-// of them, the counts, so that the misses in a large table of files overlap
-// rather than follow each other. A download waits with its two names,
-// copied out of the reader's buffer (a whole record holds both).
-class DownloadBatch {
- public:
-  explicit DownloadBatch(Tally& tally) : tally_(tally) {}
-
-  void add(std::string_view line, bool recent) {
-    Pending& download = pending_[size_++];
-    download.recent = recent;
-    const std::string_view file = takeField(line, downloadColumns::fileName);
-    download.fileHash = FileTable::hashOf(file);
-    tally_.files.prefetch(download.fileHash);
-    std::memcpy(download.caller, takeField(line, downloadColumns::callerName).data(), sizeof download.caller);
-    std::memcpy(download.file, file.data(), sizeof download.file);
-    if (size_ == kSize) count();
+void countDownload(Tally& tally, std::string_view line, bool recent) {
+  // The downloads of one call follow each other, under one name.
+  const std::string_view caller = takeField(line, downloadColumns::callerName);
+  if (!tally.lastDownloader || caller != tally.callers.name(*tally.lastDownloader))
+    tally.lastDownloader = tally.callers.idOf(caller);
+  const std::uint32_t callerId = *tally.lastDownloader;
+  CallerEntry& downloader = tally.callers.entry(callerId);
+  ++downloader.downloads;
+  const std::uint32_t fileId = tally.files.idOf(takeField(line, downloadColumns::fileName));
+  FileEntry& file = tally.files.entry(fileId);
+  if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
+  if (recent) {
+    ++downloader.recentDownloads;
+    ++file.recentDownloads;
+    tally.recentFetches.push_back({fileId, callerId});
   }
-
-  // Counts the downloads waiting.
-  void count() {
-    for (std::size_t i = 0; i < size_; ++i) countDownload(pending_[i]);
-    size_ = 0;
-  }
-
- private:
-  struct Pending {
-    char caller[downloadColumns::callerName.width];
-    char file[downloadColumns::fileName.width];
-    std::uint64_t fileHash;
-    bool recent;  // dated in the last twelve months
-  };
-  static constexpr std::size_t kSize = 32;
-
-  static std::string_view fileOf(const Pending& download) { return {download.file, sizeof download.file}; }
-
-  void countDownload(const Pending& download) {
-    Tally& tally = tally_;
-    // The downloads of one call follow each other, under one name.
-    const std::string_view caller(download.caller, sizeof download.caller);
-    if (!tally.lastDownloader || !sameText(caller, tally.callers.name(*tally.lastDownloader)))
-      tally.lastDownloader = tally.callers.idOf(caller);
-    const std::uint32_t callerId = *tally.lastDownloader;
-    CallerEntry& downloader = tally.callers.entry(callerId);
-    ++downloader.downloads;
-    const std::uint32_t fileId = tally.files.idOf(fileOf(download), download.fileHash);
-    FileEntry& file = tally.files.entry(fileId);
-    if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
-    if (download.recent) {
-      ++downloader.recentDownloads;
-      ++file.recentDownloads;
-      tally.recentFetches.push_back({fileId, callerId});
-    }
-    if (file.downloads++ == 0)
-      file.firstCaller = callerId;
-    else if (callerId != file.firstCaller)
-      tally.laterFetches.push_back({fileId, callerId});
-  }
-
-  Tally& tally_;
-  std::array<Pending, kSize> pending_{};
-  std::size_t size_ = 0;
-};
+  if (file.downloads++ == 0)
+    file.firstCaller = callerId;
+  else if (callerId != file.firstCaller)
+    tally.laterFetches.push_back({fileId, callerId});
+}
 
 // The ids of the kTopPlaces best of `count` entries, best first, in one
 // pass that keeps the places found so far in order: `inTheRunning` says
@@ -424,55 +340,36 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
   Tally tally(today);
   using Kind = DatabaseFileKind;
   // A reader of the database like the display jobs: never half an import.
-  DatabaseReading reading = beginDatabaseReading(configuration);
-  // Every file is opened here, before the second reader starts: opening
-  // and closing are this thread's alone.
-  DatabaseFile calls = openForPass(reading, configuration, Kind::calls, callColumns::securityLevel);
-  DatabaseFile downloadFile = openForPass(reading, configuration, Kind::downloads, downloadColumns::securityLevel);
-  std::array<DatabaseFile, 3> others = {openForPass(reading, configuration, Kind::uploads, uploadColumns::securityLevel),
-                                        openForPass(reading, configuration, Kind::messages, messageColumns::securityLevel),
-                                        openForPass(reading, configuration, Kind::doors, doorColumns::securityLevel)};
-  // The files that are only counted take a third of the reading: a second
-  // thread reads them, into months of its own, while this one counts the
-  // calls and the downloads.
-  MonthsRead othersRead(today);
-  std::exception_ptr othersFailed;
-  {
-    std::jthread second([&] {
-      try {
-        countTheOthers(othersRead, others);
-      } catch (...) {
-        othersFailed = std::current_exception();
-      }
-    });
-    readRecords(tally.read, calls, [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
-      countCall(tally, line, day, hour, month);
-    });
-    DownloadBatch downloads(tally);
-    readRecords(tally.read, downloadFile, [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
-      ++month.downloads;
-      downloads.add(line, day.month >= tally.recentFirstMonth);
-    });
-    downloads.count();
-  }  // the second thread is joined here, whatever happened on this one
-  if (othersFailed) std::rethrow_exception(othersFailed);
-  addMonthsRead(tally.read, othersRead);
-  tally.figures.skipped = tally.read.skipped;
-  for (DatabaseFile* file : {&calls, &downloadFile, &others[0], &others[1], &others[2]})
-    if (file->reader) file->reader->close();
-  endDatabaseReading(reading);
+  PeriodReading reading;
+  reading.database = beginDatabaseReading(configuration);
+  readRecords(tally, reading, configuration, Kind::calls, callColumns::securityLevel,
+              [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+                countCall(tally, line, day, hour, month);
+              });
+  readRecords(tally, reading, configuration, Kind::downloads, downloadColumns::securityLevel,
+              [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
+                ++month.downloads;
+                countDownload(tally, line, day.month >= tally.recentFirstMonth);
+              });
+  readRecords(tally, reading, configuration, Kind::uploads, uploadColumns::securityLevel,
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
+  readRecords(tally, reading, configuration, Kind::messages, messageColumns::securityLevel,
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
+  readRecords(tally, reading, configuration, Kind::doors, doorColumns::securityLevel,
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+  endDatabaseReading(reading.database);
 
   const CallerTable& callers = tally.callers;
   for (std::uint32_t id = 0; id < callers.size(); ++id) {
     const CallerEntry& caller = callers.entry(id);
-    if (caller.calls > 0) ++tally.read.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
+    if (caller.calls > 0) ++tally.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
   }
   makeTopTables(tally);
 
   BoardFigures& figures = tally.figures;
   figures.today = today;
-  for (int m = tally.read.firstMonth; m <= tally.read.lastMonth; ++m) {
-    MonthFigures month = tally.read.months[static_cast<std::size_t>(m)];
+  for (int m = tally.firstMonth; m <= tally.lastMonth; ++m) {
+    MonthFigures month = tally.months[static_cast<std::size_t>(m)];
     month.year = kFirstHistoryYear + m / 12;
     month.month = m % 12 + 1;
     figures.calls += month.calls;
