@@ -4,11 +4,14 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/text_file.h"
+#include "platform/text_reader.h"
 #include "database/database_reading.h"
 #include "database/records.h"
 #include "database/records_in_period.h"
@@ -138,14 +141,20 @@ class CallerMonths {
   IdPairSet seen_;            // after: the same as a set
 };
 
-// Everything the pass keeps while it reads.
-struct Tally {
-  explicit Tally(const FullDate& today)
-      : days(today), months(kHistoryMonths), recentFirstMonth(historyMonth(today) - 11) {}
+// What a reading of some of the files keeps: the months of their records.
+struct MonthsRead {
+  explicit MonthsRead(const FullDate& today) : days(today), months(kHistoryMonths) {}
   DayReader days;
   std::vector<MonthFigures> months;  // every month of the history, by historyMonth
-  int firstMonth = kHistoryMonths;   // the first and last month of any record counted
+  int firstMonth = kHistoryMonths;
   int lastMonth = -1;
+  std::array<std::int64_t, kDatabaseFiles> skipped{};  // as BoardFigures::skipped
+};
+
+// Everything the pass keeps while it reads.
+struct Tally {
+  explicit Tally(const FullDate& today) : read(today), recentFirstMonth(historyMonth(today) - 11) {}
+  MonthsRead read;
   int recentFirstMonth;  // the first of the last twelve months
   BoardFigures figures;
   int firstCallKey = INT_MAX;  // the RecordDay keys of figures.firstCall and lastCall
@@ -160,31 +169,66 @@ struct Tally {
   std::optional<std::uint32_t> lastDownloader;  // the caller of the download counted last
 };
 
-// Hands every record of the database file of `kind` that counts to
-// `count`, with its day and hour; passes over the others. `last` is the
-// last column of a whole record. A file that is not there has no records.
-// The lines come through the displays' own loop (records_in_period.h).
-template <class Count>
-void readRecords(Tally& tally, PeriodReading& reading, const Configuration& configuration, DatabaseFileKind kind,
-                 Column last, Count count) {
+// A database file opened for the pass, or none where it does not exist.
+struct DatabaseFile {
+  DatabaseFileKind kind;
+  std::size_t shortest;  // the length of a whole record
+  std::optional<TextReader> reader;
+};
+
+DatabaseFile openForPass(const DatabaseReading& reading, const Configuration& configuration, DatabaseFileKind kind,
+                         Column last) {
+  DatabaseFile file{kind, endOf(last), std::nullopt};
   const std::string& path = databasePath(configuration, kind);
-  if (!fileExists(path)) return;
-  std::int64_t& skipped = tally.figures.skipped[indexOf(kind)];
-  forEachRecord(reading, path, Dating::none, [&](std::string_view line) {
-    if (line.size() < endOf(last)) {
+  if (fileExists(path)) file.reader = openDatabaseFile(reading, path);
+  return file;
+}
+
+// Hands every record of the file that counts to `count`, with its day and
+// hour; passes over the others. The lines come through the displays' own
+// loop (records_in_period.h); `lines` keeps the date of the last one.
+template <class Count>
+void readRecords(MonthsRead& read, PeriodReading& lines, DatabaseFile& file, Count count) {
+  if (!file.reader) return;
+  std::int64_t& skipped = read.skipped[indexOf(file.kind)];
+  forEachRecord(lines, *file.reader, Dating::none, [&](std::string_view line) {
+    if (line.size() < file.shortest) {
       ++skipped;
       return;
     }
-    const RecordDay& day = tally.days.dayOf(line);
+    const RecordDay& day = read.days.dayOf(line);
     const int hour = readClockHour(takeField(line, kTimeColumn));
     if (!day.counts || hour < 0) {
       ++skipped;
       return;
     }
-    tally.firstMonth = std::min(tally.firstMonth, day.month);
-    tally.lastMonth = std::max(tally.lastMonth, day.month);
-    count(line, day, hour, tally.months[static_cast<std::size_t>(day.month)]);
+    read.firstMonth = std::min(read.firstMonth, day.month);
+    read.lastMonth = std::max(read.lastMonth, day.month);
+    count(line, day, hour, read.months[static_cast<std::size_t>(day.month)]);
   });
+}
+
+// The uploads, messages and door runs of each month: the files that are
+// only counted, read beside the calls and downloads.
+void countTheOthers(MonthsRead& read, PeriodReading& lines, std::array<DatabaseFile, 3>& files) {
+  readRecords(read, lines, files[0],
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
+  readRecords(read, lines, files[1],
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
+  readRecords(read, lines, files[2],
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+}
+
+// Adds what `other` read to `into`.
+void addMonthsRead(MonthsRead& into, const MonthsRead& other) {
+  for (std::size_t m = 0; m < into.months.size(); ++m) {
+    into.months[m].uploads += other.months[m].uploads;
+    into.months[m].messages += other.months[m].messages;
+    into.months[m].doorRuns += other.months[m].doorRuns;
+  }
+  into.firstMonth = std::min(into.firstMonth, other.firstMonth);
+  into.lastMonth = std::max(into.lastMonth, other.lastMonth);
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i) into.skipped[i] += other.skipped[i];
 }
 
 void countCall(Tally& tally, std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
@@ -342,34 +386,61 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
   // A reader of the database like the display jobs: never half an import.
   PeriodReading reading;
   reading.database = beginDatabaseReading(configuration);
-  readRecords(tally, reading, configuration, Kind::calls, callColumns::securityLevel,
-              [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
-                countCall(tally, line, day, hour, month);
-              });
-  readRecords(tally, reading, configuration, Kind::downloads, downloadColumns::securityLevel,
-              [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
-                ++month.downloads;
-                countDownload(tally, line, day.month >= tally.recentFirstMonth);
-              });
-  readRecords(tally, reading, configuration, Kind::uploads, uploadColumns::securityLevel,
-              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
-  readRecords(tally, reading, configuration, Kind::messages, messageColumns::securityLevel,
-              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
-  readRecords(tally, reading, configuration, Kind::doors, doorColumns::securityLevel,
-              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+  // Every file is opened here, before the second reader starts: opening
+  // and closing are this thread's alone.
+  DatabaseFile calls = openForPass(reading.database, configuration, Kind::calls, callColumns::securityLevel);
+  DatabaseFile downloadFile = openForPass(reading.database, configuration, Kind::downloads, downloadColumns::securityLevel);
+  std::array<DatabaseFile, 3> others = {
+      openForPass(reading.database, configuration, Kind::uploads, uploadColumns::securityLevel),
+      openForPass(reading.database, configuration, Kind::messages, messageColumns::securityLevel),
+      openForPass(reading.database, configuration, Kind::doors, doorColumns::securityLevel)};
+  // The files that are only counted take a third of the reading: a second
+  // thread reads them, into months and line dates of its own, while this
+  // one counts the calls and the downloads. On the benchmark's default
+  // board it gains 1.21 over the same reading on one thread (tallix-view
+  // --json, the median of fourteen runs of eleven pairs; 1.00 where the
+  // host gives it no core of its own): short of 1.3, but without it and
+  // the prefetch batches --json took 1.30 times as long as before, so it
+  // stays. readBoardFigures is held against a plain one-thread count in
+  // its test.
+  MonthsRead othersRead(today);
+  PeriodReading othersLines;
+  std::exception_ptr othersFailed;
+  {
+    std::jthread second([&] {
+      try {
+        countTheOthers(othersRead, othersLines, others);
+      } catch (...) {
+        othersFailed = std::current_exception();
+      }
+    });
+    readRecords(tally.read, reading, calls, [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+      countCall(tally, line, day, hour, month);
+    });
+    readRecords(tally.read, reading, downloadFile,
+                [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
+                  ++month.downloads;
+                  countDownload(tally, line, day.month >= tally.recentFirstMonth);
+                });
+  }  // the second thread is joined here, whatever happened on this one
+  if (othersFailed) std::rethrow_exception(othersFailed);
+  addMonthsRead(tally.read, othersRead);
+  tally.figures.skipped = tally.read.skipped;
+  for (DatabaseFile* file : {&calls, &downloadFile, &others[0], &others[1], &others[2]})
+    if (file->reader) file->reader->close();
   endDatabaseReading(reading.database);
 
   const CallerTable& callers = tally.callers;
   for (std::uint32_t id = 0; id < callers.size(); ++id) {
     const CallerEntry& caller = callers.entry(id);
-    if (caller.calls > 0) ++tally.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
+    if (caller.calls > 0) ++tally.read.months[static_cast<std::size_t>(caller.firstMonth)].newCallers;
   }
   makeTopTables(tally);
 
   BoardFigures& figures = tally.figures;
   figures.today = today;
-  for (int m = tally.firstMonth; m <= tally.lastMonth; ++m) {
-    MonthFigures month = tally.months[static_cast<std::size_t>(m)];
+  for (int m = tally.read.firstMonth; m <= tally.read.lastMonth; ++m) {
+    MonthFigures month = tally.read.months[static_cast<std::size_t>(m)];
     month.year = kFirstHistoryYear + m / 12;
     month.month = m % 12 + 1;
     figures.calls += month.calls;
