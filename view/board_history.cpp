@@ -389,7 +389,8 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
   // Every file is opened here, before the second reader starts: opening
   // and closing are this thread's alone.
   DatabaseFile calls = openForPass(reading.database, configuration, Kind::calls, callColumns::securityLevel);
-  DatabaseFile downloadFile = openForPass(reading.database, configuration, Kind::downloads, downloadColumns::securityLevel);
+  DatabaseFile downloadFile =
+      openForPass(reading.database, configuration, Kind::downloads, downloadColumns::securityLevel);
   std::array<DatabaseFile, 3> others = {
       openForPass(reading.database, configuration, Kind::uploads, uploadColumns::securityLevel),
       openForPass(reading.database, configuration, Kind::messages, messageColumns::securityLevel),
@@ -414,9 +415,10 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
         othersFailed = std::current_exception();
       }
     });
-    readRecords(tally.read, reading, calls, [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
-      countCall(tally, line, day, hour, month);
-    });
+    readRecords(tally.read, reading, calls,
+                [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+                  countCall(tally, line, day, hour, month);
+                });
     readRecords(tally.read, reading, downloadFile,
                 [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
                   ++month.downloads;
