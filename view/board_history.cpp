@@ -13,9 +13,9 @@
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
 #include "database/database_reading.h"
-#include "shared/numbers.h"
-#include "shared/packed_text.h"
 #include "database/records.h"
+#include "database/records_in_period.h"
+#include "shared/numbers.h"
 #include "shared/text.h"
 #include "view/name_table.h"
 
@@ -185,35 +185,38 @@ DatabaseFile openForPass(const DatabaseReading& reading, const Configuration& co
 }
 
 // Hands every record of the file that counts to `count`, with its day and
-// hour; passes over the others.
+// hour; passes over the others. The lines come through the displays' own
+// loop (records_in_period.h); `lines` keeps the date of the last one.
 template <class Count>
-void readRecords(MonthsRead& read, DatabaseFile& file, Count count) {
+void readRecords(MonthsRead& read, PeriodReading& lines, DatabaseFile& file, Count count) {
   if (!file.reader) return;
   std::int64_t& skipped = read.skipped[indexOf(file.kind)];
-  std::string_view line;
-  while (file.reader->nextLine(line, kRecordLineWidth)) {
+  forEachRecord(lines, *file.reader, Dating::none, [&](std::string_view line) {
     if (line.size() < file.shortest) {
       ++skipped;
-      continue;
+      return;
     }
     const RecordDay& day = read.days.dayOf(line);
     const int hour = readClockHour(takeField(line, kTimeColumn));
     if (!day.counts || hour < 0) {
       ++skipped;
-      continue;
+      return;
     }
     read.firstMonth = std::min(read.firstMonth, day.month);
     read.lastMonth = std::max(read.lastMonth, day.month);
     count(line, day, hour, read.months[static_cast<std::size_t>(day.month)]);
-  }
+  });
 }
 
 // The uploads, messages and door runs of each month: the files that are
 // only counted, read beside the calls and downloads.
-void countTheOthers(MonthsRead& read, std::array<DatabaseFile, 3>& files) {
-  readRecords(read, files[0], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
-  readRecords(read, files[1], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
-  readRecords(read, files[2], [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
+void countTheOthers(MonthsRead& read, PeriodReading& lines, std::array<DatabaseFile, 3>& files) {
+  readRecords(read, lines, files[0],
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.uploads; });
+  readRecords(read, lines, files[1],
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.messages; });
+  readRecords(read, lines, files[2],
+              [](std::string_view, const RecordDay&, int, MonthFigures& month) { ++month.doorRuns; });
 }
 
 // Adds what `other` read to `into`.
@@ -256,70 +259,27 @@ void countCall(Tally& tally, std::string_view line, const RecordDay& day, int ho
   if (tally.callerMonths.firstInMonth(id, caller.lastMonth, day.month)) ++month.callers;
 }
 
-// Downloads are counted a few at a time: as each one is read, the hash of
-// its file name and a hint to fetch the memory of its slot; then, for all
-// of them, the counts, so that the misses in a large table of files overlap
-// rather than follow each other. A download waits with its two names,
-// copied out of the reader's buffer (a whole record holds both).
-class DownloadBatch {
- public:
-  explicit DownloadBatch(Tally& tally) : tally_(tally) {}
-
-  void add(std::string_view line, bool recent) {
-    Pending& download = pending_[size_++];
-    download.recent = recent;
-    const std::string_view file = takeField(line, downloadColumns::fileName);
-    download.fileHash = FileTable::hashOf(file);
-    tally_.files.prefetch(download.fileHash);
-    std::memcpy(download.caller, takeField(line, downloadColumns::callerName).data(), sizeof download.caller);
-    std::memcpy(download.file, file.data(), sizeof download.file);
-    if (size_ == kSize) count();
+void countDownload(Tally& tally, std::string_view line, bool recent) {
+  // The downloads of one call follow each other, under one name.
+  const std::string_view caller = takeField(line, downloadColumns::callerName);
+  if (!tally.lastDownloader || caller != tally.callers.name(*tally.lastDownloader))
+    tally.lastDownloader = tally.callers.idOf(caller);
+  const std::uint32_t callerId = *tally.lastDownloader;
+  CallerEntry& downloader = tally.callers.entry(callerId);
+  ++downloader.downloads;
+  const std::uint32_t fileId = tally.files.idOf(takeField(line, downloadColumns::fileName));
+  FileEntry& file = tally.files.entry(fileId);
+  if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
+  if (recent) {
+    ++downloader.recentDownloads;
+    ++file.recentDownloads;
+    tally.recentFetches.push_back({fileId, callerId});
   }
-
-  // Counts the downloads waiting.
-  void count() {
-    for (std::size_t i = 0; i < size_; ++i) countDownload(pending_[i]);
-    size_ = 0;
-  }
-
- private:
-  struct Pending {
-    char caller[downloadColumns::callerName.width];
-    char file[downloadColumns::fileName.width];
-    std::uint64_t fileHash;
-    bool recent;  // dated in the last twelve months
-  };
-  static constexpr std::size_t kSize = 32;
-
-  static std::string_view fileOf(const Pending& download) { return {download.file, sizeof download.file}; }
-
-  void countDownload(const Pending& download) {
-    Tally& tally = tally_;
-    // The downloads of one call follow each other, under one name.
-    const std::string_view caller(download.caller, sizeof download.caller);
-    if (!tally.lastDownloader || !sameText(caller, tally.callers.name(*tally.lastDownloader)))
-      tally.lastDownloader = tally.callers.idOf(caller);
-    const std::uint32_t callerId = *tally.lastDownloader;
-    CallerEntry& downloader = tally.callers.entry(callerId);
-    ++downloader.downloads;
-    const std::uint32_t fileId = tally.files.idOf(fileOf(download), download.fileHash);
-    FileEntry& file = tally.files.entry(fileId);
-    if (file.downloads == UINT32_MAX) throw std::overflow_error("a file fetched more often than can be counted");
-    if (download.recent) {
-      ++downloader.recentDownloads;
-      ++file.recentDownloads;
-      tally.recentFetches.push_back({fileId, callerId});
-    }
-    if (file.downloads++ == 0)
-      file.firstCaller = callerId;
-    else if (callerId != file.firstCaller)
-      tally.laterFetches.push_back({fileId, callerId});
-  }
-
-  Tally& tally_;
-  std::array<Pending, kSize> pending_{};
-  std::size_t size_ = 0;
-};
+  if (file.downloads++ == 0)
+    file.firstCaller = callerId;
+  else if (callerId != file.firstCaller)
+    tally.laterFetches.push_back({fileId, callerId});
+}
 
 // The ids of the kTopPlaces best of `count` entries, best first, in one
 // pass that keeps the places found so far in order: `inTheRunning` says
@@ -424,43 +384,53 @@ BoardFigures readBoardFigures(const Configuration& configuration, const FullDate
   Tally tally(today);
   using Kind = DatabaseFileKind;
   // A reader of the database like the display jobs: never half an import.
-  DatabaseReading reading = beginDatabaseReading(configuration);
+  PeriodReading reading;
+  reading.database = beginDatabaseReading(configuration);
   // Every file is opened here, before the second reader starts: opening
   // and closing are this thread's alone.
-  DatabaseFile calls = openForPass(reading, configuration, Kind::calls, callColumns::securityLevel);
-  DatabaseFile downloadFile = openForPass(reading, configuration, Kind::downloads, downloadColumns::securityLevel);
-  std::array<DatabaseFile, 3> others = {openForPass(reading, configuration, Kind::uploads, uploadColumns::securityLevel),
-                                        openForPass(reading, configuration, Kind::messages, messageColumns::securityLevel),
-                                        openForPass(reading, configuration, Kind::doors, doorColumns::securityLevel)};
+  DatabaseFile calls = openForPass(reading.database, configuration, Kind::calls, callColumns::securityLevel);
+  DatabaseFile downloadFile =
+      openForPass(reading.database, configuration, Kind::downloads, downloadColumns::securityLevel);
+  std::array<DatabaseFile, 3> others = {
+      openForPass(reading.database, configuration, Kind::uploads, uploadColumns::securityLevel),
+      openForPass(reading.database, configuration, Kind::messages, messageColumns::securityLevel),
+      openForPass(reading.database, configuration, Kind::doors, doorColumns::securityLevel)};
   // The files that are only counted take a third of the reading: a second
-  // thread reads them, into months of its own, while this one counts the
-  // calls and the downloads.
+  // thread reads them, into months and line dates of its own, while this
+  // one counts the calls and the downloads. On the benchmark's default
+  // board it gains 1.21 over the same reading on one thread (tallix-view
+  // --json, the median of fourteen runs of eleven pairs; 1.00 where the
+  // host gives it no core of its own): short of 1.3, but without it and
+  // the prefetch batches --json took 1.30 times as long as before, so it
+  // stays. readBoardFigures is held against a plain one-thread count in
+  // its test.
   MonthsRead othersRead(today);
+  PeriodReading othersLines;
   std::exception_ptr othersFailed;
   {
     std::jthread second([&] {
       try {
-        countTheOthers(othersRead, others);
+        countTheOthers(othersRead, othersLines, others);
       } catch (...) {
         othersFailed = std::current_exception();
       }
     });
-    readRecords(tally.read, calls, [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
-      countCall(tally, line, day, hour, month);
-    });
-    DownloadBatch downloads(tally);
-    readRecords(tally.read, downloadFile, [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
-      ++month.downloads;
-      downloads.add(line, day.month >= tally.recentFirstMonth);
-    });
-    downloads.count();
+    readRecords(tally.read, reading, calls,
+                [&](std::string_view line, const RecordDay& day, int hour, MonthFigures& month) {
+                  countCall(tally, line, day, hour, month);
+                });
+    readRecords(tally.read, reading, downloadFile,
+                [&](std::string_view line, const RecordDay& day, int, MonthFigures& month) {
+                  ++month.downloads;
+                  countDownload(tally, line, day.month >= tally.recentFirstMonth);
+                });
   }  // the second thread is joined here, whatever happened on this one
   if (othersFailed) std::rethrow_exception(othersFailed);
   addMonthsRead(tally.read, othersRead);
   tally.figures.skipped = tally.read.skipped;
   for (DatabaseFile* file : {&calls, &downloadFile, &others[0], &others[1], &others[2]})
     if (file->reader) file->reader->close();
-  endDatabaseReading(reading);
+  endDatabaseReading(reading.database);
 
   const CallerTable& callers = tally.callers;
   for (std::uint32_t id = 0; id < callers.size(); ++id) {

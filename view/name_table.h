@@ -59,26 +59,11 @@ class NameTable {
   // shorter than Width is padded with NULs. A whole name is read where it
   // stands: a copy of it, read back at once a word at a time across the
   // copy's own pieces, would wait on each of them.
-  std::uint32_t idOf(std::string_view text) { return idOf(text, hashOf(text)); }
-
-  // The same in two steps, for a reader that looks up many names at once:
-  // the hash of each name and a hint to fetch the memory of its slot first,
-  // for all of them, so that the misses of a large table overlap; then the
-  // lookups.
-  static std::uint64_t hashOf(std::string_view text) {
-    if (text.size() == Width) return hashOf(text.data());
+  std::uint32_t idOf(std::string_view text) {
+    if (text.size() == Width) return idOfWhole(text.data());
     char name[Width];
     padded(text, name);
-    return hashOf(name);
-  }
-  void prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(slots_.data() + slotOf(hash));
-  }
-  std::uint32_t idOf(std::string_view text, std::uint64_t hash) {
-    if (text.size() == Width) return idOf(text.data(), hash);
-    char name[Width];
-    padded(text, name);
-    return idOf(name, hash);
+    return idOfWhole(name);
   }
 
   Entry& entry(std::uint32_t id) { return item(id).entry; }
@@ -92,8 +77,10 @@ class NameTable {
     std::memcpy(name, text.data(), text.size() < Width ? text.size() : Width);
   }
 
-  std::uint32_t idOf(const char* name, std::uint64_t hash) {
+  // The id of the name of Width bytes at `name`.
+  std::uint32_t idOfWhole(const char* name) {
     if (!name_hashing::roomFor(count_, slots_.size())) grow();
+    const std::uint64_t hash = hashOf(name);
     const std::uint32_t tag = tagOf(hash);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = slotOf(hash);; at = (at + 1) & mask) {

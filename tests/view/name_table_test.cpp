@@ -38,8 +38,7 @@ void holdAgainstAMap(unsigned seed) {
   std::vector<int> counts;
   for (int i = 0; i < 60000; ++i) {
     const std::string name = randomName<Width>(random);
-    // Both ways of asking: in one step, and hash first.
-    const std::uint32_t id = i % 2 ? table.idOf(name) : table.idOf(name, decltype(table)::hashOf(name));
+    const std::uint32_t id = table.idOf(name);
     const auto [at, added] = twin.emplace(name, static_cast<int>(twin.size()));
     ASSERT_EQ(id, static_cast<std::uint32_t>(at->second)) << "name '" << name << "'";
     if (added) counts.push_back(0);
