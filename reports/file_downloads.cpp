@@ -3,7 +3,7 @@
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/common/display_file.h"
-#include "reports/common/records_in_period.h"
+#include "database/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 #include "database/records.h"

@@ -14,7 +14,7 @@
 
 #include "platform/text_file.h"
 #include "reports/common/activity_counts.h"
-#include "reports/common/records_in_period.h"
+#include "database/records_in_period.h"
 #include "shared/configuration.h"
 
 namespace tallix {

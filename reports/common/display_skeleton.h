@@ -9,7 +9,7 @@
 
 #include "platform/text_file.h"
 #include "reports/common/colour_file.h"
-#include "reports/common/records_in_period.h"
+#include "database/records_in_period.h"
 #include "shared/configuration.h"
 #include "shared/dates.h"
 

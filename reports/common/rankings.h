@@ -13,7 +13,7 @@
 #include "platform/text_file.h"
 #include "platform/text_reader.h"
 #include "reports/common/display_skeleton.h"
-#include "reports/common/records_in_period.h"
+#include "database/records_in_period.h"
 #include "reports/common/tally_table.h"
 #include "database/records.h"
 
