@@ -9,7 +9,8 @@ std::optional<std::string> takePeriod(const JobRow& row, JobTexts& texts, const 
   if (!row.periodValue) return std::nullopt;
   texts.period = resolvePeriod(texts.values[*row.periodValue], state.today);
   if (row.refusesPeriod != nullptr) {
-    if (const std::optional<std::string> refusal = row.refusesPeriod(texts.period, state.hostToday)) return origin + ": " + *refusal;
+    if (const std::optional<std::string> refusal = row.refusesPeriod(texts.period, state.hostToday))
+      return origin + ": " + *refusal;
   }
   state.today = texts.period.today;
   if (const std::optional<std::string> mistake = periodMistake(texts.period))
