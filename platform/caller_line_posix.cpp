@@ -9,6 +9,7 @@
 
 #include "platform/caller_line.h"
 #include "platform/dos_error.h"
+#include "platform/io_posix.h"
 #include "platform/run_error.h"
 
 namespace tallix {
@@ -20,7 +21,7 @@ constexpr int kSendWaitMs = 60000;
 
 int descriptorOf(const CallerLine& line) { return static_cast<int>(line.handle); }
 
-std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+using posix::lastError;
 
 }  // namespace
 

@@ -16,13 +16,14 @@
 #include <random>
 
 #include "platform/dos_error.h"
+#include "platform/io_posix.h"
 
 namespace tallix {
 namespace {
 
 constexpr int kMostLinks = 40;  // as the host gives up on a loop of links
 
-std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+using posix::lastError;
 
 int descriptorOf(const FileHandle& file) { return static_cast<int>(file.native()); }
 
@@ -204,19 +205,7 @@ class PosixHost final : public Host {
   }
 
   bool write(const FileHandle& file, std::string_view data, std::error_code& error) override {
-    const char* at = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-      const ssize_t done = ::write(descriptorOf(file), at, left);
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        error = lastError();
-        return false;
-      }
-      at += done;
-      left -= static_cast<std::size_t>(done);
-    }
-    return true;
+    return posix::writeWhole(descriptorOf(file), data, error);
   }
 
   bool truncate(const FileHandle& file, std::uint64_t length, std::error_code& error) override {

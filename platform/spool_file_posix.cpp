@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/io_posix.h"
 #include "platform/spool_file.h"
 
 namespace tallix {
 namespace {
 
-std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+using posix::lastError;
 
 // The host's folder of temporary files: TMPDIR, as every POSIX tool takes
 // it, or /tmp.
@@ -49,19 +50,7 @@ bool SpoolFile::open(std::error_code& error) {
 }
 
 bool SpoolFile::append(std::string_view bytes, std::error_code& error) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t done = ::write(static_cast<int>(native_), at, left);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      error = lastError();
-      return false;
-    }
-    at += done;
-    left -= static_cast<std::size_t>(done);
-  }
-  return true;
+  return posix::writeWhole(static_cast<int>(native_), bytes, error);
 }
 
 bool SpoolFile::rewind(std::error_code& error) {
