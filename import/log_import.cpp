@@ -7,8 +7,12 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <vector>
 
+#include "database/database_lock.h"
+#include "database/files_read_as_data.h"
+#include "database/import_journal.h"
+#include "database/records.h"
+#include "database/transaction.h"
 #include "import/exclude_list.h"
 #include "import/log_lines.h"
 #include "import/repeated_import.h"
@@ -16,14 +20,9 @@
 #include "platform/host_date.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
-#include "database/board_id.h"
 #include "shared/configuration.h"
 #include "shared/database_files.h"
-#include "database/database_lock.h"
 #include "shared/dates.h"
-#include "database/files_read_as_data.h"
-#include "database/import_journal.h"
-#include "database/records.h"
 #include "shared/text.h"
 
 namespace tallix {
@@ -53,19 +52,10 @@ class LogLines {
   std::optional<std::string_view> heldBack_;
 };
 
-// A database file opened for appending, with its length before the import
-// so that a failed import can cut it back.
-struct AppendedFile {
-  std::string path;
-  std::uintmax_t lengthBefore = 0;
-  bool opened = false;
-  std::optional<TextWriter> writer;
-};
-
 // Where each file stood, and how many records had been appended to it,
 // when a call's connect line was read.
 struct AppendMark {
-  std::array<std::uint64_t, kDatabaseFiles> lengths{};
+  DatabaseLengths lengths{};
   std::array<std::uint64_t, kDatabaseFiles> appended{};
 };
 
@@ -79,30 +69,25 @@ struct UnendedCall {
   std::string date;         // its connect date, stored form
 };
 
-// The five files, in the order in which they are opened (kAllDatabaseFiles),
-// and how many records the import appended to each, for its summary.
+// The transaction that appends to the five files, and how many records the
+// import appended to each (in the order of kAllDatabaseFiles), for its
+// summary.
 struct Database {
-  std::array<AppendedFile, kDatabaseFiles> files;
+  Transaction& transaction;
   std::array<std::uint64_t, kDatabaseFiles> appended{};
   std::optional<UnendedCall> unended;
   bool leftInProgress = false;  // the unended call was cut away, for the next import
 };
 
 AppendMark markOf(const Database& database) {
-  AppendMark mark;
-  for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
-    const AppendedFile& file = database.files[i];
-    mark.lengths[i] = file.lengthBefore + file.writer->bytesWritten();
-    mark.appended[i] = database.appended[i];
-  }
-  return mark;
+  return AppendMark{database.transaction.lengths(), database.appended};
 }
 
 // A record's line, CR LF included, is laid out straight in its file's
 // writer.
 template <class Record>
 void append(Database& database, DatabaseFileKind file, const Record& record) {
-  database.files[indexOf(file)].writer->writeInPlace(
+  database.transaction.appender(file).writeInPlace(
       [&record](std::string& buffer) { appendRecordLine(buffer, record); });
   ++database.appended[indexOf(file)];
 }
@@ -500,52 +485,10 @@ void leaveCallInProgress(Database& database, std::string& lastStamp) {
   const UnendedCall& call = *database.unended;
   const std::array<std::string, 2> recent = datesOfACallInProgress();
   if (call.date != recent[0] && call.date != recent[1]) return;
-  for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
-    const AppendedFile& file = database.files[i];
-    if (fileSize(file.path).value_or(0) != call.mark.lengths[i]) truncateFile(file.path, call.mark.lengths[i]);
-  }
+  database.transaction.takeBack(call.mark.lengths);
   database.appended = call.mark.appended;
   lastStamp = call.stampBefore;
   database.leftInProgress = true;
-}
-
-// Cuts every database file back to its length at the start of the import.
-// The writers go first: dropping one still writes its buffer, which the cut
-// then takes away. The journal is then left with the committed imports of
-// other logs that it carried, or removed. A cut that fails is added to the
-// error being reported, and the journal stays for the next run to finish
-// the rollback.
-void rollBack(const std::string& dataPath, Database& database, const ImportJournal* journal, RunError* error) {
-  for (AppendedFile& file : database.files) file.writer.reset();
-  bool complete = true;
-  for (AppendedFile& file : database.files) {
-    if (!file.opened) continue;
-    const std::optional<std::uintmax_t> length = fileSize(file.path);
-    if (!length || *length == file.lengthBefore) continue;
-    try {
-      truncateFile(file.path, file.lengthBefore);
-    } catch (const RunError& cutError) {
-      complete = false;
-      if (error != nullptr) error->message += "; and " + cutError.message;
-    }
-  }
-  if (journal == nullptr || !complete) return;
-  try {
-    settleImportJournal(dataPath, journal->boardId, journal->committed);
-  } catch (const RunError&) {
-    // The next run finds the journal and has nothing left to cut.
-  }
-}
-
-// Puts the journal of the import before its commit back in place: true
-// when it stands again.
-bool undoCommit(const std::string& dataPath, const ImportJournal& unfinished) {
-  try {
-    writeImportJournal(dataPath, unfinished);
-    return true;
-  } catch (const RunError&) {
-    return false;
-  }
 }
 
 // Which log this import reads, and into which last-line file, as the
@@ -567,78 +510,30 @@ void runLogImport(const std::string& configFileName, const std::string& versionT
   TextReader log = TextReader::open(configuration.logPath);
   const FileLock lock = lockDatabase(configuration);
   const ImportingLog importing{logOfImport(configuration), lastLinePath};
-  ImportJournal journal;
-  journal.committed = recoverInterruptedImport(configuration, &importing);
+  Transaction transaction(configuration, &importing);
   // A missing last-line file may mean an import started from the wrong
   // folder: refused when the log was imported before, while nothing is
   // appended or written yet.
   if (!fileExists(lastLinePath)) refuseRepeatedImport(configuration, lastLinePath, format);
   std::string lastStamp = readStampFile(lastLinePath);
-  const std::string oldStamp = lastStamp;
-
-  Database database;
-  const auto paths = databaseFilePaths(configuration);
-  bool journalWritten = false;
-  bool committed = false;
+  Database database{transaction, {}, std::nullopt, false};
   PassedOver passedOver;
-  // A stamp that cannot be stored undoes the commit first, so that the cut
-  // is never one of records that a journal calls complete. Where even that
-  // fails every record stays, and the next import of this log stores the
-  // stamp. The run-time error being reported, when it is one, says so.
-  const auto failed = [&](RunError* error) {
-    if (committed) committed = !undoCommit(configuration.dataPath, journal);
-    if (!committed)
-      rollBack(configuration.dataPath, database, journalWritten ? &journal : nullptr, error);
-    else if (error != nullptr)
-      error->message += "; the import is complete, and the next import of this log stores its stamp";
-  };
   try {
-    UnfinishedImport unfinished{importing.log, oldStamp, {}};
-    for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
-      // A file that does not exist yet is created empty, and a failed import
-      // leaves it so.
-      AppendedFile& file = database.files[i];
-      file.path = paths[i];
-      file.writer = TextWriter::append(file.path);
-      file.opened = true;
-      file.lengthBefore = fileSize(file.path).value_or(0);
-      unfinished.lengths[i] = file.lengthBefore;
-    }
-    // Only now, with every database file open: a refused file leaves no id.
-    // The journal's folder sync then also keeps the names of the files just
-    // created, all five being in its folder: no folder sync of their own is
-    // needed before the commit.
-    journal.boardId = boardIdOrNew(configuration.dataPath);
-    journal.unfinished = unfinished;
-    writeImportJournal(configuration.dataPath, journal);
-    journalWritten = true;
+    transaction.beginAppending(lastStamp);
     const ExcludeList excludes = readExcludeList(configuration.dataPath, kImportExclusionsName);
     consoleWrite("reading datafiles....");
     FormatsSeen formats;
     passedOver = scanLog(log, format, excludes, lastStamp, database, formats);
     refuseOtherFormat(formats, configuration.logPath, format);
     consoleWriteLine("closing....");
-    // Every record must be on the disk before the journal says that the
-    // import is complete, and that before the stamp moves past its calls.
-    for (AppendedFile& file : database.files) file.writer->closeDurably();
     log.close();
     leaveCallInProgress(database, lastStamp);
-    // The commit: the journal, replaced whole, now says that every record
-    // is there and which stamp the last-line file is to hold.
-    std::vector<CommittedImport> withOurs = journal.committed;
-    if (lastStamp != oldStamp) withOurs.push_back(CommittedImport{importing.log, oldStamp, lastStamp});
-    settleImportJournal(configuration.dataPath, journal.boardId, withOurs);
-    committed = true;
-    writeStampFile(lastLinePath, lastStamp);
+    transaction.commit(lastStamp);
   } catch (RunError& error) {
-    failed(&error);
-    throw;
-  } catch (...) {
-    failed(nullptr);
+    // Any other exception rolls back as the transaction goes.
+    transaction.rollBack(&error);
     throw;
   }
-  // The stamp is stored: the journal keeps only what other logs wait for.
-  settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);
   if (passedOver.outOfOrder != 0)
     warn(configuration.logPath + ": passed over " + counted(passedOver.outOfOrder, "call") +
          " no later than a call before it in the log; each call is imported only after the last one imported");

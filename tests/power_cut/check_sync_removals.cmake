@@ -42,8 +42,12 @@ if(NOT JOBS)
 endif()
 
 set(rows "")
-# removal(NAME BITS FILE STATEMENT|VALUE TEXT NEEDED|"why it is not")
+# removal(NAME BITS FILE STATEMENT|VALUE TEXT NEEDED|"why it is not" [AFTER ANCHOR])
+# AFTER: the text is looked for after the one ANCHOR in FILE, where the
+# same text also stands before it.
 function(removal name bits file mode text expected)
+  cmake_parse_arguments(PARSE_ARGV 6 row "" "AFTER" "")
+  set(row_${name}_after "${row_AFTER}" PARENT_SCOPE)
   set(rows ${rows} ${name} PARENT_SCOPE)
   set(row_${name}_bits "${bits}" PARENT_SCOPE)
   set(row_${name}_file "${file}" PARENT_SCOPE)
@@ -56,31 +60,37 @@ endfunction()
 removal(board-id-bytes 1 database/board_id.cpp STATEMENT [=[file.close();]=] NEEDED)
 removal(board-id-name 2 database/board_id.cpp STATEMENT [=[file.close();]=]
         "the journal, written next in the same folder, syncs the folder before anything relies on the id")
-removal(journal-bytes 1 import/log_import.cpp STATEMENT
-        [=[writeImportJournal(configuration.dataPath, journal);]=] NEEDED)
-removal(journal-name 2 import/log_import.cpp STATEMENT
-        [=[writeImportJournal(configuration.dataPath, journal);]=] NEEDED)
-removal(records 1 import/log_import.cpp STATEMENT
-        [=[for (AppendedFile& file : database.files) file.writer->closeDurably();]=] NEEDED)
-removal(commit-bytes 1 import/log_import.cpp STATEMENT
-        [=[settleImportJournal(configuration.dataPath, journal.boardId, withOurs);]=] NEEDED)
-removal(commit-name 2 import/log_import.cpp STATEMENT
-        [=[settleImportJournal(configuration.dataPath, journal.boardId, withOurs);]=] NEEDED)
-removal(stamp-bytes 1 import/log_import.cpp STATEMENT [=[writeStampFile(lastLinePath, lastStamp);]=] NEEDED)
-removal(stamp-name 2 import/log_import.cpp STATEMENT [=[writeStampFile(lastLinePath, lastStamp);]=] NEEDED)
-removal(waiting-journal-bytes 1 import/log_import.cpp STATEMENT
-        [=[settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);]=] NEEDED)
-removal(waiting-journal-name 2 import/log_import.cpp STATEMENT
-        [=[settleImportJournal(configuration.dataPath, journal.boardId, journal.committed);]=] NEEDED)
+removal(journal-bytes 1 database/transaction.cpp STATEMENT
+        [=[writeImportJournal(configuration_.dataPath, unfinishedJournal());
+  journalWritten_ = true;]=] NEEDED)
+removal(journal-name 2 database/transaction.cpp STATEMENT
+        [=[writeImportJournal(configuration_.dataPath, unfinishedJournal());
+  journalWritten_ = true;]=] NEEDED)
+removal(records 1 database/transaction.cpp STATEMENT [=[if (file.writer) file.writer->closeDurably();]=] NEEDED)
+removal(commit-bytes 1 database/transaction.cpp STATEMENT
+        [=[settleImportJournal(configuration_.dataPath, boardId_, withOurs);]=] NEEDED)
+removal(commit-name 2 database/transaction.cpp STATEMENT
+        [=[settleImportJournal(configuration_.dataPath, boardId_, withOurs);]=] NEEDED)
+removal(stamp-bytes 1 database/transaction.cpp STATEMENT [=[writeStampFile(importing_->lastLinePath, stamp);]=] NEEDED)
+removal(stamp-name 2 database/transaction.cpp STATEMENT [=[writeStampFile(importing_->lastLinePath, stamp);]=] NEEDED)
+# The journal settled at the end of a commit, an import's or a reorganize's.
+removal(settled-journal-bytes 1 database/transaction.cpp STATEMENT
+        [=[if (state != State::kBegun) settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED)
+removal(settled-journal-name 2 database/transaction.cpp STATEMENT
+        [=[if (state != State::kBegun) settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED)
 removal(journal-removal 4 database/import_journal.cpp STATEMENT [=[syncFolderOf(path);]=] NEEDED)
 # --- an import's rollback after a failure --------------------------------------
-removal(rollback-cut 1 import/log_import.cpp STATEMENT [=[truncateFile(file.path, file.lengthBefore);]=] NEEDED)
-removal(rollback-journal-bytes 1 import/log_import.cpp STATEMENT
-        [=[settleImportJournal(dataPath, journal->boardId, journal->committed);]=] NEEDED)
-removal(rollback-journal-name 2 import/log_import.cpp STATEMENT
-        [=[settleImportJournal(dataPath, journal->boardId, journal->committed);]=] NEEDED)
-removal(undone-commit-bytes 1 import/log_import.cpp STATEMENT [=[writeImportJournal(dataPath, unfinished);]=] NEEDED)
-removal(undone-commit-name 2 import/log_import.cpp STATEMENT [=[writeImportJournal(dataPath, unfinished);]=] NEEDED)
+removal(rollback-cut 1 database/transaction.cpp STATEMENT [=[truncateFile(file.path, file.lengthBefore);]=] NEEDED)
+removal(rollback-journal-bytes 1 database/transaction.cpp STATEMENT
+        [=[settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED AFTER [=[cutError.message;]=])
+removal(rollback-journal-name 2 database/transaction.cpp STATEMENT
+        [=[settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED AFTER [=[cutError.message;]=])
+removal(undone-commit-bytes 1 database/transaction.cpp STATEMENT
+        [=[writeImportJournal(configuration_.dataPath, unfinishedJournal());
+      state_ = State::kAppending;]=] NEEDED)
+removal(undone-commit-name 2 database/transaction.cpp STATEMENT
+        [=[writeImportJournal(configuration_.dataPath, unfinishedJournal());
+      state_ = State::kAppending;]=] NEEDED)
 # --- the recovery from an interrupted import ---------------------------------------
 removal(recovery-cut 1 database/import_journal.cpp STATEMENT [=[truncateFile(databasePath, recorded);]=] NEEDED)
 removal(completed-stamp-bytes 1 database/import_journal.cpp STATEMENT
@@ -93,17 +103,15 @@ removal(recovered-journal-name 2 database/import_journal.cpp STATEMENT
         [=[settleImportJournal(configuration.dataPath, journal->boardId, waiting);]=]
         "the old journal comes back, and the next run recovers from it again, to the same end")
 # --- the reorganize job --------------------------------------------------------
-removal(reorganized-bytes 1 maintenance/reorganize.cpp STATEMENT [=[temporary.closeKeepingTemporary();]=] NEEDED)
+removal(reorganized-bytes 1 database/transaction.cpp STATEMENT [=[copy->closeKeepingTemporary();]=] NEEDED)
 removal(reorganize-commit-bytes 1 database/import_journal.cpp STATEMENT
         [=[writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});]=]
         NEEDED)
 removal(reorganize-commit-name 2 database/import_journal.cpp STATEMENT
         [=[writeImportJournal(configuration.dataPath, ImportJournal{boardId, std::nullopt, waiting, reorganize});]=]
         "the new files take their places in the same folder, and the journal's settling syncs the commit and the renames at once")
-removal(reorganized-journal-bytes 1 maintenance/reorganize.cpp STATEMENT
-        [=[settleImportJournal(configuration.dataPath, boardId, waiting);]=] NEEDED)
-removal(reorganized-names 6 maintenance/reorganize.cpp STATEMENT
-        [=[settleImportJournal(configuration.dataPath, boardId, waiting);]=] NEEDED)
+removal(reorganized-names 6 database/transaction.cpp STATEMENT
+        [=[if (state != State::kBegun) settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED)
 # --- the files replaced outside the lock ------------------------------------------
 removal(display-bytes 1 reports/display_file.cpp VALUE
         [=[TextWriter::replaceWithOwnTemporary(configuredPath)]=] NEEDED)
@@ -286,7 +294,12 @@ set(surprises 0)
 foreach(name IN LISTS rows)
   set(bits "${row_${name}_bits}")
   set(text "${row_${name}_text}")
-  find_file_of("${row_${name}_file}" "${text}" file)
+  set(after "${row_${name}_after}")
+  if(after)
+    set(file "${row_${name}_file}")
+  else()
+    find_file_of("${row_${name}_file}" "${text}" file)
+  endif()
   if(NOT file)
     message(FATAL_ERROR "${name}: its text stands nowhere once, or in more than one file:\n${text}")
   endif()
@@ -296,7 +309,22 @@ foreach(name IN LISTS rows)
     set(replacement "{ const RemovingSyncs removed(${bits}); ${text} }")
   endif()
   file(READ "${tree}/${file}" content)
-  edit_once(content "${text}" "${replacement}")
+  if(after)
+    # Only the part after the anchor is edited.
+    string(FIND "${content}" "${after}" at)
+    string(FIND "${content}" "${after}" last REVERSE)
+    if(at EQUAL -1 OR NOT at EQUAL last)
+      message(FATAL_ERROR "${name}: its anchor does not stand once in ${file}:\n${after}")
+    endif()
+    string(LENGTH "${after}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${content}" 0 ${at} head)
+    string(SUBSTRING "${content}" ${at} -1 content)
+    edit_once(content "${text}" "${replacement}")
+    set(content "${head}${content}")
+  else()
+    edit_once(content "${text}" "${replacement}")
+  endif()
   file(WRITE "${tree}/${file}" "${content}")
   message(STATUS "${name}: ${file} without its sync ${bits}")
   set(log "${WORK}/logs/${name}.txt")
