@@ -1,5 +1,7 @@
 // What keeps the database whole across crashes: the import's journal,
-// "tallix.jnl" in the data folder.
+// "tallix.jnl" in the data folder. The import and the reorganize job take
+// the steps below through one Transaction (transaction.h); the functions
+// here are its journal's.
 //
 // The import appends to five files and moves the stamp in its last-line
 // file only at its end, so a run killed half-way (kill -9, a power cut)
