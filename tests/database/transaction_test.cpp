@@ -46,6 +46,13 @@ class TransactionTest : public test::ScratchDirTest {
     for (const char* name : kNames) files[name] = before(name);
     return files;
   }
+  // The files once appendACall's records are committed.
+  static Files filesWithACall() {
+    Files files = filesBefore();
+    files["calls.tlx"] += crlf({"a call"});
+    files["download.tlx"] += crlf({"a download"});
+    return files;
+  }
   Files database() const {
     Files files;
     for (const char* name : kNames) files[name] = readBytes(file("data") / name);
@@ -79,10 +86,7 @@ TEST_F(TransactionTest, AnImportIsCommittedWithItsStampAndTheJournalGoes) {
           << databaseFileName(kind);
     transaction.commit(kNewStamp);
   }
-  Files expected = filesBefore();
-  expected["calls.tlx"] += crlf({"a call"});
-  expected["download.tlx"] += crlf({"a download"});
-  EXPECT_EQ(database(), expected);
+  EXPECT_EQ(database(), filesWithACall());
   EXPECT_EQ(readStampFile("lastline.355"), kNewStamp);
   EXPECT_FALSE(fs::exists(file("data/tallix.jnl")));
 }
@@ -133,10 +137,7 @@ TEST_F(TransactionTest, WhatIsTakenBackIsNotCommitted) {
     transaction.takeBack(mark);
     transaction.commit(kNewStamp);
   }
-  Files expected = filesBefore();
-  expected["calls.tlx"] += crlf({"a call"});
-  expected["download.tlx"] += crlf({"a download"});
-  EXPECT_EQ(database(), expected);
+  EXPECT_EQ(database(), filesWithACall());
   EXPECT_EQ(readStampFile("lastline.355"), kNewStamp);
 }
 
