@@ -43,7 +43,8 @@ class Transaction {
   // stamp the import resumes after: from here on a crash cuts them back.
   void beginAppending(const std::string& oldStamp);
   TextWriter& appender(DatabaseFileKind file) { return *appended_[indexOf(file)].writer; }
-  // Where each file stands now, what is still buffered included.
+  // Where each file stands now, what is still buffered included; only while
+  // the files are open (before takeBack and the commit).
   DatabaseLengths lengths() const;
   // Takes back every record appended after `lengths`: each file closed
   // durably, then each one longer cut back, each cut synced.
@@ -65,11 +66,11 @@ class Transaction {
   // Rolls back what is not committed: an import's records cut back, a
   // reorganize's new copies removed, and the journal left as it was before
   // the transaction. An import whose last-line file could not take its
-  // stamp first has its commit undone. What cannot be undone (a cut, an
-  // undone commit, a committed reorganize) is added to `error`, the one
-  // being reported when there is one, and is left for the next job to
-  // finish, as after a crash. Once finished, or rolled back, nothing
-  // happens.
+  // stamp first has its commit undone. What cannot be undone (a cut that
+  // fails, a commit that cannot be taken back, a committed reorganize) is
+  // added to `error`, the one being reported when there is one, and is left
+  // for the next job to finish, as after a crash. Once finished, or rolled
+  // back, nothing happens.
   void rollBack(RunError* error);
 
  private:
