@@ -32,8 +32,8 @@ void Transaction::beginAppending(const std::string& oldStamp) {
     // leaves it so. One that cannot be opened is never cut.
     AppendedFile& file = appended_[i];
     file.writer = TextWriter::append(paths_[i]);
-    file.path = paths_[i];
-    file.lengthBefore = fileSize(file.path).value_or(0);
+    file.opened = true;
+    file.lengthBefore = fileSize(paths_[i]).value_or(0);
   }
   // Only now, with every database file open: a refused file leaves no id.
   // The journal's folder sync then also keeps the names of the files just
@@ -63,10 +63,8 @@ void Transaction::closeAppended() {
 
 void Transaction::takeBack(const DatabaseLengths& lengths) {
   closeAppended();
-  for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
-    const AppendedFile& file = appended_[i];
-    if (fileSize(file.path).value_or(0) != lengths[i]) truncateFile(file.path, lengths[i]);
-  }
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i)
+    if (fileSize(paths_[i]).value_or(0) != lengths[i]) truncateFile(paths_[i], lengths[i]);
 }
 
 TextWriter& Transaction::replace(DatabaseFileKind file) {
@@ -126,12 +124,13 @@ void Transaction::commitReplacements() {
 void Transaction::cutBack(RunError* error) {
   for (AppendedFile& file : appended_) file.writer.reset();
   bool complete = true;
-  for (const AppendedFile& file : appended_) {
-    if (file.path.empty()) continue;  // never opened
-    const std::optional<std::uintmax_t> length = fileSize(file.path);
+  for (std::size_t i = 0; i < kDatabaseFiles; ++i) {
+    const AppendedFile& file = appended_[i];
+    if (!file.opened) continue;
+    const std::optional<std::uintmax_t> length = fileSize(paths_[i]);
     if (!length || *length == file.lengthBefore) continue;
     try {
-      truncateFile(file.path, file.lengthBefore);
+      truncateFile(paths_[i], file.lengthBefore);
     } catch (const RunError& cutError) {
       complete = false;
       if (error != nullptr) error->message += "; and " + cutError.message;

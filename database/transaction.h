@@ -74,8 +74,9 @@ class Transaction {
   void rollBack(RunError* error);
 
  private:
+  // A database file (at paths_) opened for appending.
   struct AppendedFile {
-    std::string path;
+    bool opened = false;
     std::uint64_t lengthBefore = 0;
     std::optional<TextWriter> writer;
   };

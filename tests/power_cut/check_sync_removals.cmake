@@ -80,7 +80,7 @@ removal(settled-journal-name 2 database/transaction.cpp STATEMENT
         [=[if (state != State::kBegun) settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED)
 removal(journal-removal 4 database/import_journal.cpp STATEMENT [=[syncFolderOf(path);]=] NEEDED)
 # --- an import's rollback after a failure --------------------------------------
-removal(rollback-cut 1 database/transaction.cpp STATEMENT [=[truncateFile(file.path, file.lengthBefore);]=] NEEDED)
+removal(rollback-cut 1 database/transaction.cpp STATEMENT [=[truncateFile(paths_[i], file.lengthBefore);]=] NEEDED)
 removal(rollback-journal-bytes 1 database/transaction.cpp STATEMENT
         [=[settleImportJournal(configuration_.dataPath, boardId_, waiting_);]=] NEEDED AFTER [=[cutError.message;]=])
 removal(rollback-journal-name 2 database/transaction.cpp STATEMENT
